@@ -1,0 +1,27 @@
+/* Test-only interface of the varsell layer: live block counts, allocation
+ * failure injection and the log of BSdbgrc calls.  Not for production use. */
+#ifndef VS_TESTING_H
+#define VS_TESTING_H
+
+#include "common/bs_types.h"
+
+BS_EXTERN_C_BEGIN
+
+/* Blocks from BSdbgalloc/BSdbgralloc and from BSdbgsalloc not yet freed. */
+VARSELL_API bs_long VStest_live_owned(void);
+VARSELL_API bs_long VStest_live_scratch(void);
+/* Make the n-th allocation from now (1 = the next one, owned or scratch)
+ * fail; 0 switches injection off.  Only one failure is injected. */
+VARSELL_API void VStest_fail_nth_alloc(bs_long n);
+/* Allocations made since the last VStest_reset_alloc_count. */
+VARSELL_API bs_long VStest_alloc_count(void);
+VARSELL_API void VStest_reset_alloc_count(void);
+/* The BSdbgrc log, oldest first. */
+VARSELL_API bs_long VStest_trace_count(void);
+VARSELL_API bs_long VStest_trace_code(bs_long i);
+VARSELL_API const char *VStest_trace_name(bs_long i);
+VARSELL_API void VStest_trace_clear(void);
+
+BS_EXTERN_C_END
+
+#endif

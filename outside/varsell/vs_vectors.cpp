@@ -1,0 +1,53 @@
+// Three-dimensional vector arithmetic and block moves.
+#include <cmath>
+#include <cstring>
+
+#include "outside/varsell/vs_core.h"
+
+extern "C" {
+
+void BSblkmv(bs_long bytes, const void *src, void *dst) {
+    if (bytes > 0 && src != dst) std::memmove(dst, src, (size_t)bytes);
+}
+
+void BSmkvec(bs_long *, double *out, const double *from, const double *to) {
+    for (int i = 0; i < 3; ++i) out[i] = to[i] - from[i];
+}
+
+void BScrossp(bs_long *, const double *a, const double *b, double *out) {
+    const double x = a[1] * b[2] - a[2] * b[1];
+    const double y = a[2] * b[0] - a[0] * b[2];
+    const double z = a[0] * b[1] - a[1] * b[0];
+    out[0] = x;
+    out[1] = y;
+    out[2] = z;
+}
+
+double BSdotp(bs_long *, const double *a, const double *b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+double BSlenvecsq(bs_long *, const double *v) { return v[0] * v[0] + v[1] * v[1] + v[2] * v[2]; }
+
+double BSlenvec(bs_long *, const double *v) { return std::hypot(v[0], v[1], v[2]); }
+
+bs_short BSnorvec(bs_long *rc, double *v) {
+    const double len = std::hypot(v[0], v[1], v[2]);
+    if (!(len > BSparameters[BSTOLPAR_zero_tol])) {
+        *rc = RC_ZERO_LENGTH;
+        return FALSE;
+    }
+    for (int i = 0; i < 3; ++i) v[i] /= len;
+    return TRUE;
+}
+
+double BSdistptpt(bs_long *, const double *p, const double *q) {
+    return std::hypot(q[0] - p[0], q[1] - p[1], q[2] - p[2]);
+}
+
+double BSdistptpts(bs_long *, const double *p, const double *q) {
+    const double dx = q[0] - p[0], dy = q[1] - p[1], dz = q[2] - p[2];
+    return dx * dx + dy * dy + dz * dz;
+}
+
+} // extern "C"
