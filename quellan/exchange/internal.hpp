@@ -1,0 +1,11 @@
+// Helpers shared by the routines of this directory (internal, never exported).
+#ifndef QUELLAN_EXCHANGE_INTERNAL_HPP
+#define QUELLAN_EXCHANGE_INTERNAL_HPP
+
+#include "common/bs_types.h"
+
+namespace bs {
+
+} // namespace bs
+
+#endif

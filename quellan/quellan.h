@@ -1,0 +1,7 @@
+/* Every exported function of quellan. */
+#ifndef QUELLAN_H
+#define QUELLAN_H
+
+#include "common/bs_types.h"
+
+#endif

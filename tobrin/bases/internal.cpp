@@ -1,0 +1,6 @@
+// Helpers shared by the routines of this directory.
+#include "tobrin/bases/internal.hpp"
+
+namespace bs {
+
+} // namespace bs

@@ -1,0 +1,7 @@
+/* Every exported function of tobrin. */
+#ifndef TOBRIN_H
+#define TOBRIN_H
+
+#include "common/bs_types.h"
+
+#endif
