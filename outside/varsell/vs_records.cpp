@@ -2,6 +2,7 @@
 // and the scratch arrays that callers attach to their own headers.
 #include <cstring>
 
+#include "common/bs_layout_check.h"
 #include "outside/varsell/vs_core.h"
 
 namespace {
