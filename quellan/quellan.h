@@ -3,5 +3,7 @@
 #define QUELLAN_H
 
 #include "common/bs_types.h"
+#include "quellan/textform/geom_records.h"
+#include "quellan/textform/geom_text.h"
 
 #endif
