@@ -1,0 +1,83 @@
+/* Lines, planes and projections of the outside library varsell: straight
+ * line records, line/line intersection and closest points, feet on lines
+ * and planes, and the classification of point sets (coincident, collinear,
+ * planar).  Distances are compared with dist_tol (BSparameters entry 1).
+ * Status words are written only on failure. */
+#ifndef VS_LINES_H
+#define VS_LINES_H
+
+#include "common/bs_types.h"
+
+BS_EXTERN_C_BEGIN
+
+/* Curve kinds written by BSlngen. */
+enum {
+    CURVE_POINT = 1, /* both points within dist_tol: a degenerate line */
+    CURVE_LINE = 17
+};
+
+/* Point-set codes of BSptlnplan. */
+enum { PTS_COINCIDENT = 1, PTS_COLLINEAR = 2, PTS_PLANAR = 3, PTS_NONPLANAR = 4 };
+
+/* Writes the straight line from p0 to p1 into a caller-allocated record
+ * with room for 2 poles and 4 knots: order 2, knots 0 0 1 1, non-rational,
+ * every flag 0, no boundaries (weights and boundaries set to null).  kind
+ * is CURVE_LINE, or CURVE_POINT (record still written) when the points lie
+ * within dist_tol.  TRUE; FALSE with RC_INVALID for a null argument. */
+VARSELL_API bs_short BSlngen(bs_long *rc, const double *p0, const double *p1, bspline_curve *line,
+                             bs_long *kind);
+
+/* Intersection of the line through a0, a1 with the line through b0, b1
+ * (midpoint of their closest points).  TRUE with out written; FALSE with
+ * RC_ZERO_LENGTH for a line of coincident points, RC_NO_SOLUTION for
+ * parallel lines or lines that pass farther than dist_tol apart. */
+VARSELL_API bs_short BSxln(bs_long *rc, const double *a0, const double *a1, const double *b0,
+                           const double *b1, double *out);
+
+/* Closest points of the line through pa along da and the line through pb
+ * along db: ca on the first, cb on the second, dist their distance.
+ * *parallel is 1 for parallel lines (ca = pa, cb its foot on the second
+ * line), else 0.  TRUE; FALSE with RC_ZERO_LENGTH for a zero direction. */
+VARSELL_API bs_short BSlldist(bs_long *rc, const double *pa, const double *pb, const double *da,
+                              const double *db, bs_short *parallel, double *dist, double *ca,
+                              double *cb);
+
+/* Foot of pt on the whole line through line[0..2] and line[3..5].  TRUE;
+ * FALSE with RC_ZERO_LENGTH when the two line points coincide. */
+VARSELL_API bs_short BSproj0(bs_long *rc, const double *pt, const double *line, double *foot);
+
+/* Foot of pt on the plane through plane_pt with normal (any length).  TRUE;
+ * FALSE with RC_ZERO_LENGTH for a zero normal. */
+VARSELL_API bs_short BSproj1(bs_long *rc, const double *pt, const double *normal,
+                             const double *plane_pt, double *foot);
+
+/* Classifies n points (divided by their weights when rational) as
+ * PTS_COINCIDENT, PTS_COLLINEAR, PTS_PLANAR or PTS_NONPLANAR within
+ * dist_tol.  normal receives the unit plane normal for PTS_PLANAR, a unit
+ * vector perpendicular to the line for PTS_COLLINEAR and (0, 0, 1) for
+ * PTS_COINCIDENT; for PTS_NONPLANAR the normal of the best three points.
+ * RC_INVALID for n < 1, null points, or a zero weight. */
+VARSELL_API void BSptlnplan(bs_long n, bs_short rational, const double *points,
+                            const double *weights, bs_long *code, double *normal, bs_long *rc);
+
+/* Planarity flag of n poles (weights or null): *planar is 1 when the poles
+ * lie in one plane (collinear and coincident sets included), else 0;
+ * normal as for BSptlnplan.  TRUE; FALSE with BSptlnplan's codes. */
+VARSELL_API bs_short BStst_plan(bs_long n, const double *poles, const double *weights,
+                                bs_short *planar, double *normal, bs_long *rc);
+
+/* TRUE when the three points lie on one line within dist_tol (coincident
+ * points included), else FALSE; the status is not written. */
+VARSELL_API bs_short BScollin(bs_long *rc, const double *p0, const double *p1, const double *p2);
+
+/* TRUE when the *n points stored back to back lie on one line. */
+VARSELL_API bs_short BScollinmny(bs_long *rc, const bs_long *n, const double *points);
+
+/* Sets *collinear when the n poles (weights or null) lie on one line;
+ * TRUE, or FALSE with RC_INVALID for bad input. */
+VARSELL_API bs_short BScollinmn2(bs_long n, const double *poles, const double *weights,
+                                 bs_short *collinear, bs_long *rc);
+
+BS_EXTERN_C_END
+
+#endif
