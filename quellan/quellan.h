@@ -5,5 +5,6 @@
 #include "common/bs_types.h"
 #include "quellan/textform/geom_records.h"
 #include "quellan/textform/geom_text.h"
+#include "quellan/ma/ma_types.h"
 
 #endif
