@@ -151,6 +151,15 @@ typedef struct newton_problem {
     double *solution;
 } newton_problem;
 
+/* ---- surface evaluator callback ----------------------------------------- */
+
+/* Fills nu x nv points of three doubles, the point at (u[i], v[j]) at
+ * xyz[3 * (j * nu + i)], and sets *rc (RC_OK on success, otherwise the code
+ * its caller returns unchanged).  ctx is the caller's context, passed through
+ * untouched.  The return value is never used. */
+typedef bs_short (*surface_eval_fn)(bs_long *rc, void *ctx, bs_long nu, const double *u,
+                                    bs_long nv, const double *v, double *xyz);
+
 /* ---- elliptic or circular arc of the analytic routines ------------------ */
 
 /* Semi-axes a (local x) and b (local y) about origin; frame is a 4 x 4
