@@ -1,0 +1,518 @@
+// Roots of real polynomials.  BSrpoly takes the eigenvalues of the balanced
+// companion matrix by the Francis double-shift QR iteration on the upper
+// Hessenberg form, then polishes each root by Newton's method on the
+// original coefficients.  BSpoly3 isolates the real roots in an interval
+// by the derivative sequence: the roots of p' cut the interval into pieces
+// on which p is monotone, and each sign change is refined by a Newton step
+// kept inside its bracket (bisection otherwise).
+#include <algorithm>
+#include <array>
+#include <cfloat>
+#include <cmath>
+#include <complex>
+
+#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_roots.h"
+
+namespace {
+
+constexpr double kEps = DBL_EPSILON;
+constexpr int kMaxQrSweeps = 60;   // per eigenvalue, exceptional shifts every 10
+constexpr int kPolishSteps = 3;
+constexpr size_t kLocalDoubles = 1100; // fixed buffers before scratch is taken
+
+struct Root {
+    double re;
+    double im;
+};
+constexpr size_t kLocalRoots = 64;
+
+// Horner value of a real polynomial and the bound sum |a_k| |x|^k of its
+// rounding error.
+inline double horner(const double *a, int n, double x, double *bound) {
+    double v = a[n], b = std::fabs(a[n]);
+    const double ax = std::fabs(x);
+    for (int k = n - 1; k >= 0; --k) {
+        v = v * x + a[k];
+        b = b * ax + std::fabs(a[k]);
+    }
+    if (bound) *bound = b;
+    return v;
+}
+
+// Value and first derivative of a real polynomial.
+inline void horner_d(const double *a, int n, double x, double *f, double *df) {
+    double v = a[n], d = 0.0;
+    for (int k = n - 1; k >= 0; --k) {
+        d = d * x + v;
+        v = v * x + a[k];
+    }
+    *f = v;
+    *df = d;
+}
+
+inline void horner_c(const double *a, int n, std::complex<double> z, std::complex<double> *f,
+                     std::complex<double> *df) {
+    std::complex<double> v = a[n], d = 0.0;
+    for (int k = n - 1; k >= 0; --k) {
+        d = d * z + v;
+        v = v * z + a[k];
+    }
+    *f = v;
+    *df = d;
+}
+
+// Diagonal similarity by powers of 2 that makes row and column norms of the
+// matrix comparable (keeps the Hessenberg pattern, changes no eigenvalue).
+void balance(double *a, int n) {
+    constexpr double radix = 2.0, sqrdx = 4.0;
+    bool done = false;
+    while (!done) {
+        done = true;
+        for (int i = 0; i < n; ++i) {
+            double r = 0.0, c = 0.0;
+            for (int j = 0; j < n; ++j) {
+                if (j == i) continue;
+                c += std::fabs(a[j * n + i]);
+                r += std::fabs(a[i * n + j]);
+            }
+            if (c == 0.0 || r == 0.0) continue;
+            double g = r / radix, f = 1.0;
+            const double s = c + r;
+            while (c < g) {
+                f *= radix;
+                c *= sqrdx;
+            }
+            g = r * radix;
+            while (c > g) {
+                f /= radix;
+                c /= sqrdx;
+            }
+            if ((c + r) / f < 0.95 * s) {
+                done = false;
+                g = 1.0 / f;
+                for (int j = 0; j < n; ++j) a[i * n + j] *= g;
+                for (int j = 0; j < n; ++j) a[j * n + i] *= f;
+            }
+        }
+    }
+}
+
+// Eigenvalues of the upper Hessenberg matrix a (n x n, row-major, destroyed)
+// by the Francis double-shift QR iteration with deflation.  False when an
+// eigenvalue does not settle within kMaxQrSweeps sweeps.
+bool hessenberg_eigenvalues(double *a, int n, double *wr, double *wi) {
+    auto A = [a, n](int i, int j) -> double & { return a[i * n + j]; };
+    double anorm = 0.0;
+    for (int i = 0; i < n; ++i)
+        for (int j = std::max(i - 1, 0); j < n; ++j) anorm += std::fabs(A(i, j));
+    int nn = n - 1;
+    double t = 0.0;
+    while (nn >= 0) {
+        int its = 0;
+        for (;;) {
+            int l;
+            for (l = nn; l >= 1; --l) {
+                double s = std::fabs(A(l - 1, l - 1)) + std::fabs(A(l, l));
+                if (s == 0.0) s = anorm;
+                if (std::fabs(A(l, l - 1)) + s == s) {
+                    A(l, l - 1) = 0.0;
+                    break;
+                }
+            }
+            double x = A(nn, nn);
+            if (l == nn) {
+                wr[nn] = x + t;
+                wi[nn] = 0.0;
+                --nn;
+                break;
+            }
+            double y = A(nn - 1, nn - 1);
+            double w = A(nn, nn - 1) * A(nn - 1, nn);
+            if (l == nn - 1) {
+                const double p = 0.5 * (y - x);
+                const double q = p * p + w;
+                double z = std::sqrt(std::fabs(q));
+                x += t;
+                if (q >= 0.0) {
+                    z = p + std::copysign(z, p);
+                    wr[nn - 1] = wr[nn] = x + z;
+                    if (z != 0.0) wr[nn] = x - w / z;
+                    wi[nn - 1] = wi[nn] = 0.0;
+                } else {
+                    wr[nn - 1] = wr[nn] = x + p;
+                    wi[nn - 1] = z;
+                    wi[nn] = -z;
+                }
+                nn -= 2;
+                break;
+            }
+            if (its == kMaxQrSweeps) return false;
+            if (its > 0 && its % 10 == 0) { // exceptional shift
+                t += x;
+                for (int i = 0; i <= nn; ++i) A(i, i) -= x;
+                const double s = std::fabs(A(nn, nn - 1)) + std::fabs(A(nn - 1, nn - 2));
+                y = x = 0.75 * s;
+                w = -0.4375 * s * s;
+            }
+            ++its;
+            int m;
+            double p = 0.0, q = 0.0, r = 0.0, z;
+            for (m = nn - 2; m >= l; --m) {
+                z = A(m, m);
+                r = x - z;
+                double s = y - z;
+                p = (r * s - w) / A(m + 1, m) + A(m, m + 1);
+                q = A(m + 1, m + 1) - z - r - s;
+                r = A(m + 2, m + 1);
+                s = std::fabs(p) + std::fabs(q) + std::fabs(r);
+                p /= s;
+                q /= s;
+                r /= s;
+                if (m == l) break;
+                const double u = std::fabs(A(m, m - 1)) * (std::fabs(q) + std::fabs(r));
+                const double v =
+                    std::fabs(p) * (std::fabs(A(m - 1, m - 1)) + std::fabs(z) + std::fabs(A(m + 1, m + 1)));
+                if (u + v == v) break;
+            }
+            for (int i = m + 2; i <= nn; ++i) {
+                A(i, i - 2) = 0.0;
+                if (i != m + 2) A(i, i - 3) = 0.0;
+            }
+            for (int k = m; k <= nn - 1; ++k) {
+                if (k != m) {
+                    p = A(k, k - 1);
+                    q = A(k + 1, k - 1);
+                    r = (k != nn - 1) ? A(k + 2, k - 1) : 0.0;
+                    x = std::fabs(p) + std::fabs(q) + std::fabs(r);
+                    if (x != 0.0) {
+                        p /= x;
+                        q /= x;
+                        r /= x;
+                    }
+                }
+                const double s = std::copysign(std::sqrt(p * p + q * q + r * r), p);
+                if (s == 0.0) continue;
+                if (k == m) {
+                    if (l != m) A(k, k - 1) = -A(k, k - 1);
+                } else {
+                    A(k, k - 1) = -s * x;
+                }
+                p += s;
+                x = p / s;
+                y = q / s;
+                z = r / s;
+                q /= p;
+                r /= p;
+                for (int j = k; j <= nn; ++j) {
+                    p = A(k, j) + q * A(k + 1, j);
+                    if (k != nn - 1) {
+                        p += r * A(k + 2, j);
+                        A(k + 2, j) -= p * z;
+                    }
+                    A(k + 1, j) -= p * y;
+                    A(k, j) -= p * x;
+                }
+                const int mmin = nn < k + 3 ? nn : k + 3;
+                for (int i = l; i <= mmin; ++i) {
+                    p = x * A(i, k) + y * A(i, k + 1);
+                    if (k != nn - 1) {
+                        p += z * A(i, k + 2);
+                        A(i, k + 2) -= p * r;
+                    }
+                    A(i, k + 1) -= p * q;
+                    A(i, k) -= p;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// Newton steps on the original coefficients, each kept only when it lowers
+// the residual.
+double polish_real(const double *a, int n, double x) {
+    double f, df;
+    horner_d(a, n, x, &f, &df);
+    for (int it = 0; it < kPolishSteps && f != 0.0 && df != 0.0; ++it) {
+        const double xn = x - f / df;
+        double fn, dfn;
+        horner_d(a, n, xn, &fn, &dfn);
+        if (!(std::fabs(fn) < std::fabs(f))) break;
+        x = xn, f = fn, df = dfn;
+    }
+    return x;
+}
+
+std::complex<double> polish_complex(const double *a, int n, std::complex<double> z) {
+    std::complex<double> f, df;
+    horner_c(a, n, z, &f, &df);
+    for (int it = 0; it < kPolishSteps && f != 0.0 && df != 0.0; ++it) {
+        const std::complex<double> zn = z - f / df;
+        std::complex<double> fn, dfn;
+        horner_c(a, n, zn, &fn, &dfn);
+        if (!(std::abs(fn) < std::abs(f))) break;
+        z = zn, f = fn, df = dfn;
+    }
+    return z;
+}
+
+// True when replacing the factor (t - x)^2 + y^2 of p by (t - x)^2 moves the
+// coefficients of p by less than tol relative to their 1-norm: the pair is
+// then a double real root of a polynomial within rounding of p.
+bool pair_is_double_root(const double *a, int n, double x, double y, double tol) {
+    // Quotient q of p by t^2 - 2x t + (x^2 + y^2), highest coefficient first.
+    const double b1 = -2.0 * x, b0 = x * x + y * y;
+    double q1 = 0.0, q2 = 0.0, qnorm = 0.0, pnorm = 0.0;
+    for (int k = 0; k <= n; ++k) pnorm += std::fabs(a[k]);
+    for (int k = n; k >= 2; --k) {
+        const double qk = a[k] - b1 * q1 - b0 * q2; // coefficient of t^(k-2)
+        qnorm += std::fabs(qk);
+        q2 = q1;
+        q1 = qk;
+    }
+    return y * y * qnorm <= tol * pnorm;
+}
+
+// Roots of a c2 t^2 + c1 t + c0 with c0 != 0, c2 != 0.
+void quadratic_roots(double c0, double c1, double c2, Root *out) {
+    const double scale = std::max({std::fabs(c0), std::fabs(c1), std::fabs(c2)});
+    const int e = std::ilogb(scale);
+    c0 = std::scalbn(c0, -e), c1 = std::scalbn(c1, -e), c2 = std::scalbn(c2, -e);
+    double disc = c1 * c1 - 4.0 * c2 * c0;
+    const double disc_err = 4.0 * kEps * (c1 * c1 + 4.0 * std::fabs(c2 * c0));
+    if (disc < 0.0 && -disc <= disc_err) disc = 0.0; // within rounding of a double root
+    if (disc >= 0.0) {
+        const double q = -0.5 * (c1 + std::copysign(std::sqrt(disc), c1));
+        out[0] = {q / c2, 0.0};
+        out[1] = {c0 / q, 0.0};
+        if (disc == 0.0) out[1] = out[0];
+    } else {
+        const double re = -c1 / (2.0 * c2);
+        const double im = std::sqrt(-disc) / (2.0 * std::fabs(c2));
+        out[0] = {re, im};
+        out[1] = {re, -im};
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+bs_short BSrpoly(bs_long *rc, const double *coef, bs_short *degree, double *re, double *im) {
+    if (!rc) return FALSE;
+    if (!coef || !degree || !re || !im || *degree < 0) {
+        *rc = RC_INVALID;
+        if (degree) *degree = 0;
+        return FALSE;
+    }
+    int n = *degree;
+    for (int k = 0; k <= n; ++k)
+        if (!std::isfinite(coef[k])) {
+            *rc = RC_INVALID;
+            *degree = 0;
+            return FALSE;
+        }
+    while (n > 0 && coef[n] == 0.0) --n;
+    if (n == 0) {
+        *rc = RC_FAILED;
+        *degree = 0;
+        return FALSE;
+    }
+    int zeros = 0;
+    while (coef[zeros] == 0.0) ++zeros;
+    const double *a = coef + zeros; // nonzero constant term and leading term
+    const int m = n - zeros;
+
+    // Scratch: the companion matrix with its eigenvalues, and the roots.
+    const size_t need = (size_t)m * m + 2 * (size_t)m;
+    std::array<double, kLocalDoubles> local;
+    std::array<Root, kLocalRoots> local_roots;
+    bs_long scratch_rc = RC_OK;
+    bs::ScratchArray<double> big(need > kLocalDoubles ? need : 0, &scratch_rc);
+    bs::ScratchArray<Root> big_roots(n > (int)kLocalRoots ? n : 0, &scratch_rc);
+    if (scratch_rc != RC_OK) {
+        *rc = scratch_rc;
+        *degree = 0;
+        return FALSE;
+    }
+    double *work = need > kLocalDoubles ? big.data() : local.data();
+    Root *roots = n > (int)kLocalRoots ? big_roots.data() : local_roots.data();
+
+    for (int k = 0; k < zeros; ++k) roots[k] = {0.0, 0.0};
+    Root *found = roots + zeros;
+    if (m == 1) {
+        found[0] = {-a[0] / a[1], 0.0};
+    } else if (m == 2) {
+        quadratic_roots(a[0], a[1], a[2], found);
+    } else if (m > 2) {
+        double *h = work;
+        double *wr = work + (size_t)m * m;
+        double *wi = wr + m;
+        std::fill(h, h + (size_t)m * m, 0.0);
+        for (int j = 0; j < m; ++j) h[j] = -a[m - 1 - j] / a[m];
+        for (int i = 1; i < m; ++i) h[i * m + i - 1] = 1.0;
+        balance(h, m);
+        if (!hessenberg_eigenvalues(h, m, wr, wi)) {
+            *rc = RC_FAILED;
+            *degree = 0;
+            return FALSE;
+        }
+        const double tol = 16.0 * (m + 1) * kEps;
+        for (int k = 0; k < m; ++k) {
+            if (wi[k] == 0.0) {
+                found[k] = {polish_real(a, m, wr[k]), 0.0};
+            } else if (wi[k] > 0.0 || k + 1 >= m || wi[k + 1] != -wi[k]) {
+                const std::complex<double> z =
+                    polish_complex(a, m, std::complex<double>(wr[k], std::fabs(wi[k])));
+                found[k] = {z.real(), std::fabs(z.imag())};
+                found[k + 1] = {z.real(), -std::fabs(z.imag())};
+                if (found[k].im == 0.0 || pair_is_double_root(a, m, z.real(), z.imag(), tol)) {
+                    found[k].im = found[k + 1].im = 0.0;
+                }
+                ++k;
+            } else { // pair listed negative part first
+                const std::complex<double> z =
+                    polish_complex(a, m, std::complex<double>(wr[k], -wi[k]));
+                found[k] = {z.real(), std::fabs(z.imag())};
+                found[k + 1] = {z.real(), -std::fabs(z.imag())};
+                if (found[k].im == 0.0 || pair_is_double_root(a, m, z.real(), z.imag(), tol)) {
+                    found[k].im = found[k + 1].im = 0.0;
+                }
+                ++k;
+            }
+        }
+    }
+    std::sort(roots, roots + n, [](const Root &p, const Root &q) {
+        if (p.re != q.re) return p.re < q.re;
+        if (std::fabs(p.im) != std::fabs(q.im)) return std::fabs(p.im) < std::fabs(q.im);
+        return p.im > q.im;
+    });
+    for (int k = 0; k < n; ++k) {
+        re[k] = roots[k].re;
+        im[k] = roots[k].im;
+    }
+    *degree = (bs_short)n;
+    return TRUE;
+}
+
+bs_short BSpoly3(bs_long *rc, const bs_short *degree, const double *coef, const double *low,
+                 const double *high, bs_short *count, double *roots) {
+    if (!rc) return FALSE;
+    if (count) *count = 0;
+    if (!degree || !coef || !low || !high || !count || !roots || *degree < 0 ||
+        !std::isfinite(*low) || !std::isfinite(*high) || *low > *high) {
+        *rc = RC_INVALID;
+        return FALSE;
+    }
+    int n = *degree;
+    for (int k = 0; k <= n; ++k)
+        if (!std::isfinite(coef[k])) {
+            *rc = RC_INVALID;
+            return FALSE;
+        }
+    while (n >= 0 && coef[n] == 0.0) --n;
+    if (n < 0) {
+        *count = -1;
+        return TRUE;
+    }
+    if (n == 0) return TRUE;
+    const double lo = *low, hi = *high;
+
+    // Layout: derivative k (k = 0..n-1, degree n - k, scaled to unit
+    // largest coefficient) at offset off(k); then the cut points and two
+    // root lists.
+    const size_t deriv_total = (size_t)n * (n + 1) / 2 + n;
+    const size_t need = deriv_total + 3 * (size_t)n + 4;
+    std::array<double, kLocalDoubles> local;
+    double *work = local.data();
+    bs_long scratch_rc = RC_OK;
+    bs::ScratchArray<double> big(need > kLocalDoubles ? need : 0, &scratch_rc);
+    if (scratch_rc != RC_OK) {
+        *rc = scratch_rc;
+        return FALSE;
+    }
+    if (need > kLocalDoubles) work = big.data();
+    auto off = [n](int k) -> size_t { // sum of (n - i + 1) for i < k
+        return (size_t)k * (n + 1) - (size_t)k * (k - 1) / 2;
+    };
+    for (int k = 0; k < n; ++k) {
+        double *d = work + off(k);
+        const int dk = n - k;
+        if (k == 0) {
+            for (int j = 0; j <= n; ++j) d[j] = coef[j];
+        } else {
+            const double *prev = work + off(k - 1);
+            for (int j = 0; j <= dk; ++j) d[j] = (j + 1) * prev[j + 1];
+        }
+        double big_coef = 0.0;
+        for (int j = 0; j <= dk; ++j) big_coef = std::max(big_coef, std::fabs(d[j]));
+        const int e = std::ilogb(big_coef);
+        for (int j = 0; j <= dk; ++j) d[j] = std::scalbn(d[j], -e);
+    }
+    double *cuts = work + deriv_total;
+    double *cur = cuts + n + 2;
+    double *next = cur + n + 1;
+    int ncur = 0; // roots of derivative k + 1 in (lo, hi), increasing
+
+    for (int k = n - 1; k >= 0; --k) {
+        const double *d = work + off(k);
+        const int dk = n - k;
+        const double zero_tol = 4.0 * (dk + 1) * kEps;
+        int ncut = 0;
+        cuts[ncut++] = lo;
+        for (int i = 0; i < ncur; ++i)
+            if (cur[i] > lo && cur[i] < hi) cuts[ncut++] = cur[i];
+        if (hi > lo) cuts[ncut++] = hi;
+
+        int nnext = 0;
+        auto push = [&](double x) {
+            if (nnext == 0 || x > next[nnext - 1]) next[nnext++] = x;
+        };
+        double bound;
+        double fprev = horner(d, dk, cuts[0], &bound);
+        bool zprev = std::fabs(fprev) <= zero_tol * bound;
+        if (zprev) push(cuts[0]);
+        for (int i = 1; i < ncut; ++i) {
+            const double f = horner(d, dk, cuts[i], &bound);
+            const bool z = std::fabs(f) <= zero_tol * bound;
+            if (!zprev && !z && ((f < 0.0) != (fprev < 0.0))) {
+                // Monotone piece with a sign change: safeguarded Newton.
+                double a = cuts[i - 1], b = cuts[i];
+                const bool neg_at_a = fprev < 0.0;
+                double x = 0.5 * (a + b), dxold = b - a;
+                for (int it = 0; it < 200; ++it) {
+                    double fx, dfx;
+                    horner_d(d, dk, x, &fx, &dfx);
+                    if (fx == 0.0) break;
+                    if ((fx < 0.0) == neg_at_a) a = x;
+                    else b = x;
+                    double xn = 0.0;
+                    bool newton = dfx != 0.0;
+                    if (newton) {
+                        xn = x - fx / dfx;
+                        newton = xn > a && xn < b && std::fabs(xn - x) < 0.5 * dxold;
+                    }
+                    if (!newton) xn = a + 0.5 * (b - a);
+                    dxold = std::fabs(xn - x);
+                    if (xn == x || b - a <= 2.0 * kEps * std::max(std::fabs(a), std::fabs(b))) {
+                        x = xn;
+                        break;
+                    }
+                    x = xn;
+                }
+                push(x);
+            }
+            if (z) push(cuts[i]);
+            fprev = f;
+            zprev = z;
+        }
+        std::swap(cur, next);
+        ncur = nnext;
+    }
+    for (int i = 0; i < ncur; ++i) roots[i] = cur[i];
+    *count = (bs_short)ncur;
+    return TRUE;
+}
+
+} // extern "C"

@@ -1,0 +1,41 @@
+/* Roots of real polynomials in the power basis (coefficients constant term
+ * first) and dense linear systems of the varsell layer.  These routines
+ * write the status word only on failure and never trace. */
+#ifndef VS_ROOTS_H
+#define VS_ROOTS_H
+
+#include "common/bs_types.h"
+
+BS_EXTERN_C_BEGIN
+
+/* All complex roots of coef[0] + coef[1] t + ... + coef[*degree] t^*degree.
+ * In: *degree >= 0, re and im hold at least *degree doubles.  Out: *degree
+ * is the number of roots written (exactly-zero leading coefficients are
+ * dropped first, so it may be smaller than the degree passed).  A real root
+ * has im exactly 0.0; complex roots come in adjacent conjugate pairs, the
+ * one with positive imaginary part first; roots are ordered by real part.
+ * A conjugate pair whose real part is a root of the polynomial and of its
+ * derivative within the rounding error of evaluation is reported as a
+ * double real root.  Returns TRUE when at least one root was written.
+ * No roots (a constant polynomial): *degree = 0, status RC_FAILED, FALSE.
+ * RC_INVALID for null pointers, a negative degree or non-finite
+ * coefficients; RC_NO_SCRATCH when scratch memory is lacking; RC_FAILED
+ * when the eigenvalue iteration does not settle (then FALSE, *degree 0). */
+VARSELL_API bs_short BSrpoly(bs_long *rc, const double *coef, bs_short *degree, double *re,
+                             double *im);
+
+/* The distinct real roots in [*low, *high] of the polynomial of degree
+ * *degree (coefficients constant term first), in increasing order, written
+ * to roots, which must hold *degree doubles.  A double (touching) root is
+ * found when the polynomial vanishes there within its rounding error; it
+ * is written once.  *count = -1 when every coefficient is zero (no roots
+ * written).  RC_INVALID (FALSE, *count 0) for null pointers, a negative
+ * degree, non-finite input or *low > *high; RC_NO_SCRATCH when scratch is
+ * lacking.  Otherwise TRUE. */
+VARSELL_API bs_short BSpoly3(bs_long *rc, const bs_short *degree, const double *coef,
+                             const double *low, const double *high, bs_short *count,
+                             double *roots);
+
+BS_EXTERN_C_END
+
+#endif
