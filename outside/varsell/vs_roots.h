@@ -1,6 +1,6 @@
 /* Roots of real polynomials in the power basis (coefficients constant term
- * first) and dense linear systems of the varsell layer.  These routines
- * write the status word only on failure and never trace. */
+ * first).  These routines write the status word only on failure and never
+ * trace. */
 #ifndef VS_ROOTS_H
 #define VS_ROOTS_H
 
