@@ -6,5 +6,6 @@
 #include "quellan/textform/geom_records.h"
 #include "quellan/textform/geom_text.h"
 #include "quellan/ma/ma_types.h"
+#include "quellan/textform/point_utilities.h"
 
 #endif
