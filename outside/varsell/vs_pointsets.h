@@ -1,5 +1,5 @@
 /* Small tests and operations on point sets of the outside library varsell:
- * distinctness, collinearity, planarity class, polar-angle comparison and
+ * distinctness, planarity class with the plane, polar-angle comparison and
  * the weighting of poles.  Tolerances are read from BSparameters at each
  * call; every status word is cleared by the caller and written only on
  * failure. */
@@ -7,30 +7,18 @@
 #define VS_POINTSETS_H
 
 #include "common/bs_types.h"
+#include "outside/varsell/vs_lines.h" /* PTS_ codes */
 
 BS_EXTERN_C_BEGIN
-
-/* Point-set classes of BSplanar2. */
-enum { PTS_COINCIDENT = 1, PTS_COLLINEAR = 2, PTS_PLANAR = 3, PTS_NONPLANAR = 4 };
 
 /* TRUE when |p - q| >= dist_tol. */
 VARSELL_API bs_short BSdistnct2(bs_long *rc, const double *p, const double *q);
 
-/* TRUE when the three points lie on one line within dist_tol: the point
- * farthest from the line through the other two (taken along the longest
- * side) is nearer than dist_tol to it; coincident points count as
- * collinear. */
-VARSELL_API bs_short BScollin(bs_long *rc, const double *p0, const double *p1,
-                              const double *p2);
-
 /* Class of count points (divided by their weights when weights is not
- * null): PTS_COINCIDENT when all lie within dist_tol of the first,
- * PTS_COLLINEAR when all lie within dist_tol of one line, PTS_PLANAR when
- * all lie within dist_tol of one plane, else PTS_NONPLANAR.  plane (four
- * doubles) receives a unit normal n and the offset d of the plane n.x = d
- * through the first point: the fitted plane for PTS_PLANAR and
- * PTS_NONPLANAR, a plane containing the line for PTS_COLLINEAR, the plane
- * z = const for PTS_COINCIDENT.  RC_INVALID for count < 1 or null arrays. */
+ * null) as BSptlnplan gives it within dist_tol, with the plane: plane[0..2]
+ * is BSptlnplan's unit normal and plane[3] the offset d of the plane
+ * n.x = d through the first point.  RC_INVALID for count < 1, null arrays
+ * or a zero weight. */
 VARSELL_API void BSplanar2(bs_long count, const double *points, const double *weights,
                            bs_long *point_class, double *plane, bs_long *rc);
 

@@ -1,5 +1,5 @@
-// Point-set tests of the varsell layer: distinctness, collinearity,
-// planarity classes, polar-angle order and pole weighting.
+// Point-set tests of the varsell layer: distinctness,
+// planarity classes with the plane, polar-angle order and pole weighting.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,26 +10,12 @@
 
 namespace {
 
-TEST(VarsellPointSets, DistinctAndCollinearFollowTheDistanceTolerance) {
+TEST(VarsellPointSets, DistinctFollowsTheDistanceTolerance) {
     const double tol = BSparameters[BSTOLPAR_dist_tol];
     bs_long rc = RC_OK;
     const double o[3] = {1, 1, 1}, near[3] = {1 + 0.5 * tol, 1, 1}, far[3] = {1 + 2 * tol, 1, 1};
     EXPECT_EQ(BSdistnct2(&rc, o, near), FALSE);
     EXPECT_EQ(BSdistnct2(&rc, o, far), TRUE);
-    struct Case {
-        double p[3][3];
-        bs_short collinear;
-    };
-    const Case cases[] = {
-        {{{0, 0, 0}, {1, 1, 1}, {3, 3, 3}}, TRUE},
-        {{{0, 0, 0}, {3, 3, 3}, {1, 1, 1}}, TRUE},          // middle point last
-        {{{0, 0, 0}, {10, 0, 0}, {5, 0.5 * tol, 0}}, TRUE}, // within tolerance
-        {{{0, 0, 0}, {10, 0, 0}, {5, 2 * tol, 0}}, FALSE},
-        {{{2, 2, 2}, {2, 2, 2}, {2, 2, 2}}, TRUE}, // coincident
-        {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, FALSE},
-    };
-    for (const Case &c : cases) EXPECT_EQ(BScollin(&rc, c.p[0], c.p[1], c.p[2]), c.collinear);
-    EXPECT_EQ(rc, RC_OK);
 }
 
 TEST(VarsellPointSets, PlanarityClassesAndPlane) {
