@@ -1,0 +1,49 @@
+// Small vector kernels shared by the hulvane modules (internal).
+#ifndef HV_INTERNAL_HPP
+#define HV_INTERNAL_HPP
+
+#include <cmath>
+
+#include "quellan/ma/ma_types.h"
+
+namespace hv {
+
+inline double dot(const double *a, const double *b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+inline void cross(const double *a, const double *b, double *c) {
+    const double x = a[1] * b[2] - a[2] * b[1];
+    const double y = a[2] * b[0] - a[0] * b[2];
+    const double z = a[0] * b[1] - a[1] * b[0];
+    c[0] = x;
+    c[1] = y;
+    c[2] = z;
+}
+inline double norm(const double *a) { return std::sqrt(dot(a, a)); }
+inline double dist2(const double *p, const double *q) {
+    const double d[3] = {p[0] - q[0], p[1] - q[1], p[2] - q[2]};
+    return dot(d, d);
+}
+inline void sub(const double *a, const double *b, double *c) {
+    for (int k = 0; k < 3; ++k) c[k] = a[k] - b[k];
+}
+// c = a + s v
+inline void axpy(const double *a, double s, const double *v, double *c) {
+    for (int k = 0; k < 3; ++k) c[k] = a[k] + s * v[k];
+}
+inline void copy3(const double *a, double *c) {
+    c[0] = a[0];
+    c[1] = a[1];
+    c[2] = a[2];
+}
+inline bool finite3(const double *p) {
+    return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+}
+
+// Sine below which two directions count as parallel (and three points as
+// collinear) throughout hulvane.
+constexpr double kParallelSin = 1e-10;
+
+} // namespace hv
+
+#endif
