@@ -3,5 +3,6 @@
 #define TOBRIN_H
 
 #include "common/bs_types.h"
+#include "tobrin/bases/linear_algebra.h"
 
 #endif
