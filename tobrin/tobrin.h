@@ -4,5 +4,6 @@
 
 #include "common/bs_types.h"
 #include "tobrin/bases/linear_algebra.h"
+#include "tobrin/bases/structured_entries.h"
 
 #endif
