@@ -7,5 +7,6 @@
 #include "quellan/textform/geom_text.h"
 #include "quellan/ma/ma_types.h"
 #include "quellan/textform/point_utilities.h"
+#include "quellan/textform/cylinders_ellipsoids.h"
 
 #endif
