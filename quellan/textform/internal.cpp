@@ -1,6 +1,269 @@
 // Helpers shared by the routines of this directory.
 #include "quellan/textform/internal.hpp"
 
+#include <array>
+#include <cctype>
+#include <cstring>
+
+#include "outside/varsell/vs_core.h"
+#include "outside/varsell/vs_textform.h"
+
 namespace bs {
+
+// ---- stream primitives --------------------------------------------------------
+
+void text_skip_space(FILE *s) {
+    int c;
+    do {
+        c = std::getc(s);
+    } while (c != EOF && std::isspace(c));
+    if (c != EOF) std::ungetc(c, s);
+}
+
+int text_peek(FILE *s) {
+    text_skip_space(s);
+    int c = std::getc(s);
+    if (c != EOF) std::ungetc(c, s);
+    return c;
+}
+
+bool text_number_or_end_follows(FILE *s) {
+    int c = text_peek(s);
+    return c == EOF || std::isdigit(c) || c == '+' || c == '-' || c == '.';
+}
+
+bool text_read_integer(FILE *s, int64_t *out) {
+    constexpr int64_t kSaturate = int64_t(1) << 40;
+    text_skip_space(s);
+    int c = std::getc(s);
+    bool neg = false;
+    if (c == '+' || c == '-') {
+        neg = c == '-';
+        c = std::getc(s);
+    }
+    int64_t v = 0;
+    int digits = 0;
+    while (c != EOF && std::isdigit(c)) {
+        if (v < kSaturate) v = v * 10 + (c - '0');
+        ++digits;
+        c = std::getc(s);
+    }
+    if (c != EOF) std::ungetc(c, s);
+    if (digits == 0) return false;
+    if (v > kSaturate) v = kSaturate;
+    *out = neg ? -v : v;
+    return true;
+}
+
+bool text_read_short(FILE *s, bs_short *out) {
+    int64_t v;
+    if (!text_read_integer(s, &v) || v < INT16_MIN || v > INT16_MAX) return false;
+    *out = (bs_short)v;
+    return true;
+}
+
+bool text_read_long(FILE *s, bs_long *out) {
+    int64_t v;
+    if (!text_read_integer(s, &v) || v < INT32_MIN || v > INT32_MAX) return false;
+    *out = (bs_long)v;
+    return true;
+}
+
+bool text_read_double(FILE *s, double *out) { return BSreadhexd(s, VS_NUM_DECIMAL, 1, out) == 1; }
+
+bool text_read_doubles(FILE *s, bs_short mode, double *out, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (BSreadhexd(s, mode, 1, out + i) != 1) return false;
+    return true;
+}
+
+bool text_skip_doubles(FILE *s, bs_short mode, size_t n) {
+    double scratch;
+    for (size_t i = 0; i < n; ++i)
+        if (BSreadhexd(s, mode, 1, &scratch) != 1) return false;
+    return true;
+}
+
+bool text_match(FILE *s, const char *literal) {
+    for (const char *p = literal; *p; ++p)
+        if (std::getc(s) != (unsigned char)*p) return false;
+    return true;
+}
+
+bool text_keyword_line(FILE *s, const char *keyword) {
+    BSreadln(s);
+    return text_match(s, keyword);
+}
+
+// ---- keyword form -----------------------------------------------------------------
+
+namespace {
+
+constexpr size_t kWordBuffer = 512; // a word is cut after 511 characters
+using Word = std::array<char, kWordBuffer>;
+
+bool read_bounded_word(FILE *s, Word &w) {
+    text_skip_space(s);
+    size_t n = 0;
+    int c;
+    while (n + 1 < kWordBuffer && (c = std::getc(s)) != EOF) {
+        if (std::isspace(c)) {
+            std::ungetc(c, s);
+            break;
+        }
+        w[n++] = (char)c;
+    }
+    w[n] = '\0';
+    return n > 0;
+}
+
+} // namespace
+
+bool text_skip_to_keyword(FILE *s, const char *keyword, NumberMode *mode) {
+    std::array<Word, 3> words{};
+    size_t cur = 0; // words[cur] is read; the two before it are kept
+    for (;;) {
+        if (!read_bounded_word(s, words[cur])) return false;
+        if (std::strcmp(words[cur].data(), keyword) == 0) break;
+        cur = (cur + 1) % 3;
+    }
+    const char *before = words[(cur + 2) % 3].data();
+    const char *two_before = words[(cur + 1) % 3].data();
+    *mode = NumberMode{};
+    if (std::strcmp(two_before, "HEX") == 0) {
+        const bool native = std::strcmp(before, "nt") == 0;
+        mode->mode = native ? VS_NUM_HEX_BITS : VS_NUM_HEX_FLOAT;
+        mode->weighted = native;
+    }
+    return true;
+}
+
+double *text_owned_doubles(size_t n, bool *ok) {
+    *ok = true;
+    if (n == 0) return nullptr;
+    auto *p = static_cast<double *>(BSdbgalloc(n * sizeof(double)));
+    if (!p) *ok = false;
+    return p;
+}
+
+bs_long text_read_pole_block(FILE *s, const NumberMode &mode, size_t n, double **poles,
+                             bs_short *rational, double **weights) {
+    bool ok;
+    *poles = text_owned_doubles(3 * n, &ok);
+    if (!ok) return RC_NO_MEMORY;
+    if (!text_read_doubles(s, mode.mode, *poles, 3 * n)) return RC_FAILED;
+
+    bool weighted = mode.weighted;
+    Word w;
+    if (!read_bounded_word(s, w)) return RC_FAILED;
+    if (std::strcmp(w.data(), "unweighted") == 0) {
+        BSreadln(s);
+        weighted = true;
+        if (!text_skip_doubles(s, mode.mode, 3 * n)) return RC_FAILED;
+        if (!text_keyword_line(s, "rational")) return RC_FAILED;
+    } else if (std::strcmp(w.data(), "rational") != 0) {
+        return RC_FAILED;
+    }
+    if (!text_read_short(s, rational)) return RC_FAILED;
+    if (!*rational) return RC_OK;
+
+    *weights = text_owned_doubles(n, &ok);
+    if (!ok) return RC_NO_MEMORY;
+    double *p = *poles;
+    for (size_t i = 0; i < n; ++i) {
+        double wt;
+        if (BSreadhexd(s, mode.mode, 1, &wt) != 1) return RC_FAILED;
+        if (wt < kTextMinWeight) return RC_WEIGHT_TOO_SMALL;
+        (*weights)[i] = wt;
+        if (!weighted) p[3 * i] *= wt, p[3 * i + 1] *= wt, p[3 * i + 2] *= wt;
+    }
+    return RC_OK;
+}
+
+bs_long text_read_knot_block(FILE *s, const NumberMode &mode, const char *keyword,
+                             bs_long expected, bs_long *num_knots, double **knots) {
+    BSreadln(s);
+    int64_t count;
+    if (!text_match(s, keyword) || !text_read_integer(s, &count) || count != expected)
+        return RC_FAILED;
+    *num_knots = expected;
+    bool ok;
+    *knots = text_owned_doubles((size_t)expected, &ok);
+    if (!ok) return RC_NO_MEMORY;
+    if (!text_read_doubles(s, mode.mode, *knots, (size_t)expected)) return RC_FAILED;
+    for (bs_long k = 1; k < expected; ++k)
+        if ((*knots)[k] < (*knots)[k - 1]) return RC_FAILED; // a knot vector never decreases
+    return RC_OK;
+}
+
+// ---- geometry layout --------------------------------------------------------------
+
+namespace {
+
+constexpr uint16_t vbits(std::initializer_list<int> idx) {
+    uint16_t m = 0;
+    for (int i : idx) m |= (uint16_t)(1u << i);
+    return m;
+}
+constexpr uint8_t first_n(int n) { return (uint8_t)((1u << n) - 1u); }
+
+} // namespace
+
+GeomSlots geom_curve_slots(bs_short type) {
+    switch (type) {
+    case GEOM_CV_POINT: return {vbits({0}), 0, false, false, false, "QJ3dpoint"};
+    case GEOM_CV_LINESEG: return {vbits({0, 1, 5}), first_n(1), false, false, false, "QJ3dlineseg"};
+    case GEOM_CV_CIRCLE: return {vbits({0, 1, 5, 6}), first_n(1), false, false, false, "QJ3dcircle"};
+    case GEOM_CV_ELLIPSE:
+        return {vbits({0, 1, 2, 3, 5, 6, 7, 8}), first_n(3), false, false, false, "QJ3dellipse"};
+    case GEOM_CV_TYPE4: return {vbits({0, 1, 2, 5, 6, 7}), 0, false, false, false, ""};
+    case GEOM_CV_TYPE5: return {vbits({0, 1, 2, 3, 5, 6, 7, 8, 9}), 0, false, false, false, ""};
+    case GEOM_CV_CIRARC:
+        return {vbits({0, 1, 2, 5, 6, 7}), first_n(2), false, false, false, "QJ3dcirarc"};
+    case GEOM_CV_ELLARC:
+        return {vbits({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}), first_n(4), false, false, false, "QJ3dellarc"};
+    case GEOM_CV_BSPLINE: return {0, 0, false, false, false, "QJ3bcsubbc"};
+    case GEOM_CV_TYPE9: return {vbits({0, 5}), 0, false, false, false, ""};
+    case GEOM_CV_LINESTR: return {0, 0, true, false, false, "QJ3dlinestr"};
+    case GEOM_CV_TYPE11: return {0, 0, true, false, false, ""};
+    default: return {0, 0, false, false, false, ""};
+    }
+}
+
+GeomSlots geom_surface_slots(bs_short type) {
+    switch (type) {
+    case GEOM_SF_NONE: return {vbits({0, 7}), 0, false, false, false, ""};
+    case GEOM_SF_PLANE:
+        return {vbits({0, 1, 2, 3, 7, 8, 9}), first_n(2), false, false, false, "OKVplane"};
+    case GEOM_SF_SPHERE:
+        return {vbits({0, 1, 2, 3, 7, 8, 9}), first_n(1), false, false, false, "OKVsphere"};
+    case GEOM_SF_CYLINDER:
+        return {vbits({0, 1, 2, 7, 8}), first_n(2), false, false, false, "OKVcylindr"};
+    case GEOM_SF_CONE:
+        return {vbits({0, 1, 2, 3, 4, 7, 8}), first_n(5), false, true, false, "OKVcone"};
+    case GEOM_SF_PCYLINDER:
+        return {vbits({0, 1, 2, 3, 7, 8, 9}), first_n(3), false, false, false, "OKVpcylindr"};
+    case GEOM_SF_PCONE:
+        return {vbits({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}), first_n(6), false, true, false, "OKVpcone"};
+    case GEOM_SF_TORUS:
+        return {vbits({0, 1, 2, 7, 8, 9, 10}), first_n(2), false, false, false, "OKVtorus"};
+    case GEOM_SF_TYPE7:
+        return {vbits({0, 1, 2, 3, 7, 8, 9, 10, 11}), first_n(4), false, false, false, ""};
+    case GEOM_SF_TYPE8:
+        return {vbits({0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11}), first_n(3), false, false, false, ""};
+    case GEOM_SF_PROJECT: return {vbits({0, 7}), first_n(1), false, false, true, "OKVproject"};
+    case GEOM_SF_REVOL: return {vbits({0, 7}), first_n(1), false, false, true, "OKVrevol"};
+    case GEOM_SF_GENBS: return {0, 0, false, false, false, "OKVgenbs"};
+    default: return {0, 0, false, false, false, ""};
+    }
+}
+
+} // namespace bs
+
+namespace bs {
+
+void geom_put_vector(FILE *s, const double *v) {
+    std::fprintf(s, "%lf   %lf   %lf   \n", v[0], v[1], v[2]);
+}
 
 } // namespace bs

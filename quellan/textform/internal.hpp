@@ -2,9 +2,104 @@
 #ifndef QUELLAN_TEXTFORM_INTERNAL_HPP
 #define QUELLAN_TEXTFORM_INTERNAL_HPP
 
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
 #include "common/bs_types.h"
+#include "quellan/textform/geom_records.h"
 
 namespace bs {
+
+// ---- limits of the text readers -------------------------------------------
+constexpr bs_short kTextMinOrder = 2;
+constexpr bs_short kTextMaxOrder = 16;
+constexpr bs_long kTextMaxCurvePoles = 10000;
+constexpr int64_t kTextMaxSurfacePoles = 1000000;
+constexpr double kTextMinWeight = 0.001;
+// Largest count of a list read from text (points of a line string, segments
+// of a link, points of one surface boundary).
+constexpr bs_long kTextMaxListCount = 1000000;
+
+// ---- stream primitives ------------------------------------------------------
+// Each reads after optional white space and leaves the character that ends
+// its item unread, as the C input conversions do.
+
+// A decimal integer: optional sign and at least one digit.  Values beyond
+// +-2^40 saturate there, so no count can wrap.  False when no digit.
+bool text_read_integer(FILE *s, int64_t *out);
+// The same, stored into a 16-bit field / 32-bit count; false when the value
+// does not fit.
+bool text_read_short(FILE *s, bs_short *out);
+bool text_read_long(FILE *s, bs_long *out);
+// One decimal double ("%lf" of the geometry layout); finite values only.
+bool text_read_double(FILE *s, double *out);
+// n doubles in a number mode of the keyword form.
+bool text_read_doubles(FILE *s, bs_short mode, double *out, size_t n);
+// Reads and drops n doubles in a number mode.
+bool text_skip_doubles(FILE *s, bs_short mode, size_t n);
+// Matches the literal text character by character (no white space skipped).
+bool text_match(FILE *s, const char *literal);
+// Skips white space (newlines included).
+void text_skip_space(FILE *s);
+// Consumes the rest of the current line, then matches keyword at the start
+// of the next one.
+bool text_keyword_line(FILE *s, const char *keyword);
+// Next non-blank character, left unread; EOF at the end.
+int text_peek(FILE *s);
+// True when the next non-blank text starts a number (or the input ends):
+// the start of a following record rather than a B-spline part.
+bool text_number_or_end_follows(FILE *s);
+
+// ---- keyword form of the B-spline records -----------------------------------
+
+// Number mode chosen from the two words in front of the first keyword.
+struct NumberMode {
+    bs_short mode = 0;     // BSreadhexd mode
+    bool weighted = false; // poles are read already multiplied by their weights
+};
+
+// Reads words (at most 511 characters each) until one equals keyword; the
+// two words before it choose the number mode.  False when the input ends.
+bool text_skip_to_keyword(FILE *s, const char *keyword, NumberMode *mode);
+
+// Owned array of n elements from BSdbgalloc; null for n == 0 or failure
+// (ok tells them apart).
+double *text_owned_doubles(size_t n, bool *ok);
+
+// Items from the poles to the weights: n poles (3n numbers), then either
+// "unweighted" with the discarded Cartesian copy and the line "rational",
+// or the word "rational"; then the weights when rational, checked against
+// the minimum weight and multiplied into the poles unless already weighted.
+// Arrays are attached to *poles / *weights as soon as they exist.
+bs_long text_read_pole_block(FILE *s, const NumberMode &mode, size_t n, double **poles,
+                             bs_short *rational, double **weights);
+
+// A knot block: keyword line with the count (must equal expected), then the
+// knots, non-decreasing.  *knots is attached as soon as it exists.
+bs_long text_read_knot_block(FILE *s, const NumberMode &mode, const char *keyword,
+                             bs_long expected, bs_long *num_knots, double **knots);
+
+// ---- geometry layout ----------------------------------------------------------
+
+// Slots of a geometry type: bit k of vectors / scalars set when slot k
+// exists, written in increasing k.
+struct GeomSlots {
+    uint16_t vectors;
+    uint8_t scalars;
+    bool points;    // curve types 10 and 11: num_points and points
+    bool cone_flag; // surface types 3 and 5
+    bool generator; // surface types 97 and 98
+    const char *class_name; // empty when the type has none
+};
+GeomSlots geom_curve_slots(bs_short type);
+GeomSlots geom_surface_slots(bs_short type);
+
+// One vector slot of the geometry layout: three "%lf   " items and "\n".
+void geom_put_vector(FILE *s, const double *v);
+// Writes a surface exactly as BSprgeomsf does; RC_OK or the code of the
+// B-spline printers.
+bs_long geom_print_surface(FILE *s, const geom_surface *sf);
 
 } // namespace bs
 

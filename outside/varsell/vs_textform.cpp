@@ -1,0 +1,259 @@
+// Keyword text form of B-spline records: printers in round-trip decimal and
+// the number reader of the decimal and two hexadecimal modes.  Numbers are
+// parsed from one bounded word each, so no input can overrun a buffer.
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "outside/varsell/vs_core.h"
+#include "outside/varsell/vs_textform.h"
+
+namespace {
+
+constexpr int kMaxWord = 63; // longest word of one number
+
+// Reads one white-space delimited word of at most kMaxWord characters into
+// buf; the delimiter after it is pushed back.  False at the end of the input
+// or when the word is longer than the bound.
+bool read_word(FILE *s, char (&buf)[kMaxWord + 1]) {
+    int c;
+    do {
+        c = std::getc(s);
+    } while (c != EOF && std::isspace(c));
+    if (c == EOF) return false;
+    int n = 0;
+    while (c != EOF && !std::isspace(c)) {
+        if (n == kMaxWord) return false;
+        buf[n++] = (char)c;
+        c = std::getc(s);
+    }
+    if (c != EOF) std::ungetc(c, s);
+    buf[n] = '\0';
+    return true;
+}
+
+bool parse_decimal(const char *w, double *out) {
+    // Only the characters of the decimal notation; strtod then checks the
+    // grammar and must consume the whole word.
+    for (const char *p = w; *p; ++p)
+        if (!std::isdigit((unsigned char)*p) && !std::strchr("+-.eE", *p)) return false;
+    char *end = nullptr;
+    double v = std::strtod(w, &end);
+    if (end == w || *end != '\0') return false;
+    *out = v;
+    return true;
+}
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool parse_hex_bits(const char *w, double *out) {
+    const size_t n = std::strlen(w);
+    if (n == 0 || n > 16) return false;
+    uint64_t bits = 0;
+    for (size_t i = 0; i < n; ++i) {
+        int d = hex_digit(w[i]);
+        if (d < 0) return false;
+        bits = (bits << 4) | (uint64_t)d;
+    }
+    std::memcpy(out, &bits, sizeof bits);
+    return true;
+}
+
+// [sign] 0x h[.h] [p [sign] digits]: mantissa digits are accumulated in a
+// 64-bit integer (digits beyond 15 only shift the exponent once the
+// mantissa is full, which keeps 53 significant bits), then scaled by ldexp.
+bool parse_hex_float(const char *w, double *out) {
+    const char *p = w;
+    bool neg = false;
+    if (*p == '+' || *p == '-') neg = (*p++ == '-');
+    if (p[0] != '0' || (p[1] != 'x' && p[1] != 'X')) return false;
+    p += 2;
+    uint64_t mant = 0;
+    long exp2 = 0;
+    int digits = 0;
+    bool dot = false, sticky = false;
+    for (;; ++p) {
+        if (*p == '.' && !dot) {
+            dot = true;
+            continue;
+        }
+        int d = hex_digit(*p);
+        if (d < 0) break;
+        ++digits;
+        if (mant >> 56) { // full: the digit only scales (or is dropped)
+            if (!dot) exp2 += 4;
+            if (d) sticky = true;
+        } else {
+            mant = (mant << 4) | (uint64_t)d;
+            if (dot) exp2 -= 4;
+        }
+    }
+    if (digits == 0) return false;
+    if (*p == 'p' || *p == 'P') {
+        ++p;
+        bool eneg = false;
+        if (*p == '+' || *p == '-') eneg = (*p++ == '-');
+        if (!std::isdigit((unsigned char)*p)) return false;
+        long e = 0;
+        while (std::isdigit((unsigned char)*p)) {
+            if (e < 100000) e = e * 10 + (*p - '0');
+            ++p;
+        }
+        exp2 += eneg ? -e : e;
+    }
+    if (*p != '\0') return false;
+    if (sticky) mant |= 1; // keeps the rounding of the dropped digits honest
+    double v = std::ldexp((double)mant, (int)(exp2 < -100000 ? -100000 : exp2 > 100000 ? 100000 : exp2));
+    *out = neg ? -v : v;
+    return true;
+}
+
+bool all_finite(const double *v, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (!std::isfinite(v[i])) return false;
+    return true;
+}
+
+void put_numbers(FILE *s, const double *v, size_t rows, size_t per_row) {
+    for (size_t r = 0; r < rows; ++r) {
+        for (size_t k = 0; k < per_row; ++k)
+            std::fprintf(s, k + 1 < per_row ? "%.17g " : "%.17g\n", v[r * per_row + k]);
+    }
+}
+
+// Poles as stored; for a rational record the Cartesian copy follows under
+// the word "unweighted", so the reader keeps the stored (weighted) poles
+// bit for bit and a person reading the text sees the geometric points.
+void put_poles(FILE *s, const double *poles, const double *weights, size_t n) {
+    put_numbers(s, poles, n, 3);
+    if (!weights) return;
+    std::fprintf(s, "unweighted poles\n");
+    for (size_t i = 0; i < n; ++i) {
+        const double w = weights[i];
+        const double *p = poles + 3 * i;
+        double q[3] = {p[0], p[1], p[2]};
+        if (w != 0.0)
+            for (double &x : q) x /= w;
+        if (!all_finite(q, 3)) q[0] = p[0], q[1] = p[1], q[2] = p[2];
+        put_numbers(s, q, 1, 3);
+    }
+}
+
+bool curve_printable(const bspline_curve *cv) {
+    if (cv->order < 1 || cv->num_poles < 1 || cv->num_knots < 0 || cv->num_boundaries < 0)
+        return false;
+    const size_t n = (size_t)cv->num_poles;
+    if (!cv->poles || !all_finite(cv->poles, 3 * n)) return false;
+    if (cv->num_knots > 0 && (!cv->knots || !all_finite(cv->knots, (size_t)cv->num_knots)))
+        return false;
+    if (cv->rational && (!cv->weights || !all_finite(cv->weights, n))) return false;
+    if (cv->num_boundaries > 0 &&
+        (!cv->boundaries || !all_finite(cv->boundaries, 2 * (size_t)cv->num_boundaries)))
+        return false;
+    return true;
+}
+
+bool surface_printable(const bspline_surface *sf) {
+    if (sf->u_order < 1 || sf->v_order < 1 || sf->u_num_poles < 1 || sf->v_num_poles < 1 ||
+        sf->u_num_knots < 0 || sf->v_num_knots < 0 || sf->num_boundaries < 0)
+        return false;
+    const size_t n = (size_t)sf->u_num_poles * (size_t)sf->v_num_poles;
+    if (!sf->poles || !all_finite(sf->poles, 3 * n)) return false;
+    if (sf->u_num_knots > 0 && (!sf->u_knots || !all_finite(sf->u_knots, (size_t)sf->u_num_knots)))
+        return false;
+    if (sf->v_num_knots > 0 && (!sf->v_knots || !all_finite(sf->v_knots, (size_t)sf->v_num_knots)))
+        return false;
+    if (sf->rational && (!sf->weights || !all_finite(sf->weights, n))) return false;
+    if (sf->num_boundaries > 0) {
+        if (!sf->boundaries) return false;
+        for (bs_short b = 0; b < sf->num_boundaries; ++b) {
+            const surface_boundary &bd = sf->boundaries[b];
+            if (bd.num_points > 0 &&
+                (!bd.points || !all_finite(bd.points, 2 * (size_t)bd.num_points)))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+extern "C" {
+
+bs_long BSreadhexd(FILE *stream, bs_short mode, bs_long count, double *out) {
+    if (!stream || !out || count < 1) return 0;
+    char word[kMaxWord + 1];
+    bs_long done = 0;
+    for (; done < count; ++done) {
+        if (!read_word(stream, word)) break;
+        double v = 0.0;
+        bool ok = mode == VS_NUM_DECIMAL    ? parse_decimal(word, &v)
+                  : mode == VS_NUM_HEX_BITS ? parse_hex_bits(word, &v)
+                  : mode == VS_NUM_HEX_FLOAT ? parse_hex_float(word, &v)
+                                             : false;
+        if (!ok || !std::isfinite(v)) break;
+        out[done] = v;
+    }
+    return done;
+}
+
+void BSprintbspc(FILE *stream, bs_long *rc, const bspline_curve *cv, bs_short flag) {
+    (void)flag;
+    if (!stream || !cv || !curve_printable(cv)) {
+        *rc = RC_INVALID;
+        return;
+    }
+    const size_t n = (size_t)cv->num_poles;
+    std::fprintf(stream, "order %d\nperiodic %d\nnon_uniform %d\nnum_poles %d\n", (int)cv->order,
+                 (int)cv->periodic, (int)cv->non_uniform, (int)cv->num_poles);
+    put_poles(stream, cv->poles, cv->rational ? cv->weights : nullptr, n);
+    std::fprintf(stream, "rational %d\n", (int)cv->rational);
+    if (cv->rational) put_numbers(stream, cv->weights, n, 1);
+    std::fprintf(stream, "num_knots %d\n", (int)cv->num_knots);
+    put_numbers(stream, cv->knots, (size_t)cv->num_knots, 1);
+    std::fprintf(stream, "planar %d\nphy_closed %d\nnum_boundaries %d\n", (int)cv->planar,
+                 (int)cv->phy_closed, (int)cv->num_boundaries);
+    if (cv->num_boundaries > 0) put_numbers(stream, cv->boundaries, (size_t)cv->num_boundaries, 2);
+}
+
+void BSprintbsps(FILE *stream, bs_long *rc, const bspline_surface *sf, bs_short flag) {
+    (void)flag;
+    if (!stream || !sf || !surface_printable(sf)) {
+        *rc = RC_INVALID;
+        return;
+    }
+    const size_t n = (size_t)sf->u_num_poles * (size_t)sf->v_num_poles;
+    std::fprintf(stream,
+                 "u_order %d\nv_order %d\nu_periodic %d\nv_periodic %d\nu_non_uniform %d\n"
+                 "v_non_uniform %d\nu_num_poles %d\nv_num_poles %d\n",
+                 (int)sf->u_order, (int)sf->v_order, (int)sf->u_periodic, (int)sf->v_periodic,
+                 (int)sf->u_non_uniform, (int)sf->v_non_uniform, (int)sf->u_num_poles,
+                 (int)sf->v_num_poles);
+    put_poles(stream, sf->poles, sf->rational ? sf->weights : nullptr, n);
+    std::fprintf(stream, "rational %d\n", (int)sf->rational);
+    if (sf->rational) put_numbers(stream, sf->weights, n, 1);
+    std::fprintf(stream, "u_num_knots %d\n", (int)sf->u_num_knots);
+    put_numbers(stream, sf->u_knots, (size_t)sf->u_num_knots, 1);
+    std::fprintf(stream, "v_num_knots %d\n", (int)sf->v_num_knots);
+    put_numbers(stream, sf->v_knots, (size_t)sf->v_num_knots, 1);
+    std::fprintf(stream,
+                 "planar %d\nu_phy_closed %d\nv_phy_closed %d\npos_orient %d\non_off %d\n"
+                 "num_boundaries %d\n",
+                 (int)sf->planar, (int)sf->u_phy_closed, (int)sf->v_phy_closed,
+                 (int)sf->pos_orient, (int)sf->on_off, (int)sf->num_boundaries);
+    for (bs_short b = 0; b < sf->num_boundaries; ++b) {
+        const surface_boundary &bd = sf->boundaries[b];
+        std::fprintf(stream, "boundary %d num_points %d\n", (int)b, (int)bd.num_points);
+        if (bd.num_points > 0) put_numbers(stream, bd.points, (size_t)bd.num_points, 2);
+    }
+}
+
+} // extern "C"
