@@ -25,13 +25,13 @@ bs_long read_curve(FILE *s, geom_curve *cv) {
             if ((slots.scalars & (1u << k)) && !text_read_double(s, &cv->scalars[k]))
                 return RC_FAILED;
         if (slots.points) {
-            bs_long n;
-            if (!text_read_long(s, &n) || n < 0) return RC_FAILED;
+            int64_t n;
+            if (!text_read_integer(s, &n) || n < 0) return RC_FAILED;
             if (n > kTextMaxListCount) return RC_TOO_MANY_POLES;
             bool ok;
             cv->points = text_owned_doubles(3 * (size_t)n, &ok);
             if (!ok) return RC_NO_MEMORY;
-            cv->num_points = n;
+            cv->num_points = (bs_long)n;
             if (!text_read_doubles(s, 0, cv->points, 3 * (size_t)n)) return RC_FAILED;
         }
     }

@@ -20,9 +20,11 @@ bs_long read_array(FILE *s, size_t count, double **out) {
 
 bs_long read_link(FILE *s, isect_link *l) {
     using namespace bs;
-    bs_long n;
-    if (!text_read_short(s, &l->kind) || !text_read_long(s, &n) || n < 0) return RC_FAILED;
-    if (n > kTextMaxListCount) return RC_TOO_MANY_POLES;
+    int64_t count;
+    if (!text_read_short(s, &l->kind) || !text_read_integer(s, &count) || count < 0)
+        return RC_FAILED;
+    if (count > kTextMaxListCount) return RC_TOO_MANY_POLES;
+    const bs_long n = (bs_long)count;
     l->num_segments = n;
     const bool xyz = l->kind == LINK_XYZ || l->kind == LINK_BOTH;
     const bool uv = l->kind == LINK_UV || l->kind == LINK_BOTH;
