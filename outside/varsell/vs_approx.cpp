@@ -17,6 +17,7 @@
 namespace {
 
 constexpr int kMaxGauss = 80;
+constexpr double kPi = 3.14159265358979323846;
 
 bool valid_curve(const bspline_curve *cv) {
     if (!cv || !cv->poles || !cv->knots || (cv->rational && !cv->weights) || cv->order < 1 ||
@@ -42,7 +43,7 @@ std::vector<double> homogeneous(const bspline_curve *cv) {
 // Gauss-Legendre nodes and weights on [0, 1] by Newton on P_m.
 void gauss01(int m, double *x, double *w) {
     for (int i = 0; i < m; ++i) {
-        double z = std::cos(M_PI * (i + 0.75) / (m + 0.5)), dp = 1.0;
+        double z = std::cos(kPi * (i + 0.75) / (m + 0.5)), dp = 1.0;
         for (int it = 0; it < 100; ++it) {
             double p0 = 1.0, p1 = z;
             for (int j = 2; j <= m; ++j) {
@@ -50,7 +51,6 @@ void gauss01(int m, double *x, double *w) {
                 p0 = p1;
                 p1 = p2;
             }
-            if (m == 1) p0 = 1.0, p1 = z;
             dp = m * (z * p1 - p0) / (z * z - 1.0);
             const double dz = p1 / dp;
             z -= dz;
