@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "outside/gostrin/gs_knots.h"
+#include "outside/varsell/vs_blossom.hpp"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_knots.h"
 
@@ -24,7 +25,7 @@ bool valid_surface(const bspline_surface *sf) {
 // dim * (j * nu + i) + c.
 struct Grid {
     bs_long nu = 0, nv = 0, dim = 3;
-    std::vector<double> p;
+    vs::Vec<double> p;
 };
 
 Grid grid_of(const bspline_surface *sf) {
@@ -45,7 +46,7 @@ bool refine_grid(Grid &g, int dir, bs_short order, const double *knots, bs_long 
                  const double *knots2, bs_long *rc) {
     const bs_long n = dir == 0 ? g.nu : g.nv, other = dir == 0 ? g.nv : g.nu;
     const bs_long rows = other * g.dim;
-    std::vector<double> in((size_t)rows * n), out((size_t)rows * n2);
+    vs::Vec<double> in((size_t)rows * n), out((size_t)rows * n2);
     for (bs_long o = 0; o < other; ++o)
         for (bs_long i = 0; i < n; ++i) {
             const bs_long q = dir == 0 ? o * g.nu + i : i * g.nu + o;
@@ -95,7 +96,7 @@ bool raise_multiplicity(bspline_surface *sf, int dir, double x, bs_long mult, bs
     if (value <= t[k - 1] || value >= t[n]) return true;
     const bs_long add = std::min<bs_long>(mult, k) - have;
     if (add <= 0) return true;
-    std::vector<double> kv;
+    vs::Vec<double> kv;
     kv.reserve((size_t)(n + k + add));
     bool done = false;
     for (bs_long i = 0; i < n + k; ++i) {
@@ -127,7 +128,7 @@ bool move_outer_knot(bspline_surface *sf, int dir, double x, bs_long idx, bs_lon
         return false;
     }
     if (t[idx] == x) return true;
-    std::vector<double> kv(t, t + n + k);
+    vs::Vec<double> kv(t, t + n + k);
     kv[idx] = x;
     Grid g = grid_of(sf);
     if (!refine_grid(g, dir, (bs_short)k, t, n, kv.data(), rc)) return false;
@@ -143,39 +144,44 @@ extern "C" {
 void BSsadd_kts(const bspline_surface *surface, bs_long direction, bs_long u_num_poles2,
                 const double *u_knots2, bs_long v_num_poles2, const double *v_knots2,
                 bspline_surface *out, bs_long *rc) {
-    const bool du = direction == 0 || direction == 2, dv = direction == 1 || direction == 2;
-    if (!valid_surface(surface) || !out || !out->poles || !out->u_knots || !out->v_knots ||
-        (surface->rational && !out->weights) || (!du && !dv) || (du && !u_knots2) ||
-        (dv && !v_knots2)) {
-        *rc = RC_INVALID;
+    try {
+        const bool du = direction == 0 || direction == 2, dv = direction == 1 || direction == 2;
+        if (!valid_surface(surface) || !out || !out->poles || !out->u_knots || !out->v_knots ||
+            (surface->rational && !out->weights) || (!du && !dv) || (du && !u_knots2) ||
+            (dv && !v_knots2)) {
+            *rc = RC_INVALID;
+            return;
+        }
+        Grid g = grid_of(surface);
+        if (du && !refine_grid(g, 0, surface->u_order, surface->u_knots, u_num_poles2, u_knots2, rc))
+            return;
+        if (dv && !refine_grid(g, 1, surface->v_order, surface->v_knots, v_num_poles2, v_knots2, rc))
+            return;
+        const bs_long nku = g.nu + surface->u_order, nkv = g.nv + surface->v_order;
+        vs::Vec<double> uk(du ? u_knots2 : surface->u_knots, (du ? u_knots2 : surface->u_knots) + nku);
+        vs::Vec<double> vk(dv ? v_knots2 : surface->v_knots, (dv ? v_knots2 : surface->v_knots) + nkv);
+        out->u_order = surface->u_order;
+        out->v_order = surface->v_order;
+        out->u_periodic = surface->u_periodic;
+        out->v_periodic = surface->v_periodic;
+        out->u_non_uniform = surface->u_non_uniform;
+        out->v_non_uniform = surface->v_non_uniform;
+        out->rational = surface->rational;
+        if (!surface->rational) out->weights = nullptr;
+        out->planar = surface->planar;
+        out->u_phy_closed = surface->u_phy_closed;
+        out->v_phy_closed = surface->v_phy_closed;
+        out->pos_orient = surface->pos_orient;
+        out->on_off = surface->on_off;
+        store_grid(g, out);
+        std::memcpy(out->u_knots, uk.data(), sizeof(double) * uk.size());
+        std::memcpy(out->v_knots, vk.data(), sizeof(double) * vk.size());
+        out->u_num_knots = nku;
+        out->v_num_knots = nkv;
+    } catch (...) {
+        *rc = RC_NO_SCRATCH;
         return;
     }
-    Grid g = grid_of(surface);
-    if (du && !refine_grid(g, 0, surface->u_order, surface->u_knots, u_num_poles2, u_knots2, rc))
-        return;
-    if (dv && !refine_grid(g, 1, surface->v_order, surface->v_knots, v_num_poles2, v_knots2, rc))
-        return;
-    const bs_long nku = g.nu + surface->u_order, nkv = g.nv + surface->v_order;
-    std::vector<double> uk(du ? u_knots2 : surface->u_knots, (du ? u_knots2 : surface->u_knots) + nku);
-    std::vector<double> vk(dv ? v_knots2 : surface->v_knots, (dv ? v_knots2 : surface->v_knots) + nkv);
-    out->u_order = surface->u_order;
-    out->v_order = surface->v_order;
-    out->u_periodic = surface->u_periodic;
-    out->v_periodic = surface->v_periodic;
-    out->u_non_uniform = surface->u_non_uniform;
-    out->v_non_uniform = surface->v_non_uniform;
-    out->rational = surface->rational;
-    if (!surface->rational) out->weights = nullptr;
-    out->planar = surface->planar;
-    out->u_phy_closed = surface->u_phy_closed;
-    out->v_phy_closed = surface->v_phy_closed;
-    out->pos_orient = surface->pos_orient;
-    out->on_off = surface->on_off;
-    store_grid(g, out);
-    std::memcpy(out->u_knots, uk.data(), sizeof(double) * uk.size());
-    std::memcpy(out->v_knots, vk.data(), sizeof(double) * vk.size());
-    out->u_num_knots = nku;
-    out->v_num_knots = nkv;
 }
 
 bs_short BSmut_rfnmt(bs_long *rc, const bs_long *count1, const double *values1,
@@ -219,38 +225,58 @@ bs_short BSmut_rfnmt(bs_long *rc, const bs_long *count1, const double *values1,
 
 bs_short BSadd_ukt(bs_long *rc, bspline_surface *surface, const double *knot,
                    const bs_long *multiplicity) {
-    if (!valid_surface(surface) || !knot || !multiplicity || !std::isfinite(*knot)) {
-        *rc = RC_INVALID;
+    try {
+        if (!valid_surface(surface) || !knot || !multiplicity || !std::isfinite(*knot)) {
+            *rc = RC_INVALID;
+            return FALSE;
+        }
+        return raise_multiplicity(surface, 0, *knot, *multiplicity, rc) ? TRUE : FALSE;
+    } catch (...) {
+        *rc = RC_NO_SCRATCH;
         return FALSE;
     }
-    return raise_multiplicity(surface, 0, *knot, *multiplicity, rc) ? TRUE : FALSE;
 }
 
 bs_short BSadd_vkt(bs_long *rc, bspline_surface *surface, const double *knot,
                    const bs_long *multiplicity) {
-    if (!valid_surface(surface) || !knot || !multiplicity || !std::isfinite(*knot)) {
-        *rc = RC_INVALID;
+    try {
+        if (!valid_surface(surface) || !knot || !multiplicity || !std::isfinite(*knot)) {
+            *rc = RC_INVALID;
+            return FALSE;
+        }
+        return raise_multiplicity(surface, 1, *knot, *multiplicity, rc) ? TRUE : FALSE;
+    } catch (...) {
+        *rc = RC_NO_SCRATCH;
         return FALSE;
     }
-    return raise_multiplicity(surface, 1, *knot, *multiplicity, rc) ? TRUE : FALSE;
 }
 
 bs_short BSadd_uekt(bs_long *rc, bspline_surface *surface, const double *knot,
                     const bs_long *index) {
-    if (!valid_surface(surface) || !knot || !index) {
-        *rc = RC_INVALID;
+    try {
+        if (!valid_surface(surface) || !knot || !index) {
+            *rc = RC_INVALID;
+            return FALSE;
+        }
+        return move_outer_knot(surface, 0, *knot, *index, rc) ? TRUE : FALSE;
+    } catch (...) {
+        *rc = RC_NO_SCRATCH;
         return FALSE;
     }
-    return move_outer_knot(surface, 0, *knot, *index, rc) ? TRUE : FALSE;
 }
 
 bs_short BSadd_vekt(bs_long *rc, bspline_surface *surface, const double *knot,
                     const bs_long *index) {
-    if (!valid_surface(surface) || !knot || !index) {
-        *rc = RC_INVALID;
+    try {
+        if (!valid_surface(surface) || !knot || !index) {
+            *rc = RC_INVALID;
+            return FALSE;
+        }
+        return move_outer_knot(surface, 1, *knot, *index, rc) ? TRUE : FALSE;
+    } catch (...) {
+        *rc = RC_NO_SCRATCH;
         return FALSE;
     }
-    return move_outer_knot(surface, 1, *knot, *index, rc) ? TRUE : FALSE;
 }
 
 } // extern "C"

@@ -31,8 +31,8 @@ bool valid_curve(const bspline_curve *cv) {
 }
 
 // Homogeneous poles, 4 per pole.
-std::vector<double> homogeneous(const bspline_curve *cv) {
-    std::vector<double> h(4 * (size_t)cv->num_poles);
+vs::Vec<double> homogeneous(const bspline_curve *cv) {
+    vs::Vec<double> h(4 * (size_t)cv->num_poles);
     for (bs_long i = 0; i < cv->num_poles; ++i) {
         for (int c = 0; c < 3; ++c) h[4 * i + c] = cv->poles[3 * i + c];
         h[4 * i + 3] = cv->rational ? cv->weights[i] : 1.0;
@@ -127,9 +127,9 @@ bool approximate_one(const bspline_curve *cv, bs_long n2, const double *T, bool 
                      bool keep_t1, bspline_curve *out, bs_long *rc) {
     const bs_long k = cv->order;
     const double a = cv->knots[k - 1], b = cv->knots[cv->num_poles];
-    const std::vector<double> h = homogeneous(cv);
+    const vs::Vec<double> h = homogeneous(cv);
     // Breakpoints of both vectors inside the range.
-    std::vector<double> br;
+    vs::Vec<double> br;
     br.reserve((size_t)(cv->num_knots + n2 + k));
     for (bs_long i = 0; i < cv->num_knots; ++i)
         if (cv->knots[i] >= a && cv->knots[i] <= b) br.push_back(cv->knots[i]);
@@ -141,7 +141,7 @@ bool approximate_one(const bspline_curve *cv, bs_long n2, const double *T, bool 
     double gx[kMaxGauss], gw[kMaxGauss];
     gauss01(g, gx, gw);
     const bs_long bw = k - 1, w = bw + 1;
-    std::vector<double> A((size_t)n2 * w, 0.0), B((size_t)n2 * 4, 0.0);
+    vs::Vec<double> A((size_t)n2 * w, 0.0), B((size_t)n2 * 4, 0.0);
     double N[vs::kMaxOrder], f[8];
     for (size_t q = 0; q + 1 < br.size(); ++q) {
         const double lo = br[q], len = br[q + 1] - br[q];
@@ -160,8 +160,8 @@ bool approximate_one(const bspline_curve *cv, bs_long n2, const double *T, bool 
     }
     // Fixed end poles: replace their equations by identities and move their
     // known values to the right-hand sides of the others.
-    std::vector<double> fixed((size_t)n2 * 4, 0.0);
-    std::vector<char> is_fixed((size_t)n2, 0);
+    vs::Vec<double> fixed((size_t)n2 * 4, 0.0);
+    vs::Vec<char> is_fixed((size_t)n2, 0);
     double d[8];
     if (T[0] == a && T[k - 1] == a) {
         if (!homog_at(cv, h.data(), a, d, 1, rc)) return false;
@@ -274,219 +274,244 @@ double length_between(const bspline_curve *cv, double t0, double t1, bs_long *rc
 extern "C" {
 
 void BSrkv_f_kts(const bspline_curve *curve, double *residuals, bs_long *rc) {
-    if (!valid_curve(curve) || !residuals) {
-        *rc = RC_INVALID;
-        return;
-    }
-    const bs_long k = curve->order, n = curve->num_poles, p = k - 1;
-    const double *U = curve->knots;
-    const std::vector<double> P = homogeneous(curve);
-    double scale[3] = {0.0, 0.0, 0.0};
-    for (bs_long i = 0; i < n; ++i)
-        for (int c = 0; c < 3; ++c) scale[c] = std::max(scale[c], std::fabs(P[4 * i + c] / P[4 * i + 3]));
-    std::vector<double> temp(4 * (size_t)(k + 3));
-    for (bs_long j = k; j < n; ++j) {
-        double *res = residuals + 3 * (j - k);
-        const double u = U[j];
-        bs_long r = j;
-        while (r + 1 < n && U[r + 1] == u) ++r;
-        bs_long s = 0;
-        for (bs_long q = 0; q < n + k; ++q)
-            if (U[q] == u) ++s;
-        if (s > p || p == 0) { // a break of the curve, or order 1: never removable
-            for (int c = 0; c < 3; ++c) res[c] = HUGE_VAL;
-            continue;
+    try {
+        if (!valid_curve(curve) || !residuals) {
+            *rc = RC_INVALID;
+            return;
         }
-        const bs_long first = r - p, last = r - s;
-        auto T = [&](bs_long idx) { return temp.data() + 4 * idx; };
-        std::memcpy(T(0), &P[4 * (first - 1)], 4 * sizeof(double));
-        std::memcpy(T(last - first + 2), &P[4 * (last + 1)], 4 * sizeof(double));
-        bs_long i = first, jj2 = last, ii = 1, jj = last - first + 1;
-        while (jj2 - i > 0) {
-            const double ai = (u - U[i]) / (U[i + p + 1] - U[i]);
-            const double aj = (u - U[jj2]) / (U[jj2 + p + 1] - U[jj2]);
-            for (int c = 0; c < 4; ++c) {
-                T(ii)[c] = (P[4 * i + c] - (1.0 - ai) * T(ii - 1)[c]) / ai;
-                T(jj)[c] = (P[4 * jj2 + c] - aj * T(jj + 1)[c]) / (1.0 - aj);
+        const bs_long k = curve->order, n = curve->num_poles, p = k - 1;
+        const double *U = curve->knots;
+        const vs::Vec<double> P = homogeneous(curve);
+        double scale[3] = {0.0, 0.0, 0.0};
+        for (bs_long i = 0; i < n; ++i)
+            for (int c = 0; c < 3; ++c) scale[c] = std::max(scale[c], std::fabs(P[4 * i + c] / P[4 * i + 3]));
+        vs::Vec<double> temp(4 * (size_t)(k + 3));
+        for (bs_long j = k; j < n; ++j) {
+            double *res = residuals + 3 * (j - k);
+            const double u = U[j];
+            bs_long r = j;
+            while (r + 1 < n && U[r + 1] == u) ++r;
+            bs_long s = 0;
+            for (bs_long q = 0; q < n + k; ++q)
+                if (U[q] == u) ++s;
+            if (s > p || p == 0) { // a break of the curve, or order 1: never removable
+                for (int c = 0; c < 3; ++c) res[c] = HUGE_VAL;
+                continue;
             }
-            ++i;
-            ++ii;
-            --jj2;
-            --jj;
+            const bs_long first = r - p, last = r - s;
+            auto T = [&](bs_long idx) { return temp.data() + 4 * idx; };
+            std::memcpy(T(0), &P[4 * (first - 1)], 4 * sizeof(double));
+            std::memcpy(T(last - first + 2), &P[4 * (last + 1)], 4 * sizeof(double));
+            bs_long i = first, jj2 = last, ii = 1, jj = last - first + 1;
+            while (jj2 - i > 0) {
+                const double ai = (u - U[i]) / (U[i + p + 1] - U[i]);
+                const double aj = (u - U[jj2]) / (U[jj2 + p + 1] - U[jj2]);
+                for (int c = 0; c < 4; ++c) {
+                    T(ii)[c] = (P[4 * i + c] - (1.0 - ai) * T(ii - 1)[c]) / ai;
+                    T(jj)[c] = (P[4 * jj2 + c] - aj * T(jj + 1)[c]) / (1.0 - aj);
+                }
+                ++i;
+                ++ii;
+                --jj2;
+                --jj;
+            }
+            double diff[4];
+            if (jj2 - i < 0) {
+                for (int c = 0; c < 4; ++c) diff[c] = T(ii - 1)[c] - T(jj + 1)[c];
+            } else {
+                const double ai = (u - U[i]) / (U[i + p + 1] - U[i]);
+                for (int c = 0; c < 4; ++c)
+                    diff[c] = P[4 * i + c] - (ai * T(ii + 1)[c] + (1.0 - ai) * T(ii - 1)[c]);
+            }
+            for (int c = 0; c < 3; ++c)
+                res[c] = std::fabs(diff[c]) + (curve->rational ? std::fabs(diff[3]) * scale[c] : 0.0);
         }
-        double diff[4];
-        if (jj2 - i < 0) {
-            for (int c = 0; c < 4; ++c) diff[c] = T(ii - 1)[c] - T(jj + 1)[c];
-        } else {
-            const double ai = (u - U[i]) / (U[i + p + 1] - U[i]);
-            for (int c = 0; c < 4; ++c)
-                diff[c] = P[4 * i + c] - (ai * T(ii + 1)[c] + (1.0 - ai) * T(ii - 1)[c]);
-        }
-        for (int c = 0; c < 3; ++c)
-            res[c] = std::fabs(diff[c]) + (curve->rational ? std::fabs(diff[3]) * scale[c] : 0.0);
+    } catch (...) {
+        *rc = RC_NO_SCRATCH;
+        return;
     }
 }
 
 void BSbrapproxs(bs_long num_curves, bspline_curve **curves, bs_long new_num_poles,
                  const double *knots, bs_short keep_start_tangent, bs_short keep_end_tangent,
                  bspline_curve **out, bs_long *rc) {
-    if (num_curves < 0 || !curves || !out || !knots) {
-        *rc = RC_INVALID;
-        return;
-    }
-    for (bs_long c = 0; c < num_curves; ++c) {
-        const bspline_curve *cv = curves[c];
-        bspline_curve *o = out[c];
-        if (!valid_curve(cv) || !o || !o->poles || !o->knots || (cv->rational && !o->weights) ||
-            new_num_poles < cv->order) {
+    try {
+        if (num_curves < 0 || !curves || !out || !knots) {
             *rc = RC_INVALID;
             return;
         }
-        const bs_long k = cv->order;
-        for (bs_long i = 1; i < new_num_poles + k; ++i)
-            if (!(knots[i] >= knots[i - 1])) {
+        for (bs_long c = 0; c < num_curves; ++c) {
+            const bspline_curve *cv = curves[c];
+            bspline_curve *o = out[c];
+            if (!valid_curve(cv) || !o || !o->poles || !o->knots || (cv->rational && !o->weights) ||
+                new_num_poles < cv->order) {
                 *rc = RC_INVALID;
                 return;
             }
-        if (knots[k - 1] != cv->knots[k - 1] || knots[new_num_poles] != cv->knots[cv->num_poles]) {
-            *rc = RC_INVALID;
-            return;
+            const bs_long k = cv->order;
+            for (bs_long i = 1; i < new_num_poles + k; ++i)
+                if (!(knots[i] >= knots[i - 1])) {
+                    *rc = RC_INVALID;
+                    return;
+                }
+            if (knots[k - 1] != cv->knots[k - 1] || knots[new_num_poles] != cv->knots[cv->num_poles]) {
+                *rc = RC_INVALID;
+                return;
+            }
+            if (!approximate_one(cv, new_num_poles, knots, keep_start_tangent != 0,
+                                 keep_end_tangent != 0, o, rc))
+                return;
         }
-        if (!approximate_one(cv, new_num_poles, knots, keep_start_tangent != 0,
-                             keep_end_tangent != 0, o, rc))
-            return;
+    } catch (...) {
+        *rc = RC_NO_SCRATCH;
+        return;
     }
 }
 
 void BSnrm_2_cvs(const bspline_curve *a, const bspline_curve *b, double *max_dev, double *t_a,
                  double *t_b, double *pt_a, double *t_b2, double *pt_b, bs_long *rc) {
-    if (!valid_curve(a) || !valid_curve(b) || !max_dev) {
-        *rc = RC_INVALID;
-        return;
-    }
-    const double lo = std::max(a->knots[a->order - 1], b->knots[b->order - 1]);
-    const double hi = std::min(a->knots[a->num_poles], b->knots[b->num_poles]);
-    if (!(hi >= lo)) {
-        *rc = RC_INVALID;
-        return;
-    }
-    std::vector<double> br{lo, hi};
-    for (bs_long i = 0; i < a->num_knots; ++i)
-        if (a->knots[i] > lo && a->knots[i] < hi) br.push_back(a->knots[i]);
-    for (bs_long i = 0; i < b->num_knots; ++i)
-        if (b->knots[i] > lo && b->knots[i] < hi) br.push_back(b->knots[i]);
-    std::sort(br.begin(), br.end());
-    br.erase(std::unique(br.begin(), br.end()), br.end());
-    const int per = 4 * std::max<int>(a->order, b->order) + 8;
-    double pa[3], pb[3];
-    auto dev = [&](double t) {
-        if (!point_at(a, t, pa, rc) || !point_at(b, t, pb, rc)) return -1.0;
-        return std::hypot(pa[0] - pb[0], pa[1] - pb[1], pa[2] - pb[2]);
-    };
-    double best = -1.0, best_t = lo, best_lo = lo, best_hi = hi;
-    for (size_t q = 0; q + 1 < br.size() || (q == 0 && br.size() == 1); ++q) {
-        const double s0 = br[q], s1 = q + 1 < br.size() ? br[q + 1] : br[q];
-        for (int i = 0; i <= per; ++i) {
-            const double t = s0 + (s1 - s0) * i / per;
-            const double d = dev(t);
-            if (*rc != RC_OK) return;
-            if (d > best) {
-                best = d;
-                best_t = t;
-                best_lo = std::max(s0, t - (s1 - s0) / per);
-                best_hi = std::min(s1, t + (s1 - s0) / per);
+    try {
+        if (!valid_curve(a) || !valid_curve(b) || !max_dev) {
+            *rc = RC_INVALID;
+            return;
+        }
+        const double lo = std::max(a->knots[a->order - 1], b->knots[b->order - 1]);
+        const double hi = std::min(a->knots[a->num_poles], b->knots[b->num_poles]);
+        if (!(hi >= lo)) {
+            *rc = RC_INVALID;
+            return;
+        }
+        vs::Vec<double> br{lo, hi};
+        for (bs_long i = 0; i < a->num_knots; ++i)
+            if (a->knots[i] > lo && a->knots[i] < hi) br.push_back(a->knots[i]);
+        for (bs_long i = 0; i < b->num_knots; ++i)
+            if (b->knots[i] > lo && b->knots[i] < hi) br.push_back(b->knots[i]);
+        std::sort(br.begin(), br.end());
+        br.erase(std::unique(br.begin(), br.end()), br.end());
+        const int per = 4 * std::max<int>(a->order, b->order) + 8;
+        double pa[3], pb[3];
+        auto dev = [&](double t) {
+            if (!point_at(a, t, pa, rc) || !point_at(b, t, pb, rc)) return -1.0;
+            return std::hypot(pa[0] - pb[0], pa[1] - pb[1], pa[2] - pb[2]);
+        };
+        double best = -1.0, best_t = lo, best_lo = lo, best_hi = hi;
+        for (size_t q = 0; q + 1 < br.size() || (q == 0 && br.size() == 1); ++q) {
+            const double s0 = br[q], s1 = q + 1 < br.size() ? br[q + 1] : br[q];
+            for (int i = 0; i <= per; ++i) {
+                const double t = s0 + (s1 - s0) * i / per;
+                const double d = dev(t);
+                if (*rc != RC_OK) return;
+                if (d > best) {
+                    best = d;
+                    best_t = t;
+                    best_lo = std::max(s0, t - (s1 - s0) / per);
+                    best_hi = std::min(s1, t + (s1 - s0) / per);
+                }
             }
         }
-    }
-    // Golden-section refinement of the best sample's neighbourhood.
-    const double gr = 0.5 * (std::sqrt(5.0) - 1.0);
-    double x0 = best_lo, x3 = best_hi;
-    for (int it = 0; it < 60 && x3 - x0 > 1e-15 * std::max(1.0, std::fabs(x3)); ++it) {
-        const double x1 = x3 - gr * (x3 - x0), x2 = x0 + gr * (x3 - x0);
-        const double d1 = dev(x1), d2 = dev(x2);
+        // Golden-section refinement of the best sample's neighbourhood.
+        const double gr = 0.5 * (std::sqrt(5.0) - 1.0);
+        double x0 = best_lo, x3 = best_hi;
+        for (int it = 0; it < 60 && x3 - x0 > 1e-15 * std::max(1.0, std::fabs(x3)); ++it) {
+            const double x1 = x3 - gr * (x3 - x0), x2 = x0 + gr * (x3 - x0);
+            const double d1 = dev(x1), d2 = dev(x2);
+            if (*rc != RC_OK) return;
+            if (d1 > best) best = d1, best_t = x1;
+            if (d2 > best) best = d2, best_t = x2;
+            if (d1 >= d2)
+                x3 = x2;
+            else
+                x0 = x1;
+        }
+        dev(best_t);
         if (*rc != RC_OK) return;
-        if (d1 > best) best = d1, best_t = x1;
-        if (d2 > best) best = d2, best_t = x2;
-        if (d1 >= d2)
-            x3 = x2;
-        else
-            x0 = x1;
+        *max_dev = best;
+        if (t_a) *t_a = best_t;
+        if (t_b) *t_b = best_t;
+        if (t_b2) *t_b2 = best_t;
+        if (pt_a) std::memcpy(pt_a, pa, sizeof pa);
+        if (pt_b) std::memcpy(pt_b, pb, sizeof pb);
+    } catch (...) {
+        *rc = RC_NO_SCRATCH;
+        return;
     }
-    dev(best_t);
-    if (*rc != RC_OK) return;
-    *max_dev = best;
-    if (t_a) *t_a = best_t;
-    if (t_b) *t_b = best_t;
-    if (t_b2) *t_b2 = best_t;
-    if (pt_a) std::memcpy(pt_a, pa, sizeof pa);
-    if (pt_b) std::memcpy(pt_b, pb, sizeof pb);
 }
 
 double BSarclen(bs_long *rc, bs_short *flag, const bspline_curve *curve, const double *t0,
                 const double *t1, const double *, const double *) {
-    if (flag) *flag = 0;
-    if (!valid_curve(curve) || !t0 || !t1 || !std::isfinite(*t0) || !std::isfinite(*t1)) {
-        *rc = RC_INVALID;
+    try {
+        if (flag) *flag = 0;
+        if (!valid_curve(curve) || !t0 || !t1 || !std::isfinite(*t0) || !std::isfinite(*t1)) {
+            *rc = RC_INVALID;
+            return 0.0;
+        }
+        bs_long local = RC_OK;
+        const double len = length_between(curve, *t0, *t1, &local);
+        if (local != RC_OK) {
+            *rc = local;
+            return 0.0;
+        }
+        if (flag) *flag = 1;
+        return len;
+    } catch (...) {
+        *rc = RC_NO_SCRATCH;
         return 0.0;
     }
-    bs_long local = RC_OK;
-    const double len = length_between(curve, *t0, *t1, &local);
-    if (local != RC_OK) {
-        *rc = local;
-        return 0.0;
-    }
-    if (flag) *flag = 1;
-    return len;
 }
 
 bs_short BSiarcln2(bs_long *rc, const bspline_curve *curve, const double *total,
                    const double *t0, const double *distance, const double *t1, double *param) {
-    if (!valid_curve(curve) || !t0 || !t1 || !distance || !param || !std::isfinite(*distance)) {
-        *rc = RC_INVALID;
-        return FALSE;
-    }
-    bs_long local = RC_OK;
-    const double L = (total && *total > 0.0) ? *total : length_between(curve, *t0, *t1, &local);
-    if (local != RC_OK) {
-        *rc = local;
-        return FALSE;
-    }
-    const double d = *distance;
-    const double tol = std::max(BSparameters[BSTOLPAR_arclen_tol], 1e-14) * std::max(1.0, L);
-    if (d < -tol || d > L + tol) {
-        *rc = RC_OUT_OF_DOMAIN;
-        return FALSE;
-    }
-    const double dir = *t1 >= *t0 ? 1.0 : -1.0;
-    double lo = *t0, hi = *t1; // bracket along the direction of travel
-    double t = *t0 + (*t1 - *t0) * (L > 0.0 ? d / L : 0.0);
-    for (int it = 0; it < 100; ++it) {
-        const double f = length_between(curve, *t0, t, &local) - d;
+    try {
+        if (!valid_curve(curve) || !t0 || !t1 || !distance || !param || !std::isfinite(*distance)) {
+            *rc = RC_INVALID;
+            return FALSE;
+        }
+        bs_long local = RC_OK;
+        const double L = (total && *total > 0.0) ? *total : length_between(curve, *t0, *t1, &local);
         if (local != RC_OK) {
             *rc = local;
             return FALSE;
         }
-        if (std::fabs(f) <= tol * 1e-3) break;
-        if (f > 0.0)
-            hi = t;
-        else
-            lo = t;
-        const double sp = speed(curve, t, &local);
-        if (local != RC_OK) {
-            *rc = local;
+        const double d = *distance;
+        const double tol = std::max(BSparameters[BSTOLPAR_arclen_tol], 1e-14) * std::max(1.0, L);
+        if (d < -tol || d > L + tol) {
+            *rc = RC_OUT_OF_DOMAIN;
             return FALSE;
         }
-        double next = sp > 0.0 ? t - dir * f / sp : 0.5 * (lo + hi);
-        const double mn = std::min(lo, hi), mx = std::max(lo, hi);
-        if (!(next > mn && next < mx)) next = 0.5 * (lo + hi);
-        if (std::fabs(next - t) <= 1e-15 * std::max(1.0, std::fabs(t))) {
+        const double dir = *t1 >= *t0 ? 1.0 : -1.0;
+        double lo = *t0, hi = *t1; // bracket along the direction of travel
+        double t = *t0 + (*t1 - *t0) * (L > 0.0 ? d / L : 0.0);
+        for (int it = 0; it < 100; ++it) {
+            const double f = length_between(curve, *t0, t, &local) - d;
+            if (local != RC_OK) {
+                *rc = local;
+                return FALSE;
+            }
+            if (std::fabs(f) <= tol * 1e-3) break;
+            if (f > 0.0)
+                hi = t;
+            else
+                lo = t;
+            const double sp = speed(curve, t, &local);
+            if (local != RC_OK) {
+                *rc = local;
+                return FALSE;
+            }
+            double next = sp > 0.0 ? t - dir * f / sp : 0.5 * (lo + hi);
+            const double mn = std::min(lo, hi), mx = std::max(lo, hi);
+            if (!(next > mn && next < mx)) next = 0.5 * (lo + hi);
+            if (std::fabs(next - t) <= 1e-15 * std::max(1.0, std::fabs(t))) {
+                t = next;
+                break;
+            }
             t = next;
-            break;
         }
-        t = next;
+        *param = t;
+        return TRUE;
+    } catch (...) {
+        *rc = RC_NO_SCRATCH;
+        return FALSE;
     }
-    *param = t;
-    return TRUE;
 }
 
 } // extern "C"

@@ -110,8 +110,8 @@ bool is_clamped(bs_long k, bs_long n, const double *t) {
 // Clamps rows in place of an unclamped vector: the range ends get
 // multiplicity k and the knots and poles outside the range are dropped.
 // Returns the new pole count in *n, knots in kv (vector of n + k).
-bool clamp_rows(bs_long k, bs_long &n, std::vector<double> &kv, bs_long rows,
-                std::vector<double> &poles, bs_long *rc) {
+bool clamp_rows(bs_long k, bs_long &n, vs::Vec<double> &kv, bs_long rows,
+                vs::Vec<double> &poles, bs_long *rc) {
     const double a = kv[k - 1], b = kv[n];
     bs_long ma = 0, mb = 0;
     for (bs_long i = 0; i < n + k; ++i) {
@@ -119,7 +119,7 @@ bool clamp_rows(bs_long k, bs_long &n, std::vector<double> &kv, bs_long rows,
         if (kv[i] == b) ++mb;
     }
     const bs_long add_a = std::max<bs_long>(0, k - ma), add_b = std::max<bs_long>(0, k - mb);
-    std::vector<double> k2;
+    vs::Vec<double> k2;
     k2.reserve(kv.size() + add_a + add_b);
     for (bs_long i = 0; i < n + k; ++i) {
         k2.push_back(kv[i]);
@@ -129,7 +129,7 @@ bool clamp_rows(bs_long k, bs_long &n, std::vector<double> &kv, bs_long rows,
             for (bs_long j = 0; j < add_b; ++j) k2.push_back(b);
     }
     const bs_long n2 = (bs_long)k2.size() - k;
-    std::vector<double> p2((size_t)rows * n2);
+    vs::Vec<double> p2((size_t)rows * n2);
     BSrefine_rows((bs_short)k, n, kv.data(), rows, poles.data(), n2, k2.data(), p2.data(), rc);
     if (*rc != RC_OK) return false;
     // First occurrence of a and last of b in k2.
@@ -138,7 +138,7 @@ bool clamp_rows(bs_long k, bs_long &n, std::vector<double> &kv, bs_long rows,
     bs_long lb = (bs_long)k2.size() - 1;
     while (k2[lb] != b) --lb;
     const bs_long n3 = lb - fa + 1 - k;
-    std::vector<double> p3((size_t)rows * n3);
+    vs::Vec<double> p3((size_t)rows * n3);
     for (bs_long r = 0; r < rows; ++r)
         for (bs_long i = 0; i < n3; ++i) p3[(size_t)r * n3 + i] = p2[(size_t)r * n2 + fa + i];
     kv.assign(k2.begin() + fa, k2.begin() + lb + 1);
@@ -318,175 +318,195 @@ void BSevlcvbsp3(bs_long ndim, bs_long order, const double *poles, const double 
 void BSrefine_rows(bs_short order, bs_long n, const double *knots, bs_long rows,
                    const double *poles, bs_long n2, const double *knots2, double *out,
                    bs_long *rc) {
-    const bs_long k = order;
-    if (!poles || !out || rows < 0 || !valid_vector(k, n, knots) ||
-        !valid_vector(k, n2, knots2) || n2 < n || knots2[k - 1] != knots[k - 1] ||
-        knots2[n2] != knots[n]) {
-        *rc = RC_INVALID;
-        return;
-    }
-    // Every value of knots inside the open range must occur in knots2 at
-    // least as often; the knots at and outside the range ends are free.
-    const double a = knots[k - 1], b = knots[n];
-    for (bs_long i = 0, j = 0; i < n + k;) {
-        if (!(knots[i] > a && knots[i] < b)) {
-            ++i;
-            continue;
-        }
-        bs_long m = 1;
-        while (i + m < n + k && knots[i + m] == knots[i]) ++m;
-        while (j < n2 + k && knots2[j] < knots[i]) ++j;
-        bs_long m2 = 0;
-        while (j < n2 + k && knots2[j] == knots[i]) {
-            ++m2;
-            ++j;
-        }
-        if (m2 < m) {
+    try {
+        const bs_long k = order;
+        if (!poles || !out || rows < 0 || !valid_vector(k, n, knots) ||
+            !valid_vector(k, n2, knots2) || n2 < n || knots2[k - 1] != knots[k - 1] ||
+            knots2[n2] != knots[n]) {
             *rc = RC_INVALID;
             return;
         }
-        i += m;
-    }
-    auto *first = static_cast<bs_long *>(BSdbgsalloc(sizeof(bs_long) * (size_t)n2));
-    auto *coef = static_cast<double *>(BSdbgsalloc(sizeof(double) * (size_t)n2 * k));
-    if (!first || !coef) {
+        // Every value of knots inside the open range must occur in knots2 at
+        // least as often; the knots at and outside the range ends are free.
+        const double a = knots[k - 1], b = knots[n];
+        for (bs_long i = 0, j = 0; i < n + k;) {
+            if (!(knots[i] > a && knots[i] < b)) {
+                ++i;
+                continue;
+            }
+            bs_long m = 1;
+            while (i + m < n + k && knots[i + m] == knots[i]) ++m;
+            while (j < n2 + k && knots2[j] < knots[i]) ++j;
+            bs_long m2 = 0;
+            while (j < n2 + k && knots2[j] == knots[i]) {
+                ++m2;
+                ++j;
+            }
+            if (m2 < m) {
+                *rc = RC_INVALID;
+                return;
+            }
+            i += m;
+        }
+        auto *first = static_cast<bs_long *>(BSdbgsalloc(sizeof(bs_long) * (size_t)n2));
+        auto *coef = static_cast<double *>(BSdbgsalloc(sizeof(double) * (size_t)n2 * k));
+        if (!first || !coef) {
+            BSdbgsfree(first);
+            BSdbgsfree(coef);
+            *rc = RC_NO_SCRATCH;
+            return;
+        }
+        double tmp[kMaxOrder];
+        for (bs_long i = 0; i < n2; ++i) {
+            const bs_long j =
+                longest_span(knots2, std::max<bs_long>(i, k - 1), std::min<bs_long>(i + k - 1, n2 - 1));
+            double *w = coef + (size_t)i * k;
+            if (j < 0) { // no piece in the range: the pole does not act there
+                std::fill(w, w + k, 0.0);
+                first[i] = 0;
+                continue;
+            }
+            const bs_long s = span_right(k, n, knots, 0.5 * (knots2[j] + knots2[j + 1]));
+            blossom_weights(k, knots, s, knots2 + i + 1, w, tmp);
+            first[i] = s - k + 1;
+        }
+        apply_rows(k, n, rows, poles, n2, first, coef, out);
         BSdbgsfree(first);
         BSdbgsfree(coef);
+    } catch (...) {
         *rc = RC_NO_SCRATCH;
         return;
     }
-    double tmp[kMaxOrder];
-    for (bs_long i = 0; i < n2; ++i) {
-        const bs_long j =
-            longest_span(knots2, std::max<bs_long>(i, k - 1), std::min<bs_long>(i + k - 1, n2 - 1));
-        double *w = coef + (size_t)i * k;
-        if (j < 0) { // no piece in the range: the pole does not act there
-            std::fill(w, w + k, 0.0);
-            first[i] = 0;
-            continue;
-        }
-        const bs_long s = span_right(k, n, knots, 0.5 * (knots2[j] + knots2[j + 1]));
-        blossom_weights(k, knots, s, knots2 + i + 1, w, tmp);
-        first[i] = s - k + 1;
-    }
-    apply_rows(k, n, rows, poles, n2, first, coef, out);
-    BSdbgsfree(first);
-    BSdbgsfree(coef);
 }
 
 void BSraise_rows(bs_short order, bs_long n, const double *knots, bs_long rows,
                   const double *poles, bs_long *n2, double *knots2, double *out, bs_long *rc) {
-    const bs_long k = order;
-    if (!poles || !out || !n2 || !knots2 || rows < 0 || k >= kMaxOrder ||
-        !valid_vector(k, n, knots) || !is_clamped(k, n, knots)) {
-        *rc = RC_INVALID;
-        return;
-    }
-    bs_long c = 0;
-    for (bs_long i = 0; i < n + k; ++i) {
-        knots2[c++] = knots[i];
-        if (i + 1 == n + k || knots[i + 1] != knots[i]) knots2[c++] = knots[i];
-    }
-    const bs_long K = k + 1, m = c - K;
-    auto *first = static_cast<bs_long *>(BSdbgsalloc(sizeof(bs_long) * (size_t)m));
-    auto *coef = static_cast<double *>(BSdbgsalloc(sizeof(double) * (size_t)m * k));
-    if (!first || !coef) {
+    try {
+        const bs_long k = order;
+        if (!poles || !out || !n2 || !knots2 || rows < 0 || k >= kMaxOrder ||
+            !valid_vector(k, n, knots) || !is_clamped(k, n, knots)) {
+            *rc = RC_INVALID;
+            return;
+        }
+        bs_long c = 0;
+        for (bs_long i = 0; i < n + k; ++i) {
+            knots2[c++] = knots[i];
+            if (i + 1 == n + k || knots[i + 1] != knots[i]) knots2[c++] = knots[i];
+        }
+        const bs_long K = k + 1, m = c - K;
+        auto *first = static_cast<bs_long *>(BSdbgsalloc(sizeof(bs_long) * (size_t)m));
+        auto *coef = static_cast<double *>(BSdbgsalloc(sizeof(double) * (size_t)m * k));
+        if (!first || !coef) {
+            BSdbgsfree(first);
+            BSdbgsfree(coef);
+            *rc = RC_NO_SCRATCH;
+            return;
+        }
+        double tmp[kMaxOrder], w1[kMaxOrder], args[kMaxOrder];
+        for (bs_long i = 0; i < m; ++i) {
+            const bs_long j =
+                longest_span(knots2, std::max<bs_long>(i, K - 1), std::min<bs_long>(i + K - 1, m - 1));
+            double *w = coef + (size_t)i * k;
+            std::fill(w, w + k, 0.0);
+            first[i] = 0;
+            if (j < 0) continue;
+            const bs_long s = span_right(k, n, knots, 0.5 * (knots2[j] + knots2[j + 1]));
+            first[i] = s - k + 1;
+            // Degree-k blossom = mean of the degree-(k-1) blossoms, one argument left out.
+            for (bs_long q = 0; q < k; ++q) {
+                bs_long a = 0;
+                for (bs_long l = 0; l < k; ++l)
+                    if (l != q) args[a++] = knots2[i + 1 + l];
+                blossom_weights(k, knots, s, args, w1, tmp);
+                for (bs_long l = 0; l < k; ++l) w[l] += w1[l] / (double)k;
+            }
+        }
+        apply_rows(k, n, rows, poles, m, first, coef, out);
+        *n2 = m;
         BSdbgsfree(first);
         BSdbgsfree(coef);
+    } catch (...) {
         *rc = RC_NO_SCRATCH;
         return;
     }
-    double tmp[kMaxOrder], w1[kMaxOrder], args[kMaxOrder];
-    for (bs_long i = 0; i < m; ++i) {
-        const bs_long j =
-            longest_span(knots2, std::max<bs_long>(i, K - 1), std::min<bs_long>(i + K - 1, m - 1));
-        double *w = coef + (size_t)i * k;
-        std::fill(w, w + k, 0.0);
-        first[i] = 0;
-        if (j < 0) continue;
-        const bs_long s = span_right(k, n, knots, 0.5 * (knots2[j] + knots2[j + 1]));
-        first[i] = s - k + 1;
-        // Degree-k blossom = mean of the degree-(k-1) blossoms, one argument left out.
-        for (bs_long q = 0; q < k; ++q) {
-            bs_long a = 0;
-            for (bs_long l = 0; l < k; ++l)
-                if (l != q) args[a++] = knots2[i + 1 + l];
-            blossom_weights(k, knots, s, args, w1, tmp);
-            for (bs_long l = 0; l < k; ++l) w[l] += w1[l] / (double)k;
-        }
-    }
-    apply_rows(k, n, rows, poles, m, first, coef, out);
-    *n2 = m;
-    BSdbgsfree(first);
-    BSdbgsfree(coef);
 }
 
 bs_short BSadd_kt2(bs_long *rc, bspline_curve *curve, const double *knot, const bs_long *count) {
-    if (!valid_curve(curve) || !knot || !count || !std::isfinite(*knot)) {
-        *rc = RC_INVALID;
+    try {
+        if (!valid_curve(curve) || !knot || !count || !std::isfinite(*knot)) {
+            *rc = RC_INVALID;
+            return FALSE;
+        }
+        const bs_long k = curve->order, n = curve->num_poles;
+        const double *t = curve->knots;
+        double x = *knot;
+        if (*count <= 0 || !(x > t[k - 1] && x < t[n])) return TRUE;
+        // A knot within knot_tol of the value is the same value: use it.
+        const double tol = BSparameters[BSTOLPAR_knot_tol];
+        for (bs_long i = 0; i < n + k; ++i)
+            if (std::fabs(t[i] - x) < tol) {
+                x = t[i];
+                break;
+            }
+        if (!(x > t[k - 1] && x < t[n])) return TRUE;
+        bs_long mult = 0;
+        for (bs_long i = 0; i < n + k; ++i)
+            if (t[i] == x) ++mult;
+        const bs_long add = std::min<bs_long>(*count, std::max<bs_long>(0, k - 1 - mult));
+        if (add == 0) return TRUE;
+        const bs_long rows = curve->rational ? 4 : 3, n2 = n + add;
+        vs::Vec<double> kv;
+        kv.reserve((size_t)(n2 + k));
+        for (bs_long i = 0; i < n + k; ++i) {
+            if (t[i] > x && (i == 0 || t[i - 1] <= x))
+                for (bs_long j = 0; j < add; ++j) kv.push_back(x);
+            kv.push_back(t[i]);
+        }
+        vs::Vec<double> in((size_t)rows * n), outp((size_t)rows * n2);
+        curve_to_rows(curve, in.data());
+        BSrefine_rows((bs_short)k, n, t, rows, in.data(), n2, kv.data(), outp.data(), rc);
+        if (*rc != RC_OK) return FALSE;
+        if (!store_rows(curve, k, n2, outp.data(), kv.data(), rc)) return FALSE;
+        return TRUE;
+    } catch (...) {
+        *rc = RC_NO_SCRATCH;
         return FALSE;
     }
-    const bs_long k = curve->order, n = curve->num_poles;
-    const double *t = curve->knots;
-    double x = *knot;
-    if (*count <= 0 || !(x > t[k - 1] && x < t[n])) return TRUE;
-    // A knot within knot_tol of the value is the same value: use it.
-    const double tol = BSparameters[BSTOLPAR_knot_tol];
-    for (bs_long i = 0; i < n + k; ++i)
-        if (std::fabs(t[i] - x) < tol) {
-            x = t[i];
-            break;
-        }
-    if (!(x > t[k - 1] && x < t[n])) return TRUE;
-    bs_long mult = 0;
-    for (bs_long i = 0; i < n + k; ++i)
-        if (t[i] == x) ++mult;
-    const bs_long add = std::min<bs_long>(*count, std::max<bs_long>(0, k - 1 - mult));
-    if (add == 0) return TRUE;
-    const bs_long rows = curve->rational ? 4 : 3, n2 = n + add;
-    std::vector<double> kv;
-    kv.reserve((size_t)(n2 + k));
-    for (bs_long i = 0; i < n + k; ++i) {
-        if (t[i] > x && (i == 0 || t[i - 1] <= x))
-            for (bs_long j = 0; j < add; ++j) kv.push_back(x);
-        kv.push_back(t[i]);
-    }
-    std::vector<double> in((size_t)rows * n), outp((size_t)rows * n2);
-    curve_to_rows(curve, in.data());
-    BSrefine_rows((bs_short)k, n, t, rows, in.data(), n2, kv.data(), outp.data(), rc);
-    if (*rc != RC_OK) return FALSE;
-    if (!store_rows(curve, k, n2, outp.data(), kv.data(), rc)) return FALSE;
-    return TRUE;
 }
 
 bs_short BSupthe_deg(bs_long *rc, bspline_curve *curve, const bs_short *degree) {
-    if (!valid_curve(curve) || !degree || *degree >= kMaxOrder) {
-        *rc = RC_INVALID;
+    try {
+        if (!valid_curve(curve) || !degree || *degree >= kMaxOrder) {
+            *rc = RC_INVALID;
+            return FALSE;
+        }
+        bs_long k = curve->order, n = curve->num_poles;
+        if (*degree + 1 <= k) return TRUE;
+        const bs_long rows = curve->rational ? 4 : 3;
+        vs::Vec<double> kv(curve->knots, curve->knots + n + k);
+        vs::Vec<double> p((size_t)rows * n);
+        curve_to_rows(curve, p.data());
+        if (!is_clamped(k, n, kv.data()) && !clamp_rows(k, n, kv, rows, p, rc)) return FALSE;
+        while (k < *degree + 1) {
+            bs_long d = 1;
+            for (bs_long i = 1; i < n + k; ++i)
+                if (kv[i] != kv[i - 1]) ++d;
+            vs::Vec<double> k2((size_t)(n + k + d)), p2((size_t)rows * (n + d - 1));
+            bs_long n2 = 0;
+            BSraise_rows((bs_short)k, n, kv.data(), rows, p.data(), &n2, k2.data(), p2.data(), rc);
+            if (*rc != RC_OK) return FALSE;
+            ++k;
+            n = n2;
+            kv.assign(k2.begin(), k2.begin() + n + k);
+            p.swap(p2);
+        }
+        if (!store_rows(curve, k, n, p.data(), kv.data(), rc)) return FALSE;
+        curve->periodic = 0;
+        return TRUE;
+    } catch (...) {
+        *rc = RC_NO_SCRATCH;
         return FALSE;
     }
-    bs_long k = curve->order, n = curve->num_poles;
-    if (*degree + 1 <= k) return TRUE;
-    const bs_long rows = curve->rational ? 4 : 3;
-    std::vector<double> kv(curve->knots, curve->knots + n + k);
-    std::vector<double> p((size_t)rows * n);
-    curve_to_rows(curve, p.data());
-    if (!is_clamped(k, n, kv.data()) && !clamp_rows(k, n, kv, rows, p, rc)) return FALSE;
-    while (k < *degree + 1) {
-        bs_long d = 1;
-        for (bs_long i = 1; i < n + k; ++i)
-            if (kv[i] != kv[i - 1]) ++d;
-        std::vector<double> k2((size_t)(n + k + d)), p2((size_t)rows * (n + d - 1));
-        bs_long n2 = 0;
-        BSraise_rows((bs_short)k, n, kv.data(), rows, p.data(), &n2, k2.data(), p2.data(), rc);
-        if (*rc != RC_OK) return FALSE;
-        ++k;
-        n = n2;
-        kv.assign(k2.begin(), k2.begin() + n + k);
-        p.swap(p2);
-    }
-    if (!store_rows(curve, k, n, p.data(), kv.data(), rc)) return FALSE;
-    curve->periodic = 0;
-    return TRUE;
 }
 
 void BStstcvdegn(const bspline_curve *curve, bs_short *degenerate, bs_long *rc) {
