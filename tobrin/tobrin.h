@@ -5,5 +5,6 @@
 #include "common/bs_types.h"
 #include "tobrin/bases/linear_algebra.h"
 #include "tobrin/bases/structured_entries.h"
+#include "tobrin/bases/quadrature.h"
 
 #endif

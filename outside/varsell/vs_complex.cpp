@@ -1,0 +1,52 @@
+// Complex square root, reciprocal and quotient.  The quotient uses Smith's
+// scaling so that |b| near the overflow threshold does not overflow.
+#include <cmath>
+
+#include "outside/varsell/vs_complex.h"
+
+extern "C" {
+
+void BSdsqrtc(double re, double im, double *re_out, double *im_out) {
+    if (re == 0.0 && im == 0.0) {
+        *re_out = 0.0;
+        *im_out = im;
+        return;
+    }
+    const double r = std::hypot(re, im);
+    if (re >= 0.0) {
+        const double t = std::sqrt(0.5 * (r + re));
+        *re_out = t;
+        *im_out = im / (2.0 * t);
+    } else {
+        const double t = std::sqrt(0.5 * (r - re));
+        *re_out = std::fabs(im) / (2.0 * t);
+        *im_out = std::copysign(t, im);
+    }
+}
+
+void BSdivc(double a_re, double a_im, double b_re, double b_im, double *re_out,
+            double *im_out) {
+    double re, im;
+    if (std::fabs(b_re) >= std::fabs(b_im)) {
+        if (b_re == 0.0) { // b = 0
+            *re_out = a_re == 0.0 ? NAN : std::copysign(INFINITY, a_re);
+            *im_out = a_im == 0.0 ? NAN : std::copysign(INFINITY, a_im);
+            return;
+        }
+        const double r = b_im / b_re, d = b_re + b_im * r;
+        re = (a_re + a_im * r) / d;
+        im = (a_im - a_re * r) / d;
+    } else {
+        const double r = b_re / b_im, d = b_im + b_re * r;
+        re = (a_re * r + a_im) / d;
+        im = (a_im * r - a_re) / d;
+    }
+    *re_out = re;
+    *im_out = im;
+}
+
+void BSinvc(double re, double im, double *re_out, double *im_out) {
+    BSdivc(1.0, 0.0, re, im, re_out, im_out);
+}
+
+} // extern "C"
