@@ -5,16 +5,18 @@
 #include <cmath>
 #include <memory>
 #include <new>
-#include <vector>
 
 #include "outside/varsell/vs_gauss.h"
 
 namespace {
 
 constexpr bs_long kMaxNodes = 1024;
+constexpr double kPi = 3.141592653589793;
 
+// Plain arrays: no library template is instantiated here (it would be
+// exported with default visibility).
 struct Rule {
-    std::vector<double> x, w;
+    std::unique_ptr<double[]> x, w;
 };
 
 // P_n and P_n' at x by the three-term recurrence.
@@ -34,12 +36,13 @@ void legendre_and_derivative(int n, double x, double *p, double *dp) {
     *dp = n * (x * p1 - p0) / (x * x - 1.0);
 }
 
-void make_rule(int n, Rule &r) {
-    r.x.assign(n, 0.0);
-    r.w.assign(n, 0.0);
+bool make_rule(int n, Rule &r) {
+    r.x.reset(new (std::nothrow) double[n]());
+    r.w.reset(new (std::nothrow) double[n]());
+    if (!r.x || !r.w) return false;
     const int half = (n + 1) / 2;
     for (int i = 0; i < half; ++i) {
-        double x = std::cos(M_PI * (i + 0.75) / (n + 0.5)), p, dp;
+        double x = std::cos(kPi * (i + 0.75) / (n + 0.5)), p, dp;
         bool close = false;
         for (int it = 0; it < 100; ++it) {
             legendre_and_derivative(n, x, &p, &dp);
@@ -57,18 +60,14 @@ void make_rule(int n, Rule &r) {
         r.w[i] = w;
     }
     if (n % 2 == 1) r.x[n / 2] = 0.0;
+    return true;
 }
 
 const Rule *rule_for(bs_long n) {
-    static std::vector<std::unique_ptr<Rule>> rules(kMaxNodes + 1);
+    static std::unique_ptr<Rule> rules[kMaxNodes + 1];
     if (!rules[n]) {
         std::unique_ptr<Rule> r(new (std::nothrow) Rule);
-        if (!r) return nullptr;
-        try {
-            make_rule((int)n, *r);
-        } catch (...) {
-            return nullptr;
-        }
+        if (!r || !make_rule((int)n, *r)) return nullptr;
         rules[n] = std::move(r);
     }
     return rules[n].get();
@@ -90,7 +89,7 @@ void BSextrtlgd(bs_long n, const double **nodes, bs_long *rc) {
         *rc = RC_NO_MEMORY;
         return;
     }
-    *nodes = r->x.data();
+    *nodes = r->x.get();
 }
 
 void BSextrtlgdw(bs_long n, const double **weights, bs_long *rc) {
@@ -103,7 +102,7 @@ void BSextrtlgdw(bs_long n, const double **weights, bs_long *rc) {
         *rc = RC_NO_MEMORY;
         return;
     }
-    *weights = r->w.data();
+    *weights = r->w.get();
 }
 
 void BShifit(bs_long n, bs_long degree, const double *values, double *coef, bs_long *rc) {

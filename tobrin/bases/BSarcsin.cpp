@@ -12,6 +12,7 @@
 extern "C" void BSarcsin(double x, double a, double *re, double *im, bs_long *rc) {
     *rc = RC_OK;
     constexpr bs_long kNodes = 80;
+    constexpr double kHalfPi = 1.5707963267948966;
     if (!re || !im || !std::isfinite(x) || !std::isfinite(a)) {
         *rc = RC_INVALID;
         return bs::trace(rc, "BSarcsin");
@@ -24,7 +25,7 @@ extern "C" void BSarcsin(double x, double a, double *re, double *im, bs_long *rc
         base_re = std::asin(x);
         base_im = 0.0;
     } else {
-        base_re = e * M_PI_2;
+        base_re = e * kHalfPi;
         base_im = (a < 0.0 ? -1.0 : 1.0) * std::acosh(ax);
     }
     if (a == 0.0) {
