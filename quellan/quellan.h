@@ -8,5 +8,6 @@
 #include "quellan/ma/ma_types.h"
 #include "quellan/textform/point_utilities.h"
 #include "quellan/textform/cylinders_ellipsoids.h"
+#include "quellan/textform/corner_blend.h"
 
 #endif
