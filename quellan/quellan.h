@@ -9,5 +9,6 @@
 #include "quellan/textform/point_utilities.h"
 #include "quellan/textform/cylinders_ellipsoids.h"
 #include "quellan/textform/corner_blend.h"
+#include "quellan/textform/arcs_circles.h"
 
 #endif

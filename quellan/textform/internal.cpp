@@ -1,6 +1,8 @@
 // Helpers shared by the routines of this directory.
 #include "quellan/textform/internal.hpp"
 
+#include <cmath>
+
 #include <array>
 #include <cctype>
 #include <cstring>
@@ -265,5 +267,12 @@ namespace bs {
 void geom_put_vector(FILE *s, const double *v) {
     std::fprintf(s, "%lf   %lf   %lf   \n", v[0], v[1], v[2]);
 }
+
+} // namespace bs
+
+namespace bs {
+
+// ---- 3-vector arithmetic of the arc, conic and line constructions ------
+double norm(const Vec3 &a) { return std::hypot(a[0], a[1], a[2]); }
 
 } // namespace bs

@@ -101,6 +101,25 @@ void geom_put_vector(FILE *s, const double *v);
 // B-spline printers.
 bs_long geom_print_surface(FILE *s, const geom_surface *sf);
 
+// ---- 3-vector arithmetic of the arc, conic and line constructions ------
+struct Vec3 {
+    double x[3];
+    double &operator[](int i) { return x[i]; }
+    double operator[](int i) const { return x[i]; }
+    double *data() { return x; }
+    const double *data() const { return x; }
+};
+inline Vec3 vec3(const double *p) { return Vec3{{p[0], p[1], p[2]}}; }
+inline Vec3 operator+(const Vec3 &a, const Vec3 &b) { return Vec3{{a[0] + b[0], a[1] + b[1], a[2] + b[2]}}; }
+inline Vec3 operator-(const Vec3 &a, const Vec3 &b) { return Vec3{{a[0] - b[0], a[1] - b[1], a[2] - b[2]}}; }
+inline Vec3 operator*(double s, const Vec3 &a) { return Vec3{{s * a[0], s * a[1], s * a[2]}}; }
+inline double dot(const Vec3 &a, const Vec3 &b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+inline Vec3 cross(const Vec3 &a, const Vec3 &b) {
+    return Vec3{{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]}};
+}
+double norm(const Vec3 &a);
+inline void store(const Vec3 &a, double *out) { out[0] = a[0], out[1] = a[1], out[2] = a[2]; }
+
 } // namespace bs
 
 #endif
