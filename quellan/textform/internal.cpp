@@ -1,10 +1,9 @@
 // Helpers shared by the routines of this directory.
 #include "quellan/textform/internal.hpp"
 
-#include <cmath>
-
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 
 #include "outside/varsell/vs_core.h"
