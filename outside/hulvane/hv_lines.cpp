@@ -4,6 +4,7 @@
 #include "outside/hulvane/hv_lines.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "outside/hulvane/hv_internal.hpp"
 
@@ -20,6 +21,15 @@ double foot_param(const double *q, const double *a, const double *u) {
     double w[3];
     sub(q, a, w);
     return dot(w, u) / dot(u, u);
+}
+
+// Rounding floor of a distance test: 1e-12 x the largest coordinate of the
+// configuration, so that exactly meeting lines meet also for tol = 0.
+double rounding_floor(const ma_line *a, const ma_line *b) {
+    double big = 0.0;
+    for (const double *p : {a->p0, a->p1, b->p0, b->p1})
+        for (int k = 0; k < 3; ++k) big = std::fmax(big, std::fabs(p[k]));
+    return kCoincidentRel * big;
 }
 
 bool parallel(const double *u, const double *v) {
@@ -163,7 +173,8 @@ bs_short MA2lnisect(bs_long *rc, const ma_line *l1, const ma_line *l2, const dou
         *rc = MA_DEGENERATE;
         return FALSE;
     }
-    const double lim = (*tol) * (*tol);
+    const double reach = std::fmax(*tol, rounding_floor(l1, l2));
+    const double lim = reach * reach;
     if (parallel(u, v)) {
         const double s2 = e / c;
         double q[3];

@@ -36,7 +36,9 @@ HULVANE_API bs_short MAlnlsproj(bs_long *rc, const ma_line *line, const ma_line 
  * the first segment; otherwise FALSE with MA_NOT_REACHED (outputs written). */
 HULVANE_API bs_short MA2lsisect(bs_long *rc, const ma_line *s1, const ma_line *s2,
                                 const double *tol, double *point, double *t1, double *t2);
-/* Intersection of two infinite lines.
+/* Intersection of two infinite lines.  "Apart" means farther than *tol, or
+ * than 1e-12 x the largest coordinate of the four points when that is more
+ * (the rounding of the closest points).
  * - not parallel, closest points at most *tol apart: TRUE, MA_SUCCESS, point =
  *   the midpoint of the closest points, t1 and t2 their parameters;
  * - not parallel and farther apart: FALSE, MA_NOT_REACHED;
