@@ -2,6 +2,7 @@
 // the number reader of the decimal and two hexadecimal modes.  Numbers are
 // parsed from one bounded word each, so no input can overrun a buffer.
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -36,13 +37,16 @@ bool read_word(FILE *s, char (&buf)[kMaxWord + 1]) {
 }
 
 bool parse_decimal(const char *w, double *out) {
-    // Only the characters of the decimal notation; strtod then checks the
-    // grammar and must consume the whole word.
+    // Only the characters of the decimal notation; std::from_chars (exact,
+    // independent of the locale) then checks the grammar and must consume
+    // the whole word.
     for (const char *p = w; *p; ++p)
         if (!std::isdigit((unsigned char)*p) && !std::strchr("+-.eE", *p)) return false;
-    char *end = nullptr;
-    double v = std::strtod(w, &end);
-    if (end == w || *end != '\0') return false;
+    const char *first = w + (*w == '+' && w[1] != '-' ? 1 : 0);
+    const char *last = w + std::strlen(w);
+    double v = 0.0;
+    const auto res = std::from_chars(first, last, v);
+    if (res.ec != std::errc() || res.ptr != last) return false;
     *out = v;
     return true;
 }
@@ -122,10 +126,17 @@ bool all_finite(const double *v, size_t n) {
     return true;
 }
 
+// Rows of per_row numbers, one row a line, each number in the shortest
+// decimal form that reads back to the same double (std::to_chars).
 void put_numbers(FILE *s, const double *v, size_t rows, size_t per_row) {
+    char line[4 * 32];
     for (size_t r = 0; r < rows; ++r) {
-        for (size_t k = 0; k < per_row; ++k)
-            std::fprintf(s, k + 1 < per_row ? "%.17g " : "%.17g\n", v[r * per_row + k]);
+        char *p = line;
+        for (size_t k = 0; k < per_row; ++k) {
+            p = std::to_chars(p, line + sizeof line - 1, v[r * per_row + k]).ptr;
+            *p++ = k + 1 < per_row ? ' ' : '\n';
+        }
+        std::fwrite(line, 1, (size_t)(p - line), s);
     }
 }
 

@@ -12,7 +12,7 @@
 BS_EXTERN_C_BEGIN
 
 /* Number modes of BSreadhexd:
- *  0  decimal: [sign] digits [. digits] [e|E [sign] digits], as "%.17g" writes;
+ *  0  decimal: [sign] digits [. digits] [e|E [sign] digits];
  *  1  the IEEE-754 bit pattern of the double as 1 to 16 hexadecimal digits
  *     (most significant first, no prefix), e.g. 3ff8000000000000 = 1.5;
  *  2  hexadecimal floating notation [sign] 0x h[.h...] [p [sign] digits],
@@ -32,8 +32,8 @@ VARSELL_API bs_long BSreadhexd(FILE *stream, bs_short mode, bs_long count, doubl
  * order(s), flags and pole counts, the poles one per line as stored
  * (weighted when rational, then the line "unweighted poles" and the
  * Cartesian copy), "rational" and the weights, the knot blocks, the flags,
- * "num_boundaries" and the boundaries.  Decimal numbers with 17 significant
- * digits, so the reader restores every double exactly.  flag must be 0 (the
+ * "num_boundaries" and the boundaries.  Each double in the shortest decimal
+ * form that reads back to the same value, so the reader restores it exactly.  flag must be 0 (the
  * decimal form; other values are treated as 0).  Sets RC_INVALID and writes
  * nothing for a null stream or record, counts that break the record
  * invariants, a null array the counts need, or a non-finite number. */

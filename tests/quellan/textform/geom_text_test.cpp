@@ -459,7 +459,9 @@ TEST(GeomReaders, MalformedTextsGiveTheirCodeAndLeakNothing) {
         const char *own = c.reader == CURVE ? "BSrdgeomcv" : c.reader == SURFACE ? "BSrdgeomsf"
                                                                                  : "BSrdinlnk";
         ASSERT_EQ(VStest_trace_count(), c.inner ? 2 : 1);
-        if (c.inner) EXPECT_STREQ(VStest_trace_name(0), c.inner);
+        if (c.inner) {
+            EXPECT_STREQ(VStest_trace_name(0), c.inner);
+        }
         EXPECT_STREQ(VStest_trace_name(VStest_trace_count() - 1), own);
         EXPECT_EQ(VStest_trace_code(VStest_trace_count() - 1), c.code);
         free_record(c.reader, rec);

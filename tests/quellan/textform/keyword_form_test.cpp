@@ -282,6 +282,26 @@ TEST(KeywordRoundTrip, CurvesComeBackBitForBit) {
     }
 }
 
+TEST(KeywordRoundTrip, ExtremeDoublesComeBackBitForBit) {
+    bspline_curve *cv = textfix::make_curve(2, 4, false);
+    const double extremes[] = {1.7976931348623157e308, -2.2250738585072014e-308,
+                               4.9406564584124654e-324, -0.0, 0.1, 1.0 / 3.0,
+                               123456789012345678.0, -9.87654321e-200, 2.5e-10,
+                               1e22, 7.0, -1e-5};
+    for (int k = 0; k < 12; ++k) cv->poles[k] = extremes[k];
+    OutStream out;
+    bs_long rc = RC_OK;
+    BSprintbspc(out.get(), &rc, cv, 0);
+    auto r = read_curve_text(out.text());
+    ASSERT_EQ(r.rc, RC_OK) << out.text();
+    for (int k = 0; k < 12; ++k) {
+        EXPECT_EQ(r.cv->poles[k], extremes[k]) << k;
+        EXPECT_EQ(std::signbit(r.cv->poles[k]), std::signbit(extremes[k])) << k;
+    }
+    BSfreecv(&rc, r.cv);
+    BSfreecv(&rc, cv);
+}
+
 TEST(KeywordRoundTrip, SurfacesComeBackBitForBit) {
     struct Case {
         bs_short uo, vo;
