@@ -38,13 +38,14 @@ extern "C" {
 bs_long BSprtgeosf(const geom_surface *sf) {
     bs_long rc = RC_OK;
     char name[kMaxNameLength + 1];
-    std::fputs("file name?\n", stdout);
-    std::fflush(stdout);
     FILE *out = nullptr;
-    if (!sf)
+    if (!sf) {
         rc = RC_INVALID;
-    else if (!read_name(stdin, name) || !(out = std::fopen(name, "w")))
-        rc = RC_FAILED;
+    } else {
+        std::fputs("file name?\n", stdout);
+        std::fflush(stdout);
+        if (!read_name(stdin, name) || !(out = std::fopen(name, "w"))) rc = RC_FAILED;
+    }
     if (out) {
         rc = bs::geom_print_surface(out, sf);
         if (std::fclose(out) != 0 && rc == RC_OK) rc = RC_FAILED;
