@@ -6,5 +6,6 @@
 #include "tobrin/bases/linear_algebra.h"
 #include "tobrin/bases/structured_entries.h"
 #include "tobrin/bases/quadrature.h"
+#include "tobrin/bases/power_bezier_legendre.h"
 
 #endif

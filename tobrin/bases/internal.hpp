@@ -73,6 +73,32 @@ void copy_set_entries(bs_long src_kind, const void *src, bs_long dst_kind, void 
 // (i - k + 1) / (n - k + 1) for i = k..n-1, k ones (n + k values).
 void uniform_knots(bs_long k, bs_long n, double *knots);
 
+// ---- power, Bezier and Legendre conversions ------------------------------
+
+// Highest degree of the Legendre-to-power table.
+constexpr bs_long kMaxLegendreDegree = 63;
+
+// Doubles of a patch of degrees (du, dv), or 0 when a degree is negative or
+// the count does not fit a 32-bit quantity.
+size_t patch_doubles(bs_long du, bs_long dv);
+
+// Doubles of work the one-direction Legendre passes need for degree d.
+inline size_t legendre_pass_work(bs_long d) { return 2 * (size_t)(d / 2 + 1) + (size_t)d + 1; }
+
+// In place: row[j] := sum over k <= j of C(d - k, j - k) row[k] (the
+// repeated prefix sums of the power-to-Bezier change).
+void pascal_prefix_sums(bs_long d, double *row);
+
+// A kernel from one parity-split coefficient array of degree d to another.
+using parity_kernel = void (*)(bs_long d, const double *in_split, double *out_split);
+
+// One direction through a parity kernel: each of the n + 1 rows of d + 1
+// coefficients is split by parity into work, converted into work + 2 (d/2 + 1)
+// and merged back, coefficient k of row r stored at r + k (n + 1).  work as
+// legendre_pass_work(d).
+void parity_pass(bs_long d, bs_long n, const double *in, double *out_t, double *work,
+                 parity_kernel kernel);
+
 } // namespace bs
 
 #endif
