@@ -7,5 +7,6 @@
 #include "tobrin/bases/structured_entries.h"
 #include "tobrin/bases/quadrature.h"
 #include "tobrin/bases/power_bezier_legendre.h"
+#include "tobrin/bases/knot_insertion_joining.h"
 
 #endif

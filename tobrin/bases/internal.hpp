@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/bs_guard.hpp"
 #include "common/bs_types.h"
 #include "outside/varsell/vs_entries.h"
 
@@ -98,6 +99,24 @@ using parity_kernel = void (*)(bs_long d, const double *in_split, double *out_sp
 // legendre_pass_work(d).
 void parity_pass(bs_long d, bs_long n, const double *in, double *out_t, double *work,
                  parity_kernel kernel);
+
+// ---- knot insertion and order raising ---------------------------------------
+
+// Work array of n values: local storage up to Small values, scratch memory
+// beyond (RC_NO_SCRATCH on refusal).
+template <class T, size_t Small = 10> class SmallArray {
+public:
+    SmallArray(size_t n, bs_long *rc) : block_(n > Small ? n * sizeof(T) : 0, rc) {
+        ptr_ = n > Small ? block_.as<T>() : local_;
+    }
+    T *data() const { return ptr_; }
+    T &operator[](size_t i) const { return ptr_[i]; }
+
+private:
+    T local_[Small] = {};
+    ScratchBlock block_;
+    T *ptr_;
+};
 
 } // namespace bs
 
