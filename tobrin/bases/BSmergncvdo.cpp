@@ -4,18 +4,9 @@
 #include <cstring>
 
 #include "common/bs_guard.hpp"
+#include "tobrin/bases/internal.hpp"
 #include "tobrin/bases/knot_insertion_joining.h"
 
-namespace {
-
-// Uniform clamped knots of order k with n poles on [0, 1].
-void uniform_knots(bs_long k, bs_long n, double *t) {
-    for (bs_long j = 0; j < k; ++j) t[j] = 0.0;
-    for (bs_long j = k; j < n; ++j) t[j] = (double)(j - k + 1) / (double)(n - k + 1);
-    for (bs_long j = n; j < n + k; ++j) t[j] = 1.0;
-}
-
-} // namespace
 
 extern "C" {
 
@@ -50,7 +41,7 @@ void BSmergncvdo(bs_long n, bs_long ndim, const bs_long orders[], const bs_long 
         if (!knot_work[i])
             *status = RC_NO_SCRATCH;
         else
-            uniform_knots(orders[i], num_poles[i], knot_work[i]);
+            bs::uniform_knots(orders[i], num_poles[i], knot_work[i]);
         same = same && orders[i] == k;
     }
     if (*status == RC_OK && same) {
