@@ -8,5 +8,6 @@
 #include "tobrin/bases/quadrature.h"
 #include "tobrin/bases/power_bezier_legendre.h"
 #include "tobrin/bases/knot_insertion_joining.h"
+#include "tobrin/bases/polynomial_arithmetic.h"
 
 #endif

@@ -43,4 +43,20 @@ void BSzerlgd1(bs_long d, const double *c, double *value) {
     *value = s;
 }
 
+void BSlimcanab(bs_long n, const double *p, double lo, double hi, double *out) {
+    if (n < 0) return;
+    // Horner in the composed variable: r <- r * (s t + m) + p_k.
+    const double s = 0.5 * (hi - lo), m = 0.5 * (hi + lo);
+    const double top = p[n];
+    double *r = out;
+    r[0] = top;
+    for (bs_long k = n - 1; k >= 0; --k) {
+        const double pk = p[k];
+        const bs_long deg = n - 1 - k; // degree of r before this step
+        r[deg + 1] = s * r[deg];
+        for (bs_long j = deg; j >= 1; --j) r[j] = m * r[j] + s * r[j - 1];
+        r[0] = m * r[0] + pk;
+    }
+}
+
 } // extern "C"

@@ -13,6 +13,11 @@ VARSELL_API void BShornlgd(bs_long d, const double *c, double x, double *value);
 /* *value = the Legendre series at x = 0: sum of c[2k] P_2k(0). */
 VARSELL_API void BSzerlgd1(bs_long d, const double *c, double *value);
 
+/* out = the power coefficients in t of p(x) for x = (hi - lo)/2 t + (hi +
+ * lo)/2, so that t in [-1, 1] runs over [lo, hi]; degree n; out must not
+ * overlap p. */
+VARSELL_API void BSlimcanab(bs_long n, const double *p, double lo, double hi, double *out);
+
 BS_EXTERN_C_END
 
 #endif
