@@ -181,6 +181,37 @@ constexpr double bs1cnp_entry(int index) {
     return reciprocal(binom(n, k).lo);
 }
 
+// Power to Legendre: the same triangles as BSlgd_to_can with the roles
+// exchanged, entry R(i) + j - i of the even triangle the coefficient of
+// P_(2i) in t^(2j), of the odd one that of P_(2i+1) in t^(2j+1).  Built from
+// t^m = t t^(m-1) with t P_l = ((l + 1) P_(l+1) + l P_(l-1)) / (2l + 1) in
+// long double; every term is positive, so each entry is within an ulp.
+struct CanToLgd {
+    double v[1056];
+};
+
+constexpr CanToLgd make_can_to_lgd() {
+    CanToLgd t{};
+    long double c[64] = {}; // Legendre coefficients of t^m
+    c[0] = 1.0L;
+    for (int m = 0; m < 64; ++m) {
+        if (m > 0) {
+            long double next[64] = {};
+            for (int l = 0; l < m; ++l) {
+                if (c[l] == 0.0L) continue;
+                next[l + 1] += c[l] * (l + 1) / (2 * l + 1);
+                if (l > 0) next[l - 1] += c[l] * l / (2 * l + 1);
+            }
+            for (int l = 0; l < 64; ++l) c[l] = next[l];
+        }
+        const int j = m / 2, base = (m % 2) ? 528 : 0;
+        for (int i = 0; i <= j; ++i) t.v[base + row_start(i) + j - i] = (double)c[2 * i + m % 2];
+    }
+    return t;
+}
+
+constexpr CanToLgd kCanToLgd = make_can_to_lgd();
+
 } // namespace
 
 #define BS_T2(f, i) f(i), f((i) + 1)
@@ -241,31 +272,20 @@ void BSbeztocan(bs_long d, const double *bez, double *can) {
 
 void BScantlgdp(bs_long d, const double *can_split, double *lgd_split) {
     if (d < 0 || d > 63 || !can_split || !lgd_split) return;
-    const bs_long even = d / 2 + 1;
-    double a[64], l[65];
-    for (bs_long k = 0; k <= d; ++k)
-        a[k] = (k % 2 == 0) ? can_split[k / 2] : can_split[even + k / 2];
-    // Horner: l := t l + a_k from the top, the series in l[0 .. d - k]
-    for (bs_long k = 0; k <= d + 1; ++k) l[k] = 0.0;
-    for (bs_long k = d; k >= 0; --k) {
-        const bs_long top = d - k; // degree of t l
-        double next[65];
-        for (bs_long m = 0; m <= top; ++m) next[m] = 0.0;
-        for (bs_long m = 0; m < top; ++m) {
-            const double c = l[m];
-            if (c == 0.0) continue;
-            next[m + 1] += c * (double)(m + 1) / (double)(2 * m + 1);
-            if (m > 0) next[m - 1] += c * (double)m / (double)(2 * m + 1);
-        }
-        next[0] += a[k];
-        for (bs_long m = 0; m <= top; ++m) l[m] = next[m];
+    const bs_long top_even = d / 2, top_odd = (d - 1) / 2;
+    const double *e = can_split, *o = can_split + top_even + 1;
+    double out[64];
+    for (bs_long i = 0; i <= top_even; ++i) {
+        double s = 0.0;
+        for (bs_long j = i; j <= top_even; ++j) s += kCanToLgd.v[row_start(i) + j - i] * e[j];
+        out[i] = s;
     }
-    for (bs_long k = 0; k <= d; ++k) {
-        if (k % 2 == 0)
-            lgd_split[k / 2] = l[k];
-        else
-            lgd_split[even + k / 2] = l[k];
+    for (bs_long i = 0; i <= top_odd; ++i) {
+        double s = 0.0;
+        for (bs_long j = i; j <= top_odd; ++j) s += kCanToLgd.v[528 + row_start(i) + j - i] * o[j];
+        out[top_even + 1 + i] = s;
     }
+    for (bs_long k = 0; k <= d; ++k) lgd_split[k] = out[k];
 }
 
 } // extern "C"

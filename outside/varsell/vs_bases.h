@@ -52,9 +52,9 @@ VARSELL_API void BScastdbez(bs_long d, const double *in, double *out);
 VARSELL_API void BSbeztocan(bs_long d, const double *bez, double *can);
 
 /* Power to Legendre coefficients on [-1, 1], both parity-split, degree
- * 0..63: Horner's scheme with t P_k = ((k + 1) P_(k+1) + k P_(k-1)) / (2k + 1),
- * which only adds terms of one sign for inputs of one sign.  The inverse
- * of the table-driven Legendre-to-power kernel.  In place allowed. */
+ * 0..63: sums of the non-negative Legendre coefficients of each power of t
+ * (a table built once, each entry within an ulp).  The inverse of the
+ * table-driven Legendre-to-power kernel.  In place allowed. */
 VARSELL_API void BScantlgdp(bs_long d, const double *can_split, double *lgd_split);
 
 BS_EXTERN_C_END
