@@ -55,6 +55,12 @@ VARSELL_API bs_short BSiarcln2(bs_long *rc, const bspline_curve *curve, const do
                                const double *t0, const double *distance, const double *t1,
                                double *param);
 
+/* Arc length of the curve between *t0 and *t1 (either order) within
+ * arclen_tol, into *length: BSarclen's quadrature.  TRUE; FALSE with
+ * BSarclen's codes (RC_INVALID for a null or inconsistent curve). */
+VARSELL_API bs_short BSarclength(bs_long *rc, const bspline_curve *curve, const double *t0,
+                                 const double *t1, double *length);
+
 BS_EXTERN_C_END
 
 #endif

@@ -21,8 +21,9 @@ QUELLAN_API bs_short BScylaxptrm(bs_long *rc, const double *p0, const double *p1
 
 /* The four side faces of the parallelepiped on the base corners p0, p1, p2
  * (fourth corner p0 + p2 - p1) extruded by p3 - p2, as a closed bilinear
- * surface (5 x 2 poles, 7 u knots, 4 v knots).  RC_INVALID for a short
- * edge, collinear base corners or an extrusion in the base plane. */
+ * surface (5 x 2 poles, 7 u knots, 4 v knots; weights set to null).
+ * RC_INVALID for an edge or height below dist_tol or collinear base
+ * corners. */
 QUELLAN_API void BSparallpip(const double *p0, const double *p1, const double *p2,
                              const double *p3, bspline_surface *surface, bs_long *rc);
 
