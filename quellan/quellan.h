@@ -12,5 +12,7 @@
 #include "quellan/textform/cylinders_ellipsoids.h"
 #include "quellan/textform/corner_blend.h"
 #include "quellan/textform/arcs_circles.h"
+#include "quellan/textform/conics.h"
+#include "quellan/textform/lines_frames.h"
 
 #endif
