@@ -15,5 +15,6 @@
 #include "quellan/textform/arcs_circles.h"
 #include "quellan/textform/conics.h"
 #include "quellan/textform/lines_frames.h"
+#include "quellan/textform/basis_spans.h"
 
 #endif

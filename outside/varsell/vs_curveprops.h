@@ -1,0 +1,36 @@
+/* Curve properties built on evaluation: closure, the plane normal of a
+ * planar curve, points with derivatives at many parameters, and curvature
+ * with the turning side.  Status words are written only on failure
+ * (RC_INVALID for a null or inconsistent record, the codes of BScveval). */
+#ifndef VS_CURVEPROPS_H
+#define VS_CURVEPROPS_H
+
+#include "common/bs_types.h"
+
+BS_EXTERN_C_BEGIN
+
+/* Sets curve->phy_closed to 1 when the points at both range ends lie
+ * within dist_tol, else 0. */
+VARSELL_API void BScvtstclsd(bspline_curve *curve, bs_long *rc);
+/* Unit normal of the plane of a planar curve's poles (for collinear or
+ * coincident poles a unit vector perpendicular to them).  TRUE; FALSE with
+ * RC_NO_PLANE for non-planar poles. */
+VARSELL_API bs_short BScvnormal(bs_long *rc, const bspline_curve *curve, double *normal);
+/* Points and derivatives 0 .. nder at n parameters: 3 (nder + 1) doubles
+ * per parameter, as BScveval writes them.  TRUE. */
+VARSELL_API bs_short BScvarreval(bs_long *rc, const bspline_curve *curve, const double *params,
+                                 bs_long n, bs_long nder, double *out);
+/* For each of the n parameters: value[i] = the curvature, radius[i] = its
+ * reciprocal or exactly -1.0 where the curve is straight (curvature at
+ * most zero_tol times the speed), and pair[6 i .. 6 i + 5] two points: the
+ * point scale radius along the principal normal (toward the centre of
+ * curvature), then the curve point; so the vector from the second to the
+ * first points to the side toward which the curve turns.  A straight
+ * point gives the curve point twice. */
+VARSELL_API void BScvarrevc(const bspline_curve *curve, bs_long n, const double *params,
+                            double scale, double *value, double *radius, double *pair,
+                            bs_long *rc);
+
+BS_EXTERN_C_END
+
+#endif
