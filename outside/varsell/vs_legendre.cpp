@@ -1,5 +1,4 @@
-// Power-form interval change (Taylor shift and scaling), truncation of
-// Legendre series, Legendre rows to Bernstein form by the three-term
+// Truncation of Legendre series, Legendre rows to Bernstein form by the three-term
 // recurrence in the Bernstein basis, and the fit of uniform B-splines to
 // Legendre rows (exact Bezier form, or least squares with fixed ends on a
 // doubling number of spans).
@@ -179,21 +178,6 @@ double fit_spans(bs_long d, bs_long nrows, const double *lgd, bs_long k, bs_long
 } // namespace
 
 extern "C" {
-
-void BSlimcanab(bs_long n, const double *can, double a, double b, double *out) {
-    if (n < 0 || !can || !out) return;
-    const double c = 0.5 * (a + b);
-    const double h = 0.5 * (b - a);
-    if (out != can) std::memmove(out, can, sizeof(double) * (size_t)(n + 1));
-    // Taylor shift p(x) -> p(x + c) by repeated synthetic division.
-    for (bs_long i = 0; i < n; ++i)
-        for (bs_long j = n - 1; j >= i; --j) out[j] += c * out[j + 1];
-    double hk = 1.0;
-    for (bs_long k = 1; k <= n; ++k) {
-        hk *= h;
-        out[k] *= hk;
-    }
-}
 
 void BStrunclgd(bs_long d, const double *c, double tol, bs_long *deg) {
     if (!deg) return;

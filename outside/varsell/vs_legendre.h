@@ -1,4 +1,4 @@
-/* Interval changes of power-form polynomials, truncation of Legendre series,
+/* Truncation of Legendre series,
  * Legendre rows to Bezier coefficients and to uniform B-spline poles.
  * Legendre series are on [-1, 1] (P_k(1) = 1); power coefficients come
  * constant term first; a row of degree d is d + 1 doubles and rows follow
@@ -9,11 +9,6 @@
 #include "common/bs_types.h"
 
 BS_EXTERN_C_BEGIN
-
-/* out = power coefficients of s -> p(A + (B - A)(s + 1)/2), p of degree n
- * given by can: p restricted to [A, B] and re-expanded with [A, B] taken
- * onto [-1, 1].  out may be can.  Nothing is done for n < 0. */
-VARSELL_API void BSlimcanab(bs_long n, const double *can, double a, double b, double *out);
 
 /* *deg = the degree kept when trailing coefficients of the Legendre series
  * c[0..d] are dropped: |c_k| is summed from the top and the first k at

@@ -1,4 +1,4 @@
-// Interval change of power forms, truncation of Legendre series, Legendre
+// Truncation of Legendre series, Legendre
 // rows to Bezier form and to uniform B-spline poles, each checked by
 // evaluating the result against the input.
 #include <gtest/gtest.h>
@@ -31,23 +31,6 @@ double bernstein_value(const double *b, int d, double s) {
         v += b[j] * std::tgamma(d + 1.0) / (std::tgamma(j + 1.0) * std::tgamma(d - j + 1.0)) *
              std::pow(s, j) * std::pow(1 - s, d - j);
     return v;
-}
-
-TEST(VarsellLegendre, PowerFormIntervalChange) {
-    auto c = coefs(7, 0.3);
-    for (auto iv : {std::pair<double, double>{-1, 1}, {0.2, 3.0}, {1.5, -0.5}}) {
-        std::vector<double> out = c; // in place
-        BSlimcanab(6, out.data(), iv.first, iv.second, out.data());
-        for (double s : {-1.0, 0.1, 1.0}) {
-            double p = 0.0, q = 0.0;
-            const double x = iv.first + (iv.second - iv.first) * (s + 1) / 2;
-            for (int k = 6; k >= 0; --k) {
-                p = p * x + c[k];
-                q = q * s + out[k];
-            }
-            EXPECT_NEAR(q, p, 1e-12 * (1 + std::fabs(p)));
-        }
-    }
 }
 
 TEST(VarsellLegendre, TruncationRule) {

@@ -133,6 +133,13 @@ TEST(Restriction, PowerFormParameterChange) {
     BSlimcanab1(1, x, 1.0, 2.0, 0.0, 1.0, q);
     EXPECT_NEAR(q[0], -1.0, 1e-15);
     EXPECT_NEAR(q[1], 1.0, 1e-15);
+    // In place, long enough to need a heap copy: p(x) = x^70 on [0, 0.5]
+    // becomes (y/2)^70.
+    std::vector<double> big(71, 0.0);
+    big[70] = 1.0;
+    BSlimcanab1(70, big.data(), 0.0, 1.0, 0.0, 0.5, big.data());
+    EXPECT_NEAR(big[70], std::pow(0.5, 70), 1e-30);
+    EXPECT_NEAR(big[0], 0.0, 1e-30);
     // Patch: q(y, z) = p(xu(y), xv(z)) at sample points, in place.
     const int nu = 3, nv = 4;
     auto c = coefs((nu + 1) * (nv + 1), 0.2);
@@ -296,6 +303,37 @@ TEST(Truncation, BetweenDegreeBounds) {
     const bs_long bad[2] = {2, 0};
     BScnvlg1lg3(1, 3, 3, c.data(), 0.1, bad, min3, &du, &dv, out.data(), &err, &rc);
     EXPECT_EQ(rc, RC_INVALID);
+}
+
+TEST(Truncation, PowerPatchThroughLegendreForm) {
+    bs_long rc = RC_OK, du = 0, dv = 0;
+    // ndim 2, degrees (2, 3): component 0 = 1 + 0.5 u + 1e-9 u^2 v^3,
+    // component 1 = v - u v.
+    std::vector<double> c(24, 0.0);
+    c[0] = 1.0;
+    c[1] = 0.5;
+    c[3 * 3 + 2] = 1e-9;
+    c[12 + 3] = 1.0;
+    c[12 + 3 + 1] = -1.0;
+    double *kept = nullptr;
+    BStrunpccan(2, 3, 2, c.data(), 1e-6, &du, &dv, &kept, &rc);
+    ASSERT_EQ(rc, RC_OK);
+    EXPECT_EQ(du, 1);
+    EXPECT_EQ(dv, 1);
+    for (int comp = 0; comp < 2; ++comp)
+        for (double u : {-1.0, 0.4})
+            for (double v : {-0.2, 1.0})
+                EXPECT_NEAR(power2(kept + comp * 4, 1, 1, u, v), power2(c.data() + comp * 12, 2, 3, u, v), 1e-6);
+    BSdbgfree(kept);
+    kept = nullptr;
+    // Nothing dropped: the input comes back bit for bit.
+    BStrunpccan(2, 3, 2, c.data(), -1.0, &du, &dv, &kept, &rc);
+    ASSERT_EQ(rc, RC_OK);
+    EXPECT_EQ(du, 2);
+    EXPECT_EQ(dv, 3);
+    for (int i = 0; i < 24; ++i) EXPECT_EQ(kept[i], c[i]);
+    BSdbgfree(kept);
+    EXPECT_EQ(VStest_live_owned(), 0);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // growth with every entry intact, failure during growth, chains and copies.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -544,6 +545,108 @@ TEST_F(WorkSets, CurveSetReset) {
 TEST_F(WorkSets, RowCountsOfRationalCodes) {
     const bs_long expected[9] = {0, 1, 1, 2, 1, 2, 2, 3, 1};
     for (bs_long code = 0; code <= 8; ++code) EXPECT_EQ(BStypcvdim1(code), expected[code]);
+}
+
+} // namespace
+
+namespace {
+
+double bern(int n, int j, double s) {
+    return std::tgamma(n + 1.0) / (std::tgamma(j + 1.0) * std::tgamma(n - j + 1.0)) *
+           std::pow(s, j) * std::pow(1 - s, n - j);
+}
+
+// Value of row r of a patch of basis type at (u, v) in [-1, 1]^2.
+double patch_value(bs_long type, const double *c, int du, int dv, double u, double v) {
+    double s = 0.0;
+    for (int j = 0; j <= dv; ++j)
+        for (int i = 0; i <= du; ++i) {
+            double b = 0.0;
+            if (type == LEGEND) b = std::legendre(i, u) * std::legendre(j, v);
+            if (type == CANONI) b = std::pow(u, i) * std::pow(v, j);
+            if (type == BEZIER) b = bern(du, i, (u + 1) / 2) * bern(dv, j, (v + 1) / 2);
+            s += c[j * (du + 1) + i] * b;
+        }
+    return s;
+}
+
+class BasisChange : public WorkSets {};
+
+TEST_F(BasisChange, PatchListsTowardsBezier) {
+    const int du = 3, dv = 2;
+    entry_head *p[3];
+    double *c[3];
+    bs_long rc = RC_OK;
+    const bs_long types[3] = {LEGEND, CANONI, BEZIER};
+    std::vector<double> orig[3];
+    for (int k = 0; k < 3; ++k) {
+        BSallstrsf1(types[k], 1, du, dv, RATALL, 0, &p[k], &c[k], &rc); // 2 rows
+        ASSERT_EQ(rc, RC_OK);
+        for (int i = 0; i < 24; ++i) c[k][i] = std::sin(1.0 + k + 0.7 * i);
+        orig[k].assign(c[k], c[k] + 24);
+    }
+    BSchgbassf1(3, p, BEZIER, &rc);
+    ASSERT_EQ(rc, RC_OK);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(static_cast<poly_surface_desc *>(p[k]->desc)->type, BEZIER);
+        for (int r = 0; r < 2; ++r)
+            for (double u : {-1.0, 0.25, 1.0})
+                for (double v : {-0.5, 1.0})
+                    EXPECT_NEAR(patch_value(BEZIER, c[k] + 12 * r, du, dv, u, v),
+                                patch_value(types[k], orig[k].data() + 12 * r, du, dv, u, v), 1e-12);
+    }
+    for (int k = 0; k < 3; ++k) BSdeastrsf1(p[k], &rc);
+}
+
+TEST_F(BasisChange, RefusedDirectionsAndKinds) {
+    entry_head *p[2];
+    double *c[2];
+    bs_long rc = RC_OK;
+    for (int k = 0; k < 2; ++k) {
+        BSallstrsf1(CANONI, 1, 1, 1, RAT0, 0, &p[k], &c[k], &rc);
+        for (int i = 0; i < 4; ++i) c[k][i] = i + 1.0;
+    }
+    VStest_trace_clear();
+    BSchgbassf1(2, p, LEGEND, &rc);
+    EXPECT_EQ(rc, RC_UNSUPPORTED);
+    EXPECT_EQ(c[1][3], 4.0);
+    ASSERT_GE(VStest_trace_count(), 1);
+    EXPECT_STREQ(VStest_trace_name(VStest_trace_count() - 1), "BSchgbassf1");
+    BSchgbassf1(2, p, 700, &rc);
+    EXPECT_EQ(rc, RC_INVALID);
+    BSchgbassf1(0, nullptr, BEZIER, &rc);
+    EXPECT_EQ(rc, RC_OK);
+    static_cast<poly_surface_desc *>(p[0]->desc)->type = 555;
+    BSchgbassf1(1, p, CANONI, &rc);
+    EXPECT_EQ(rc, RC_BAD_RECORD_TYPE);
+    for (int k = 0; k < 2; ++k) BSdeastrsf1(p[k], &rc);
+}
+
+TEST_F(BasisChange, FailedSecondStepKeepsPowerFormUnderItsName) {
+    const int du = 2, dv = 2;
+    entry_head *p = nullptr;
+    double *c = nullptr;
+    bs_long rc = RC_OK;
+    BSallstrsf1(LEGEND, 1, du, dv, RAT0, 0, &p, &c, &rc);
+    for (int i = 0; i < 9; ++i) c[i] = 0.3 * i - 1.0;
+    std::vector<double> orig(c, c + 9);
+    bool seen_failure = false;
+    for (int n = 1; n <= 6 && !seen_failure; ++n) {
+        std::copy(orig.begin(), orig.end(), c);
+        static_cast<poly_surface_desc *>(p->desc)->type = LEGEND;
+        VStest_fail_nth_alloc(n);
+        BSchgbassf1(1, &p, BEZIER, &rc);
+        VStest_fail_nth_alloc(0);
+        const bs_long t = static_cast<poly_surface_desc *>(p->desc)->type;
+        if (rc == RC_OK) break;
+        // Whatever step failed, the coefficients match the type they carry.
+        for (double u : {-1.0, 0.3})
+            for (double v : {0.1, 1.0})
+                EXPECT_NEAR(patch_value(t, c, du, dv, u, v), patch_value(LEGEND, orig.data(), du, dv, u, v), 1e-12);
+        seen_failure = seen_failure || t == CANONI;
+    }
+    EXPECT_TRUE(seen_failure);
+    BSdeastrsf1(p, &rc);
 }
 
 } // namespace
