@@ -9,6 +9,7 @@
 #include "quellan/ma/ma_numeric.h"
 #include "quellan/ma/ma_polylines.h"
 #include "quellan/ma/ma_constructions.h"
+#include "quellan/ma/ma_cubic.h"
 #include "quellan/textform/point_utilities.h"
 #include "quellan/textform/cylinders_ellipsoids.h"
 #include "quellan/textform/corner_blend.h"
