@@ -209,7 +209,12 @@ bs_short solve(bs_long *rc, newton_problem *pb, newton_residual_fn fn, bool cent
         if (newton) {
             bool small = true;
             for (bs_long i = 0; i < n; ++i) small = small && std::fabs(d[i]) <= pb->param_tol;
-            if (small) return finish(x, k, TRUE);
+            if (small) {
+                // The last Newton step is taken: near a root it brings the
+                // point far closer than param_tol.
+                for (bs_long i = 0; i < n; ++i) x[i] = s.place(i, x[i] + d[i]);
+                return finish(x, k, TRUE);
+            }
         }
         // Halve the step until the residual decreases; keep the last trial otherwise.
         double lambda = 1.0, tnorm = 0.0;
