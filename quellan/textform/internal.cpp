@@ -6,7 +6,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "outside/varsell/vs_approx.h"
+#include "outside/varsell/vs_arcs.h"
 #include "outside/varsell/vs_core.h"
+#include "outside/varsell/vs_eval.h"
+#include "outside/varsell/vs_isocurve.h"
+#include "outside/varsell/vs_lines.h"
 #include "outside/varsell/vs_textform.h"
 
 namespace bs {
@@ -273,5 +278,100 @@ namespace bs {
 
 // ---- 3-vector arithmetic of the arc, conic and line constructions ------
 double norm(const Vec3 &a) { return std::hypot(a[0], a[1], a[2]); }
+
+// ---- measures of cylinder and cone surfaces --------------------------------
+int conic_direction(const bspline_surface *sf) {
+    return sf->u_order == 3 ? 0 : (sf->v_order == 3 ? 1 : -1);
+}
+
+bool measure_cylinder_section(const bspline_surface *sf, int conic_dir, bool surface_weights,
+                              bspline_curve *section, bspline_curve *axis, double *height_out,
+                              CylinderSection *out, bs_long *rc) {
+    const bool conic_u = conic_dir == 0;
+    // The section at the start of the straight direction's range.
+    const double start = conic_u ? sf->v_knots[sf->v_order - 1] : sf->u_knots[sf->u_order - 1];
+    if (!BSconstprcv(rc, sf, conic_u ? 2 : 1, &start, 0, section)) return false;
+    const double *sp = section->poles, *sw = section->weights;
+    const double *w = conic_u && surface_weights ? sf->weights : sw;
+    double w0 = w[0], w1 = w[1], w2 = w[2];
+    out->p0 = (1.0 / sw[0]) * vec3(sp);
+    out->p1 = (1.0 / sw[1]) * vec3(sp + 3);
+    const Vec3 p2 = (1.0 / sw[2]) * vec3(sp + 6);
+    const bs_long last = section->num_poles - 1;
+    out->plast = (1.0 / sw[last]) * vec3(sp + 3 * last);
+    // Top: the pole at the start of the conic direction and the end of the
+    // straight one.
+    const bs_long top = conic_u ? (sf->v_num_poles - 1) * sf->u_num_poles : sf->u_num_poles - 1;
+    const double tw = sf->weights[top];
+    const Vec3 t = (1.0 / tw) * vec3(sf->poles + 3 * top);
+    out->dir = t - out->p0;
+    out->height = norm(out->dir);
+    *height_out = out->height;
+    if (!BSnorvec(rc, out->dir.data())) return false;
+
+    bs_long kind = 0;
+    double centre[3];
+    if (!BScncprop(rc, out->dir.data(), out->p0.data(), out->p1.data(), p2.data(), &w0, &w1,
+                   &w2, &kind, centre, &out->semi1, &out->semi2, out->pts))
+        return false;
+    if (kind != CONIC_ELLIPSE && kind != CONIC_CIRCLE) {
+        *rc = RC_INVALID;
+        return false;
+    }
+    out->centre = vec3(centre);
+    if (kind == CONIC_ELLIPSE) {
+        for (int k = 0; k < 6; ++k) store(vec3(out->pts + 3 * k) - out->centre, out->pts + 3 * k);
+    } else {
+        out->semi2 = out->semi1;
+        double q[3];
+        const double t0 = section->knots[section->order - 1];
+        const double t1 = section->knots[section->num_poles];
+        if (!BScveval(section, t0 + 0.25 * (t1 - t0), 0, q, rc)) return false;
+        const Vec3 r5 = vec3(q) - out->centre, r3 = out->p0 - out->centre;
+        for (int k = 0; k < 6; ++k) out->pts[k] = 0.0;
+        store(r3, out->pts + 6);
+        store(-1.0 * r3, out->pts + 9);
+        store(r5, out->pts + 12);
+        store(-1.0 * r5, out->pts + 15);
+    }
+    const Vec3 top_centre = out->centre + out->height * out->dir;
+    bs_long line_kind = 0;
+    if (!BSlngen(rc, out->centre.data(), top_centre.data(), axis, &line_kind)) return false;
+    const double a0 = section->knots[section->order - 1], a1 = section->knots[section->num_poles];
+    double length = 0;
+    if (!BSarclength(rc, section, &a0, &a1, &length)) return false;
+    out->area = out->height * length;
+    return true;
+}
+
+bool circular_surface_point(const bspline_surface *sf, int conic_dir, double c, double s,
+                            Vec3 *out, bs_long *rc) {
+    bs_long local = RC_OK;
+    const bool ok = conic_dir == 0 ? BSsfeval(sf, c, s, 0, out->data(), &local)
+                                   : BSsfeval(sf, s, c, 0, out->data(), &local);
+    if (!ok || local != RC_OK) {
+        *rc = RC_FAILED;
+        return false;
+    }
+    return true;
+}
+
+bool circle_centre(const Vec3 &a, const Vec3 &b, const Vec3 &c, const Vec3 &n, Vec3 *centre,
+                   bs_long *rc) {
+    const Vec3 m1 = 0.5 * (a + b), m2 = 0.5 * (b + c);
+    Vec3 d1 = a - b, d2 = c - b;
+    if (!BSnorvec(rc, d1.data()) || !BSnorvec(rc, d2.data())) return false;
+    const Vec3 e1 = m1 + cross(d1, n), e2 = m2 + cross(d2, n);
+    return BSxln(rc, m1.data(), e1.data(), m2.data(), e2.data(), centre->data()) != FALSE;
+}
+
+double positive_angle(const Vec3 &from, const Vec3 &to, const Vec3 &axis) {
+    constexpr double kTwoPi = 6.283185307179586;
+    const double len = norm(axis);
+    const double s = dot(cross(from, to), axis) / len, c = dot(from, to);
+    double angle = std::atan2(s, c);
+    if (angle < 0.0) angle += kTwoPi;
+    return angle;
+}
 
 } // namespace bs
