@@ -1,6 +1,12 @@
-// The MA status classes: success-class codes have the low bit set.
+// The MA status convention: success-class codes have the low bit set, and
+// every failing routine traces once per level with its table string.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "outside/varsell/vs_testing.h"
 #include "quellan/quellan.h"
 
 namespace {
@@ -26,6 +32,66 @@ TEST(MaStatus, CodesHaveTheirValues) {
     // An arc begins with the fields of an ellipse.
     EXPECT_EQ(offsetof(ma_arc, frame), offsetof(ma_ellipse, frame));
     EXPECT_EQ(sizeof(ma_ellipse), offsetof(ma_arc, start));
+}
+
+} // namespace
+
+namespace {
+
+// Every tracing routine of the family, failing on a missing argument: it
+// traces once per level with its table string, the innermost level first.
+TEST(MaStatus, EveryFailureTracesOncePerLevelWithItsTableName) {
+    struct Case {
+        const char *name;
+        bs_long levels;
+        std::function<bs_short(bs_long *)> call;
+    };
+    const bs_short two = 2;
+    const bs_long one = 1;
+    const double x = 1.0;
+    const Case cases[] = {
+        {"MArootpol", 1, [&](bs_long *rc) { return MArootpoly(rc, &two, nullptr, nullptr, &two, &two, nullptr, &two, nullptr); }},
+        {"MAintegration", 1, [&](bs_long *rc) { return MAintegration(rc, &x, &x, &one, nullptr, nullptr, nullptr); }},
+        {"MAinvintegration", 1, [&](bs_long *rc) { return MAinvintegration(rc, &x, &x, &one, nullptr, nullptr, &x, nullptr); }},
+        {"MAlnlsise", 1, [&](bs_long *rc) { return MAlnlsisect(rc, nullptr, nullptr, &x, nullptr, nullptr, nullptr); }},
+        {"MAlnpyais", 1, [&](bs_long *rc) { return MAlnpyaisect(rc, nullptr, nullptr, &x, nullptr, nullptr, nullptr, nullptr, nullptr); }},
+        {"MAlnpyise", 1, [&](bs_long *rc) { return MAlnpyisect(rc, nullptr, nullptr, &x, nullptr, nullptr, nullptr, nullptr); }},
+        {"MAlspyise", 1, [&](bs_long *rc) { return MAlspyisect(rc, nullptr, nullptr, &x, nullptr, nullptr, nullptr, nullptr); }},
+        {"MApyoffse", 1, [&](bs_long *rc) { return MApyoffset(rc, nullptr, &x, nullptr, nullptr); }},
+        {"MApgoffse", 2, [&](bs_long *rc) { return MApgoffset(rc, nullptr, &x, nullptr, nullptr); }},
+        {"MApyarcle", 1, [&](bs_long *rc) { return MApyarclen(rc, nullptr, &x, &one, nullptr); }},
+        {"MApyparat", 1, [&](bs_long *rc) { return MApyparatlen(rc, nullptr, &x, nullptr, nullptr); }},
+        {"MAptalpy", 1, [&](bs_long *rc) { return MAptalpy(rc, nullptr, nullptr, &two, &x, nullptr); }},
+        {"MApyfrel", 1, [&](bs_long *rc) { return MApyfrel(rc, nullptr, nullptr, nullptr); }},
+        {"MAarc2ptc", 1, [&](bs_long *rc) { return MAarc2ptconstr(rc, nullptr, nullptr, nullptr); }},
+        {"MAartlnlr", 1, [&](bs_long *rc) { return MAartlnlr(rc, nullptr, nullptr, &x, &x, nullptr, nullptr, nullptr); }},
+        {"MAcct2ln", 1, [&](bs_long *rc) { return MAcct2ln(rc, nullptr, nullptr, &x, &x, nullptr, nullptr); }},
+        {"MAltto2cr", 1, [&](bs_long *rc) { return MAltto2cr(rc, nullptr, nullptr, nullptr, nullptr, nullptr); }},
+        {"MAcsdfind", 1, [&](bs_long *rc) { return MAcsdfind(rc, &x, nullptr, nullptr, &x, &x, nullptr, nullptr); }},
+        {"MAcspyeva", 1, [&](bs_long *rc) { return MAcspyeval(rc, nullptr, &x, &x, nullptr, &one); }},
+        {"MAcsendpt", 1, [&](bs_long *rc) { return MAcsendpts(rc, nullptr, &two, nullptr); }},
+    };
+    for (const Case &c : cases) {
+        VStest_trace_clear();
+        bs_long rc = MA_SUCCESS;
+        EXPECT_FALSE(c.call(&rc)) << c.name;
+        EXPECT_FALSE(MA_STATUS_OK(rc)) << c.name;
+        ASSERT_EQ(VStest_trace_count(), c.levels) << c.name;
+        EXPECT_STREQ(VStest_trace_name(c.levels - 1), c.name);
+        EXPECT_EQ(VStest_trace_code(c.levels - 1), rc) << c.name;
+    }
+    // the four that never trace
+    VStest_trace_clear();
+    bs_long rc = 0;
+    EXPECT_FALSE(MAcs1derivative(&rc, nullptr, &x, nullptr));
+    EXPECT_FALSE(MAcsdeval(&rc, nullptr, &x, nullptr));
+    const double singular[4] = {1, 2, 2, 4}, id[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    double out[16];
+    const bs_short m = 2;
+    EXPECT_TRUE(MAginvmx(&rc, &m, &m, singular, out)); // rank 1: a generalised inverse
+    EXPECT_FALSE(MAginvmx(&rc, &m, &m, nullptr, out));
+    EXPECT_TRUE(MAscamx(&rc, id, id, out));
+    EXPECT_EQ(VStest_trace_count(), 0);
 }
 
 } // namespace
