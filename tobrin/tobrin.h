@@ -11,5 +11,6 @@
 #include "tobrin/bases/power_bezier_legendre.h"
 #include "tobrin/bases/knot_insertion_joining.h"
 #include "tobrin/bases/polynomial_arithmetic.h"
+#include "tobrin/bases/root_near_estimate.h"
 
 #endif

@@ -12,6 +12,7 @@
 #include <complex>
 
 #include "common/bs_guard.hpp"
+#include "outside/varsell/vs_eigen.hpp"
 #include "outside/varsell/vs_roots.h"
 
 namespace {
@@ -61,6 +62,76 @@ inline void horner_c(const double *a, int n, std::complex<double> z, std::comple
     *f = v;
     *df = d;
 }
+
+// Newton steps on the original coefficients, each kept only when it lowers
+// the residual.
+double polish_real(const double *a, int n, double x) {
+    double f, df;
+    horner_d(a, n, x, &f, &df);
+    for (int it = 0; it < kPolishSteps && f != 0.0 && df != 0.0; ++it) {
+        const double xn = x - f / df;
+        double fn, dfn;
+        horner_d(a, n, xn, &fn, &dfn);
+        if (!(std::fabs(fn) < std::fabs(f))) break;
+        x = xn, f = fn, df = dfn;
+    }
+    return x;
+}
+
+std::complex<double> polish_complex(const double *a, int n, std::complex<double> z) {
+    std::complex<double> f, df;
+    horner_c(a, n, z, &f, &df);
+    for (int it = 0; it < kPolishSteps && f != 0.0 && df != 0.0; ++it) {
+        const std::complex<double> zn = z - f / df;
+        std::complex<double> fn, dfn;
+        horner_c(a, n, zn, &fn, &dfn);
+        if (!(std::abs(fn) < std::abs(f))) break;
+        z = zn, f = fn, df = dfn;
+    }
+    return z;
+}
+
+// True when replacing the factor (t - x)^2 + y^2 of p by (t - x)^2 moves the
+// coefficients of p by less than tol relative to their 1-norm: the pair is
+// then a double real root of a polynomial within rounding of p.
+bool pair_is_double_root(const double *a, int n, double x, double y, double tol) {
+    // Quotient q of p by t^2 - 2x t + (x^2 + y^2), highest coefficient first.
+    const double b1 = -2.0 * x, b0 = x * x + y * y;
+    double q1 = 0.0, q2 = 0.0, qnorm = 0.0, pnorm = 0.0;
+    for (int k = 0; k <= n; ++k) pnorm += std::fabs(a[k]);
+    for (int k = n; k >= 2; --k) {
+        const double qk = a[k] - b1 * q1 - b0 * q2; // coefficient of t^(k-2)
+        qnorm += std::fabs(qk);
+        q2 = q1;
+        q1 = qk;
+    }
+    return y * y * qnorm <= tol * pnorm;
+}
+
+// Roots of a c2 t^2 + c1 t + c0 with c0 != 0, c2 != 0.
+void quadratic_roots(double c0, double c1, double c2, Root *out) {
+    const double scale = std::max({std::fabs(c0), std::fabs(c1), std::fabs(c2)});
+    const int e = std::ilogb(scale);
+    c0 = std::scalbn(c0, -e), c1 = std::scalbn(c1, -e), c2 = std::scalbn(c2, -e);
+    double disc = c1 * c1 - 4.0 * c2 * c0;
+    const double disc_err = 4.0 * kEps * (c1 * c1 + 4.0 * std::fabs(c2 * c0));
+    if (disc < 0.0 && -disc <= disc_err) disc = 0.0; // within rounding of a double root
+    if (disc >= 0.0) {
+        const double q = -0.5 * (c1 + std::copysign(std::sqrt(disc), c1));
+        out[0] = {q / c2, 0.0};
+        out[1] = {c0 / q, 0.0};
+        if (disc == 0.0) out[1] = out[0];
+    } else {
+        const double re = -c1 / (2.0 * c2);
+        const double im = std::sqrt(-disc) / (2.0 * std::fabs(c2));
+        out[0] = {re, im};
+        out[1] = {re, -im};
+    }
+}
+
+} // namespace
+
+namespace vs {
 
 // Diagonal similarity by powers of 2 that makes row and column norms of the
 // matrix comparable (keeps the Hessenberg pattern, changes no eigenvalue).
@@ -229,73 +300,7 @@ bool hessenberg_eigenvalues(double *a, int n, double *wr, double *wi) {
     return true;
 }
 
-// Newton steps on the original coefficients, each kept only when it lowers
-// the residual.
-double polish_real(const double *a, int n, double x) {
-    double f, df;
-    horner_d(a, n, x, &f, &df);
-    for (int it = 0; it < kPolishSteps && f != 0.0 && df != 0.0; ++it) {
-        const double xn = x - f / df;
-        double fn, dfn;
-        horner_d(a, n, xn, &fn, &dfn);
-        if (!(std::fabs(fn) < std::fabs(f))) break;
-        x = xn, f = fn, df = dfn;
-    }
-    return x;
-}
-
-std::complex<double> polish_complex(const double *a, int n, std::complex<double> z) {
-    std::complex<double> f, df;
-    horner_c(a, n, z, &f, &df);
-    for (int it = 0; it < kPolishSteps && f != 0.0 && df != 0.0; ++it) {
-        const std::complex<double> zn = z - f / df;
-        std::complex<double> fn, dfn;
-        horner_c(a, n, zn, &fn, &dfn);
-        if (!(std::abs(fn) < std::abs(f))) break;
-        z = zn, f = fn, df = dfn;
-    }
-    return z;
-}
-
-// True when replacing the factor (t - x)^2 + y^2 of p by (t - x)^2 moves the
-// coefficients of p by less than tol relative to their 1-norm: the pair is
-// then a double real root of a polynomial within rounding of p.
-bool pair_is_double_root(const double *a, int n, double x, double y, double tol) {
-    // Quotient q of p by t^2 - 2x t + (x^2 + y^2), highest coefficient first.
-    const double b1 = -2.0 * x, b0 = x * x + y * y;
-    double q1 = 0.0, q2 = 0.0, qnorm = 0.0, pnorm = 0.0;
-    for (int k = 0; k <= n; ++k) pnorm += std::fabs(a[k]);
-    for (int k = n; k >= 2; --k) {
-        const double qk = a[k] - b1 * q1 - b0 * q2; // coefficient of t^(k-2)
-        qnorm += std::fabs(qk);
-        q2 = q1;
-        q1 = qk;
-    }
-    return y * y * qnorm <= tol * pnorm;
-}
-
-// Roots of a c2 t^2 + c1 t + c0 with c0 != 0, c2 != 0.
-void quadratic_roots(double c0, double c1, double c2, Root *out) {
-    const double scale = std::max({std::fabs(c0), std::fabs(c1), std::fabs(c2)});
-    const int e = std::ilogb(scale);
-    c0 = std::scalbn(c0, -e), c1 = std::scalbn(c1, -e), c2 = std::scalbn(c2, -e);
-    double disc = c1 * c1 - 4.0 * c2 * c0;
-    const double disc_err = 4.0 * kEps * (c1 * c1 + 4.0 * std::fabs(c2 * c0));
-    if (disc < 0.0 && -disc <= disc_err) disc = 0.0; // within rounding of a double root
-    if (disc >= 0.0) {
-        const double q = -0.5 * (c1 + std::copysign(std::sqrt(disc), c1));
-        out[0] = {q / c2, 0.0};
-        out[1] = {c0 / q, 0.0};
-        if (disc == 0.0) out[1] = out[0];
-    } else {
-        const double re = -c1 / (2.0 * c2);
-        const double im = std::sqrt(-disc) / (2.0 * std::fabs(c2));
-        out[0] = {re, im};
-        out[1] = {re, -im};
-    }
-}
-
-} // namespace
+} // namespace vs
 
 extern "C" {
 
@@ -352,8 +357,8 @@ bs_short BSrpoly(bs_long *rc, const double *coef, bs_short *degree, double *re, 
         std::fill(h, h + (size_t)m * m, 0.0);
         for (int j = 0; j < m; ++j) h[j] = -a[m - 1 - j] / a[m];
         for (int i = 1; i < m; ++i) h[i * m + i - 1] = 1.0;
-        balance(h, m);
-        if (!hessenberg_eigenvalues(h, m, wr, wi)) {
+        vs::balance(h, m);
+        if (!vs::hessenberg_eigenvalues(h, m, wr, wi)) {
             *rc = RC_FAILED;
             *degree = 0;
             return FALSE;
