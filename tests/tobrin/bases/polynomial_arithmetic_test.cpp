@@ -329,3 +329,36 @@ TEST(SmallUtilities, LineSegmentInTheSquare) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SampledQuotients, ExactDivisorsAreRecovered) {
+    // a = (x^2 + 0.5 x - 2)(x^3 - x + 3), b = x^3 - x + 3 (no zero on [-1, 1]).
+    const Vec q = {-2, 0.5, 1}, b = {3, -1, 0, 1};
+    Vec a(6);
+    bs_long rc = RC_OK;
+    BSpolymult(q.data(), 2, b.data(), 3, a.data(), &rc);
+    Vec out(3);
+    BSdivcangeo(5, a.data(), 3, b.data(), out.data(), &rc);
+    ASSERT_EQ(rc, RC_OK);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(out[k], q[k], 1e-13);
+    // Chebyshev: a = T1 * (T0 + 2 T1)... use values: quotient of (T2 + 2)(T1 + 3) by (T1 + 3).
+    // (T2 + 2)(T1 + 3) = T2 T1 + 3 T2 + 2 T1 + 6 = (T3 + T1)/2 + 3 T2 + 2 T1 + 6.
+    const Vec at = {6, 2.5, 3, 0.5}, bt = {3, 1};
+    Vec lq(3);
+    BSdivtchlgd(3, at.data(), 1, bt.data(), lq.data(), &rc);
+    ASSERT_EQ(rc, RC_OK);
+    // T2 + 2 = 2 x^2 + 1 = (4/3) P2 + 5/3.
+    EXPECT_NEAR(lq[0], 5.0 / 3, 1e-13);
+    EXPECT_NEAR(lq[1], 0.0, 1e-13);
+    EXPECT_NEAR(lq[2], 4.0 / 3, 1e-13);
+    // A quotient degree above the fit is refused.
+    Vec big(70, 1.0), one = {1};
+    VStest_trace_clear();
+    BSdivcangeo(69, big.data(), 0, one.data(), big.data(), &rc);
+    EXPECT_EQ(rc, RC_INVALID);
+    ASSERT_EQ(VStest_trace_count(), 1);
+    EXPECT_STREQ(VStest_trace_name(0), "divcangeo");
+}
+
+} // namespace

@@ -1,0 +1,41 @@
+// Quotient of two Chebyshev series as a Legendre series: a / b at 80
+// Gauss-Legendre nodes and a degree-62 Legendre fit, truncated to the
+// quotient degree.
+#include <cmath>
+
+#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_gauss.h"
+#include "tobrin/bases/evaluation.h"
+#include "tobrin/bases/polynomial_arithmetic.h"
+
+namespace {
+constexpr bs_long kNodes = 80, kFitDegree = 62;
+}
+
+extern "C" void BSdivtchlgd(bs_long da, const double *a, bs_long db, const double *b, double *out,
+                            bs_long *rc) {
+    *rc = RC_OK;
+    if (da < 0 || db < 0 || da < db || da - db > kFitDegree || !a || !b || !out) {
+        *rc = RC_INVALID;
+        return bs::trace(rc, "divtchlgd");
+    }
+    bs::ScratchArray<double> block(2 * kNodes + kFitDegree + 1, rc);
+    if (*rc != RC_OK) return bs::trace(rc, "divtchlgd");
+    double *r = block.data(), *num = r + kNodes, *fit = num + kNodes;
+    const double *x = nullptr;
+    BSextrtlgd(kNodes, &x, rc);
+    if (*rc != RC_OK) return bs::trace(rc, "divtchlgd");
+    for (bs_long k = 0; k < kNodes; ++k) {
+        double bv;
+        BShorntch(da, a, x[k], &num[k]);
+        BShorntch(db, b, x[k], &bv);
+        if (bv == 0.0 || !std::isfinite(bv)) {
+            *rc = RC_INVALID;
+            return bs::trace(rc, "divtchlgd");
+        }
+        r[k] = num[k] / bv;
+    }
+    BShifit(kNodes, kFitDegree, r, fit, rc);
+    if (*rc != RC_OK) return bs::trace(rc, "divtchlgd");
+    for (bs_long k = 0; k <= da - db; ++k) out[k] = fit[k];
+}
