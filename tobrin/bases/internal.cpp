@@ -3,6 +3,11 @@
 
 #include "common/bs_guard.hpp"
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
 #include "tobrin/bases/structured_entries.h"
 
 namespace bs {
@@ -265,6 +270,92 @@ void parity_pass(bs_long d, bs_long n, const double *in, double *out_t, double *
         for (bs_long k = 0; k <= d; ++k)
             out_t[r + (size_t)k * (n + 1)] = out[(k % 2) ? even + k / 2 : k / 2];
     }
+}
+
+// ---- structured text form ---------------------------------------------------
+
+namespace {
+struct RationalName {
+    bs_long code;
+    const char *word;
+};
+constexpr RationalName kRationalNames[] = {{RAT0, "RAT0"},   {RAT1, "RAT1"},   {RAT2, "RAT2"},
+                                           {RAT3, "RAT3"},   {RAT12, "RAT12"}, {RAT13, "RAT13"},
+                                           {RAT23, "RAT23"}, {RAT123, "RAT123"}, {RATALL, "RATALL"}};
+} // namespace
+
+const char *rational_word(bs_long code) {
+    for (const RationalName &r : kRationalNames)
+        if (r.code == code) return r.word;
+    return nullptr;
+}
+
+bs_long rational_code(const char *word) {
+    for (const RationalName &r : kRationalNames)
+        if (std::strcmp(r.word, word) == 0) return r.code;
+    return 0;
+}
+
+const char *type_word(bs_long type) {
+    switch (type) {
+    case LEGEND: return "LEGEND";
+    case BEZIER: return "BEZIER";
+    case CANONI: return "CANONI";
+    case BSPLIN: return "BSPLIN";
+    default: return nullptr;
+    }
+}
+
+void report_not_allowed(FILE *messages, const char *console_text) {
+    std::fputs(console_text, stdout);
+    std::fflush(stdout);
+    if (messages) std::fputs("*** data not allowed *** \n", messages);
+}
+
+bool read_type(FILE *in, bs_long *type) {
+    char word[512];
+    for (;;) {
+        if (std::fscanf(in, "%511s", word) != 1) return false;
+        if (std::strcmp(word, "type") == 0) break;
+    }
+    char t[16];
+    if (std::fscanf(in, "%15s", t) != 1) return false;
+    *type = 0;
+    for (bs_long code : {LEGEND, CANONI, BEZIER, BSPLIN})
+        if (std::strcmp(t, type_word(code)) == 0) *type = code;
+    return true;
+}
+
+bool scan_keyword_int(FILE *in, const char *pattern, bs_long *out) {
+    BSreadln(in);
+    int v = 0;
+    if (std::fscanf(in, pattern, &v) != 1) return false;
+    *out = (bs_long)v;
+    return true;
+}
+
+bool scan_keyword_short(FILE *in, const char *pattern, bs_short *out) {
+    BSreadln(in);
+    short v = 0;
+    if (std::fscanf(in, pattern, &v) != 1) return false;
+    *out = (bs_short)v;
+    return true;
+}
+
+bool scan_rational(FILE *in, bs_long *code) {
+    BSreadln(in);
+    char word[12];
+    if (std::fscanf(in, "rational %11s", word) != 1) return false;
+    *code = rational_code(word);
+    return true;
+}
+
+bs_long read_number(FILE *in, double *out) {
+    double v = 0.0;
+    if (std::fscanf(in, "%lf", &v) != 1) return RC_FAILED;
+    if (!std::isfinite(v)) return RC_INVALID;
+    *out = v;
+    return RC_OK;
 }
 
 } // namespace bs

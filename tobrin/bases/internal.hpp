@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include "common/bs_guard.hpp"
 #include "common/bs_types.h"
@@ -117,6 +118,38 @@ private:
     ScratchBlock block_;
     T *ptr_;
 };
+
+// ---- structured text form ---------------------------------------------------
+
+// "RAT0".."RATALL" for the codes of the table, null for any other code.
+const char *rational_word(bs_long code);
+// Code of a rational word (exact match), 0 for any other word.
+bs_long rational_code(const char *word);
+// Type word "LEGEND", "BEZIER", "CANONI" or "BSPLIN", null otherwise.
+const char *type_word(bs_long type);
+
+// Limits on header values read from text: larger values are refused before
+// anything is sized from them.
+constexpr bs_long kTextMaxNdim = 64;
+constexpr bs_long kTextMaxDegree = 4095;
+constexpr bs_long kTextMaxOrder = 64;
+constexpr bs_long kTextMaxPoles = 1 << 20;
+constexpr int64_t kTextMaxEntryDoubles = int64_t(1) << 24;
+
+// Console and message-stream report of data the reader does not accept.
+void report_not_allowed(FILE *messages, const char *console_text);
+
+// Reads the record header up to the word "type" and the type word: the
+// basis type, 0 for an unknown word.  false at the end of the input.
+bool read_type(FILE *in, bs_long *type);
+// Consumes the rest of the line, then scans pattern (one conversion into
+// out); false when it does not match.
+bool scan_keyword_int(FILE *in, const char *pattern, bs_long *out);
+bool scan_keyword_short(FILE *in, const char *pattern, bs_short *out);
+// The rational word after "rational"; false when it cannot be read.
+bool scan_rational(FILE *in, bs_long *code);
+// Reads one number; RC_FAILED when unreadable, RC_INVALID when not finite.
+bs_long read_number(FILE *in, double *out);
 
 } // namespace bs
 
