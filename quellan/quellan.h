@@ -17,5 +17,6 @@
 #include "quellan/textform/conics.h"
 #include "quellan/textform/lines_frames.h"
 #include "quellan/textform/basis_spans.h"
+#include "quellan/textform/knot_lists.h"
 
 #endif
