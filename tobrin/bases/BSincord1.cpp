@@ -7,6 +7,10 @@
 #include "tobrin/bases/internal.hpp"
 #include "tobrin/bases/knot_insertion_joining.h"
 
+namespace {
+constexpr bs_long kMaxOsloOrder = 16; // the fixed tables of BSinsertmkt
+}
+
 extern "C" {
 
 void BSincord1(bs_long k, bs_long rows, bs_long n, const double poles[], const double knots[],
@@ -43,7 +47,8 @@ void BSincord1(bs_long k, bs_long rows, bs_long n, const double poles[], const d
     const bs_long n2 = n + d - 1, K1 = k + 1;
     const size_t rowcap = (size_t)n2 + 1;
     bs::SmallArray<double> a((size_t)rows * rowcap, status), b((size_t)rows * rowcap, status);
-    bs::SmallArray<double> kv(rowcap + K1 + 1, status);
+    bs::SmallArray<double> kv(rowcap + K1 + 1, status), kv2(rowcap + K1 + 1, status);
+    bs::SmallArray<double> a2((size_t)rows * rowcap, status), ins((size_t)d, status);
     if (*status != RC_OK) return bs::trace(status, "BSincord1");
     std::memset(out_poles, 0, sizeof(double) * (size_t)rows * n2);
     for (bs_long j = 0; j < k; ++j) {
@@ -61,22 +66,39 @@ void BSincord1(bs_long k, bs_long rows, bs_long n, const double poles[], const d
         bs_long c = 0;
         for (bs_long f = 0; f < d; ++f)
             for (bs_long q = 0; q < cm[f]; ++q) kv[c++] = u[f];
-        // Bring every interior value to multiplicity m_f + 1.
-        for (bs_long f = 1; f <= d - 2; ++f) {
-            if (cm[f] != mult[f]) continue;
-            bs_long mu = -1;
-            for (bs_long g = 0; g < f; ++g) mu += cm[g];
-            // Rows of nc poles at stride rowcap: insert row by row.
+        // Bring every interior value to multiplicity m_f + 1: all at once by
+        // the Oslo recurrence (linear in the pole count) up to order 16,
+        // else one knot at a time by Boehm's rule.
+        bs_long add = 0;
+        for (bs_long f = 1; f <= d - 2; ++f)
+            if (cm[f] == mult[f]) ins[add++] = u[f];
+        if (add > 0 && K1 <= kMaxOsloOrder) {
             for (bs_long r = 0; r < rows; ++r)
-                BSinsertkt(K1, 1, nc, &a[(size_t)r * rowcap], kv.data(), mu, u[f],
-                           &b[(size_t)r * rowcap]);
+                std::memcpy(&b[(size_t)r * nc], &a[(size_t)r * rowcap], sizeof(double) * nc);
+            BSinsertmkt(K1, rows, nc, b.data(), kv.data(), add, ins.data(), a2.data(), kv2.data(),
+                        status);
+            if (*status != RC_OK) return bs::trace(status, "BSincord1");
             for (bs_long r = 0; r < rows; ++r)
-                std::memcpy(&a[(size_t)r * rowcap], &b[(size_t)r * rowcap], sizeof(double) * (nc + 1));
-            ++nc;
-            ++cm[f];
-            for (bs_long q = c; q > mu + 1; --q) kv[q] = kv[q - 1];
-            kv[mu + 1] = u[f];
-            ++c;
+                std::memcpy(&a[(size_t)r * rowcap], &a2[(size_t)r * (nc + add)],
+                            sizeof(double) * (nc + add));
+            nc += add;
+        } else {
+            for (bs_long f = 1; f <= d - 2; ++f) {
+                if (cm[f] != mult[f]) continue;
+                bs_long mu = -1;
+                for (bs_long g = 0; g < f; ++g) mu += cm[g];
+                for (bs_long r = 0; r < rows; ++r)
+                    BSinsertkt(K1, 1, nc, &a[(size_t)r * rowcap], kv.data(), mu, u[f],
+                               &b[(size_t)r * rowcap]);
+                for (bs_long r = 0; r < rows; ++r)
+                    std::memcpy(&a[(size_t)r * rowcap], &b[(size_t)r * rowcap],
+                                sizeof(double) * (nc + 1));
+                ++nc;
+                ++cm[f];
+                for (bs_long q = c; q > mu + 1; --q) kv[q] = kv[q - 1];
+                kv[mu + 1] = u[f];
+                ++c;
+            }
         }
         for (bs_long r = 0; r < rows; ++r)
             for (bs_long i = 0; i < n2; ++i) out_poles[(size_t)r * n2 + i] += a[(size_t)r * rowcap + i];
