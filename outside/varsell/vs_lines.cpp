@@ -268,4 +268,36 @@ bs_short BScollinmn2(bs_long n, const double *poles, const double *weights, bs_s
     return TRUE;
 }
 
+bs_short BSbasisvect(bs_long *rc, const double *normal, double *unit_normal, double *axis1,
+                     double *axis2) {
+    if (!normal || !axis1 || !axis2 || !std::isfinite(normal[0]) || !std::isfinite(normal[1]) ||
+        !std::isfinite(normal[2])) {
+        *rc = RC_INVALID;
+        return FALSE;
+    }
+    const double len = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+    if (!(len > BSparameters[BSTOLPAR_zero_tol])) {
+        *rc = RC_ZERO_LENGTH;
+        return FALSE;
+    }
+    const double n[3] = {normal[0] / len, normal[1] / len, normal[2] / len};
+    // Start from the coordinate axis least aligned with the normal and take
+    // its part perpendicular to it (Gram-Schmidt).
+    int k = 0;
+    for (int i = 1; i < 3; ++i)
+        if (std::fabs(n[i]) < std::fabs(n[k])) k = i;
+    double a[3] = {0.0, 0.0, 0.0};
+    a[k] = 1.0;
+    const double d = n[k];
+    for (int i = 0; i < 3; ++i) a[i] -= d * n[i];
+    const double al = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+    for (int i = 0; i < 3; ++i) axis1[i] = a[i] / al;
+    axis2[0] = n[1] * axis1[2] - n[2] * axis1[1];
+    axis2[1] = n[2] * axis1[0] - n[0] * axis1[2];
+    axis2[2] = n[0] * axis1[1] - n[1] * axis1[0];
+    if (unit_normal)
+        for (int i = 0; i < 3; ++i) unit_normal[i] = n[i];
+    return TRUE;
+}
+
 } // extern "C"

@@ -78,6 +78,13 @@ VARSELL_API bs_short BScollinmny(bs_long *rc, const bs_long *n, const double *po
 VARSELL_API bs_short BScollinmn2(bs_long n, const double *poles, const double *weights,
                                  bs_short *collinear, bs_long *rc);
 
+/* Two unit axes spanning the plane with the given normal, right-handed:
+ * axis1 x axis2 = normal / |normal|.  unit_normal (may be null) receives
+ * normal / |normal|.  TRUE; FALSE with RC_ZERO_LENGTH for a normal of
+ * length at most zero_tol, RC_INVALID for null or non-finite input. */
+VARSELL_API bs_short BSbasisvect(bs_long *rc, const double *normal, double *unit_normal,
+                                 double *axis1, double *axis2);
+
 BS_EXTERN_C_END
 
 #endif
