@@ -12,5 +12,7 @@
 #include "tobrin/bases/knot_insertion_joining.h"
 #include "tobrin/bases/polynomial_arithmetic.h"
 #include "tobrin/bases/root_near_estimate.h"
+#include "tobrin/bases/leaf_solvers.h"
+#include "tobrin/bases/common_roots.h"
 
 #endif

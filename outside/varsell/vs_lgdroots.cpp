@@ -88,11 +88,15 @@ void BSboxlgd1(bs_long d, const double *c, double tol, bs_short *flag) {
 void BSfndrtlgd1(bs_long d, const double *c, double tol, bs_long *count, double *roots,
                  bs_long *rc) {
     if (!rc) return;
-    if (d < 0 || !c || !count || !roots) {
+    if (!count || (d >= 0 && (!c || !roots))) {
         *rc = RC_INVALID;
         return;
     }
     *count = 0;
+    if (d < 0) { // an empty series vanishes identically
+        *count = -1;
+        return;
+    }
     bs_long n;
     BStrunclgd(d, c, tol, &n);
     if (n < 0) {

@@ -11,13 +11,13 @@ BS_EXTERN_C_BEGIN
 
 /* Real roots in [-1, 1] of the series of degree d, increasing, a double
  * root written twice with exactly equal values; roots must hold d doubles.
- * The series is truncated at tol first: *count = -1 when it is negligible,
- * 0 for a nonzero constant.  Roots are the eigenvalues of the colleague
- * matrix, polished by Newton's method; a conjugate pair (or two close real
- * roots) becomes a double root at x when the series moves by at most tol
- * (in the 1-norm of its coefficients) to have a double root there.
- * RC_INVALID for d < 0 or null pointers, RC_NO_SCRATCH, RC_IMPRECISE when
- * the eigenvalue iteration does not settle. */
+ * The series is truncated at tol first: *count = -1 when it is negligible
+ * (also for d < 0, an empty series), 0 for a nonzero constant.  Roots are
+ * the eigenvalues of the colleague matrix, polished by Newton's method; a
+ * conjugate pair (or two close real roots) becomes a double root at x when
+ * the series moves by at most tol (in the 1-norm of its coefficients) to
+ * have a double root there.  RC_INVALID for null pointers, RC_NO_SCRATCH,
+ * RC_IMPRECISE when the eigenvalue iteration does not settle. */
 VARSELL_API void BSfndrtlgd1(bs_long d, const double *c, double tol, bs_long *count,
                              double *roots, bs_long *rc);
 

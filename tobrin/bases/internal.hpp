@@ -151,6 +151,17 @@ bool scan_rational(FILE *in, bs_long *code);
 // Reads one number; RC_FAILED when unreadable, RC_INVALID when not finite.
 bs_long read_number(FILE *in, double *out);
 
+// ---- leaf solvers of common roots ------------------------------------------
+// True when v lies in [-1 - e, 1 + e]; *out is v snapped to exactly +1 when
+// |v - 1| < e, else to -1 when |v + 1| < e, else v.
+inline bool snapped_unit_value(double v, double e, double *out) {
+    if (!(v >= -1.0 - e && v <= 1.0 + e)) return false;
+    if (v - 1.0 < e && 1.0 - v < e) *out = 1.0;
+    else if (v + 1.0 < e && -1.0 - v < e) *out = -1.0;
+    else *out = v;
+    return true;
+}
+
 } // namespace bs
 
 #endif
