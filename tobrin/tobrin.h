@@ -14,5 +14,6 @@
 #include "tobrin/bases/root_near_estimate.h"
 #include "tobrin/bases/leaf_solvers.h"
 #include "tobrin/bases/common_roots.h"
+#include "tobrin/bases/chebyshev_conversions.h"
 
 #endif

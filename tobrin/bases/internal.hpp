@@ -162,6 +162,22 @@ inline bool snapped_unit_value(double v, double e, double *out) {
     return true;
 }
 
+// ---- Chebyshev conversions ----------------------------------------------------
+// out[2r] = sum_m table[R(r) + m] in[2r + 2m] and the odd outputs from the
+// odd triangle (at M (M + 1) / 2), rows R(r) = M r - r (r - 1) / 2; output
+// i is written after inputs i, i + 2, ... are read (in place allowed).
+inline void parity_table_convert(bs_long d, const double *in, double *out, const double *table,
+                                 bs_long M) {
+    const bs_long odd = M * (M + 1) / 2;
+    for (bs_long i = 0; i <= d; ++i) {
+        const bs_long r = i / 2, base = (i % 2) ? odd : 0;
+        const double *row = table + base + M * r - r * (r - 1) / 2;
+        double s = 0.0;
+        for (bs_long m = 0; i + 2 * m <= d; ++m) s += row[m] * in[i + 2 * m];
+        out[i] = s;
+    }
+}
+
 } // namespace bs
 
 #endif
