@@ -5,6 +5,7 @@
 #include "common/bs_types.h"
 #include "tobrin/bases/linear_algebra.h"
 #include "tobrin/bases/evaluation.h"
+#include "tobrin/bases/legendre_bspline.h"
 #include "tobrin/bases/legendre_restriction.h"
 #include "tobrin/bases/structured_entries.h"
 #include "tobrin/bases/quadrature.h"
