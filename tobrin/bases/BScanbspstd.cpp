@@ -5,7 +5,6 @@
 // rows restricted to it (power restriction, then the [0, 1] polygon doubled
 // onto [-1, 1]).
 #include <cstring>
-#include <vector>
 
 #include "common/bs_guard.hpp"
 #include "outside/varsell/vs_bases.h"
@@ -53,9 +52,10 @@ extern "C" void BScanbspstd(bs_long n, const double *can, bspline_curve **curve,
     bs::ScratchArray<double> work(3 * w, rc);
     if (*rc != RC_OK) return bs::trace(rc, "BScanbspstd");
     double *poly = work.data(), *tmp = poly + w, *aux = tmp + w;
-    std::vector<double> ends; // piece ends t_0 < t_1 < ... < t_l
+    double ends[kMaxIntervals + 1]; // piece ends t_0 < t_1 < ... < t_l
+    bs_long nends = 0;
     // Uniform splitting.
-    for (bs_long l = 1; l <= kMaxUniform && ends.empty() && *rc == RC_OK; ++l) {
+    for (bs_long l = 1; l <= kMaxUniform && nends == 0 && *rc == RC_OK; ++l) {
         const double h = 2.0 / (double)l;
         bool ok = true;
         for (bs_long i = 0; i < l && ok; ++i) {
@@ -66,11 +66,11 @@ extern "C" void BScanbspstd(bs_long n, const double *can, bspline_curve **curve,
             ok = s > 0;
         }
         if (*rc == RC_OK && ok) {
-            for (bs_long i = 0; i <= l; ++i) ends.push_back(i == l ? 1.0 : -1.0 + (double)i * h);
+            for (bs_long i = 0; i <= l; ++i) ends[nends++] = i == l ? 1.0 : -1.0 + (double)i * h;
         }
     }
     if (*rc != RC_OK) return bs::trace(rc, "BScanbspstd");
-    if (ends.empty()) {
+    if (nends == 0) {
         // Bisection: a stack of intervals with their weight polygons; the
         // left half is pushed on top, so the final list comes out in order.
         bs::ScratchArray<double> stack_t(2 * kMaxIntervals, rc);
@@ -81,7 +81,7 @@ extern "C" void BScanbspstd(bs_long n, const double *can, bspline_curve **curve,
         stack_t[1] = 1.0;
         piece_polygon(n, wrow, -1.0, 1.0, stack_p.data(), tmp, rc);
         if (*rc != RC_OK) return bs::trace(rc, "BScanbspstd");
-        ends.push_back(-1.0);
+        ends[nends++] = -1.0;
         while (top >= 0 && *rc == RC_OK) {
             double *pp = stack_p.data() + (size_t)top * w;
             const int s = weight_signs(n, pp, false);
@@ -90,11 +90,11 @@ extern "C" void BScanbspstd(bs_long n, const double *can, bspline_curve **curve,
                 break;
             }
             if (s > 0) {
-                if ((bs_long)ends.size() > kMaxIntervals) {
+                if (nends > kMaxIntervals) {
                     *rc = RC_NO_MEMORY;
                     break;
                 }
-                ends.push_back(stack_t[2 * top + 1]);
+                ends[nends++] = stack_t[2 * top + 1];
                 --top;
                 continue;
             }
@@ -117,8 +117,9 @@ extern "C" void BScanbspstd(bs_long n, const double *can, bspline_curve **curve,
         }
         if (*rc != RC_OK) return bs::trace(rc, "BScanbspstd");
     }
-    const bs_long l = (bs_long)ends.size() - 1;
-    std::vector<double> pieces((size_t)(4 * l) * w);
+    const bs_long l = nends - 1;
+    bs::ScratchArray<double> pieces((size_t)(4 * l) * w, rc);
+    if (*rc != RC_OK) return bs::trace(rc, "BScanbspstd");
     for (bs_long i = 0; i < l && *rc == RC_OK; ++i) {
         double *pc = pieces.data() + (size_t)(4 * i) * w;
         for (int r = 0; r < 4 && *rc == RC_OK; ++r)
