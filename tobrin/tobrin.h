@@ -16,5 +16,6 @@
 #include "tobrin/bases/leaf_solvers.h"
 #include "tobrin/bases/common_roots.h"
 #include "tobrin/bases/chebyshev_conversions.h"
+#include "tobrin/bases/polynomial_gcd.h"
 
 #endif
