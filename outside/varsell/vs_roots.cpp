@@ -520,4 +520,35 @@ bs_short BSpoly3(bs_long *rc, const bs_short *degree, const double *coef, const 
     return TRUE;
 }
 
+namespace {
+// Fixed-degree front end: roots of finite value first, then infinity.
+void fixed_degree_roots(const double *c, int degree, double *re, double *im, bs_long *rc) {
+    bs_short deg = (bs_short)degree;
+    bs_long local = RC_OK;
+    BSrpoly(&local, c, &deg, re, im);
+    if (local != RC_OK && local != RC_FAILED) {
+        *rc = local;
+        deg = 0;
+    }
+    for (int k = deg; k < degree; ++k) {
+        re[k] = DBL_MAX;
+        im[k] = 0.0;
+    }
+}
+} // namespace
+
+void BSrpoly2(const double *c, double *re, double *im) {
+    bs_long rc = RC_OK;
+    fixed_degree_roots(c, 2, re, im, &rc);
+    if (rc != RC_OK || (c[1] == 0.0 && c[2] == 0.0)) re[0] = re[1] = NAN, im[0] = im[1] = 0.0;
+}
+
+void BSrpoly3(const double *c, double *re, double *im, bs_long *rc) {
+    fixed_degree_roots(c, 3, re, im, rc);
+}
+
+void BSrpoly4(const double *c, double *re, double *im, bs_long *rc) {
+    fixed_degree_roots(c, 4, re, im, rc);
+}
+
 } // extern "C"

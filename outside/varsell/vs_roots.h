@@ -36,6 +36,16 @@ VARSELL_API bs_short BSpoly3(bs_long *rc, const bs_short *degree, const double *
                              const double *low, const double *high, bs_short *count,
                              double *roots);
 
+/* Roots of the quadratic, cubic and quartic c[0] + c[1] t + ...: BSrpoly's
+ * conventions (real roots with im exactly 0, conjugate pairs adjacent,
+ * ordered by real part); re and im hold 2, 3 or 4 doubles.  When leading
+ * coefficients vanish the missing roots are written as the largest finite
+ * double with im 0 (roots at infinity).  BSrpoly2 takes no status word and
+ * writes two NaNs for a constant; BSrpoly3/4 report BSrpoly's codes. */
+VARSELL_API void BSrpoly2(const double *c, double *re, double *im);
+VARSELL_API void BSrpoly3(const double *c, double *re, double *im, bs_long *rc);
+VARSELL_API void BSrpoly4(const double *c, double *re, double *im, bs_long *rc);
+
 BS_EXTERN_C_END
 
 #endif

@@ -293,3 +293,36 @@ TEST(VarsellPoly3, ZeroPolynomialAndBadInput) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(VarsellRpolyFixed, QuadraticCubicQuartic) {
+    // (t - 1)(t + 2), and a quartic with one conjugate pair (listed adjacently).
+    const double q[3] = {-2, 1, 1};
+    double re[4], im[4];
+    BSrpoly2(q, re, im);
+    EXPECT_NEAR(re[0], -2, 1e-15);
+    EXPECT_NEAR(re[1], 1, 1e-15);
+    EXPECT_EQ(im[0], 0.0);
+    const double quart[5] = {-1.5, 2.5, -0.5, 2.5, 1}; // (t^2 + 1)(t^2 + 2.5 t - 1.5)
+    bs_long rc = RC_OK;
+    BSrpoly4(quart, re, im, &rc);
+    ASSERT_EQ(rc, RC_OK);
+    for (int k = 0; k < 4; ++k) {
+        std::complex<double> z(re[k], im[k]), v = 0.0;
+        for (int j = 4; j >= 0; --j) v = v * z + quart[j];
+        EXPECT_LT(std::abs(v), 1e-12);
+        if (im[k] != 0.0) {
+            EXPECT_EQ(im[k + 1], -im[k]);
+            ++k;
+        }
+    }
+    EXPECT_NE(im[0] == 0.0 && im[1] == 0.0 && im[2] == 0.0, true); // the pair is complex
+    // A cubic with vanishing top: one root at infinity.
+    const double cub[4] = {-1, 1, 0, 0};
+    BSrpoly3(cub, re, im, &rc);
+    EXPECT_NEAR(re[0], 1, 1e-15);
+    EXPECT_EQ(re[2], DBL_MAX);
+}
+
+} // namespace
