@@ -17,6 +17,7 @@
 #include "quellan/textform/conics.h"
 #include "quellan/textform/lines_frames.h"
 #include "quellan/textform/basis_spans.h"
+#include "quellan/exchange/power_forms.h"
 #include "quellan/textform/knot_lists.h"
 
 #endif
