@@ -10,6 +10,8 @@
 #include "quellan/ma/ma_polylines.h"
 #include "quellan/ma/ma_constructions.h"
 #include "quellan/ma/ma_cubic.h"
+#include "quellan/ma/ma_pointtests.h"
+#include "quellan/ma/ma_intersections.h"
 #include "quellan/textform/point_utilities.h"
 #include "quellan/textform/cylinders_ellipsoids.h"
 #include "quellan/textform/corner_blend.h"

@@ -81,3 +81,34 @@ bs_short MApyfrar(bs_long *rc, const ma_arc *arc, const void *sampling, ma_polyl
     polyline->count = n;
     return TRUE;
 }
+
+bs_short MAptangel(bs_long *rc, const double *local_point, const ma_ellipse *ellipse,
+                   double *angle) {
+    *rc = MA_SUCCESS;
+    const double x = local_point[0], y = local_point[1];
+    if (x == 0.0 && y == 0.0) {
+        *angle = 0.0;
+        *rc = MA_DEGENERATE;
+        return FALSE;
+    }
+    const double a = ellipse->a, b = ellipse->b;
+    const bool scaled = a > 0.0 && b > 0.0 && a != b;
+    double w = scaled ? std::atan2(y / b, x / a) : std::atan2(y, x);
+    if (w < 0.0) w += MA_TWO_PI;
+    if (w >= MA_TWO_PI) w = 0.0;
+    *angle = w;
+    return TRUE;
+}
+
+bs_short MAangonar(bs_long *rc, const double *angle, const double *start, const double *sweep) {
+    constexpr double kMargin = 1e-12;
+    *rc = MA_SUCCESS;
+    const double s = std::fabs(*sweep);
+    if (!std::isfinite(*angle) || !std::isfinite(*start) || !std::isfinite(s)) return FALSE;
+    if (s >= MA_TWO_PI - kMargin) return TRUE;
+    // Angular distance from the start in the direction of the sweep.
+    double d = (*sweep >= 0.0) ? *angle - *start : *start - *angle;
+    d = std::fmod(d, MA_TWO_PI);
+    if (d < 0.0) d += MA_TWO_PI;
+    return (d <= s + kMargin || d >= MA_TWO_PI - kMargin) ? TRUE : FALSE;
+}

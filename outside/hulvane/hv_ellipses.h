@@ -36,4 +36,22 @@ HULVANE_API bs_short MApyfrar(bs_long *rc, const ma_arc *arc, const void *sampli
 
 BS_EXTERN_C_END
 
+BS_EXTERN_C_BEGIN
+
+/* *angle = the eccentric angle atan2(y / b, x / a) in [0, 2 pi) of the
+ * point given in the ellipse's local coordinates (z is not read; the polar
+ * angle where a or b is 0 or the two are equal).  FALSE with MA_DEGENERATE
+ * (angle 0) for the point (0, 0). */
+HULVANE_API bs_short MAptangel(bs_long *rc, const double *local_point, const ma_ellipse *ellipse,
+                               double *angle);
+/* TRUE when the angle lies on the arc of angles from *start to
+ * *start + *sweep (a negative sweep runs the other way), taken modulo
+ * 2 pi, with an angular margin of 1e-12 at both ends; a sweep of at least
+ * a full turn holds every angle.  FALSE otherwise (the status stays
+ * MA_SUCCESS). */
+HULVANE_API bs_short MAangonar(bs_long *rc, const double *angle, const double *start,
+                               const double *sweep);
+
+BS_EXTERN_C_END
+
 #endif

@@ -267,3 +267,45 @@ bs_short MAptpyproj(bs_long *rc, const double *point, const ma_polyline *polylin
     *segment = best_k;
     return TRUE;
 }
+
+bs_short MAlnplisect(bs_long *rc, const ma_line *line, const ma_plane *plane, const double *tol,
+                     double *point, double *t) {
+    *rc = MA_SUCCESS;
+    double u[3], w[3];
+    sub(line->p1, line->p0, u);
+    sub(line->p0, plane->point, w);
+    const double *nrm = plane->normal;
+    const double nn = norm(nrm), lu = norm(u);
+    if (!(nn > 0.0) || !(lu > 0.0)) {
+        *rc = MA_DEGENERATE;
+        return FALSE;
+    }
+    const double un = dot(u, nrm), dist0 = dot(w, nrm) / nn; // signed distance of p0
+    if (!(std::fabs(un) > kParallelSin * lu * nn)) {
+        if (std::fabs(dist0) <= *tol) {
+            copy3(line->p0, point);
+            *t = 0.0;
+            *rc = MA_COINCIDENT;
+            return TRUE;
+        }
+        *rc = MA_NO_SOLUTION;
+        return FALSE;
+    }
+    const double s = -dot(w, nrm) / un;
+    axpy(line->p0, s, u, point);
+    *t = s;
+    return TRUE;
+}
+
+bs_short MAptln2dis(bs_long *rc, const double *point, const ma_line *line, double *d2) {
+    *rc = MA_SUCCESS;
+    double u[3], f[3];
+    sub(line->p1, line->p0, u);
+    if (!(dot(u, u) > 0.0)) {
+        *d2 = dist2(point, line->p0);
+        return TRUE;
+    }
+    axpy(line->p0, foot_param(point, line->p0, u), u, f);
+    *d2 = dist2(point, f);
+    return TRUE;
+}

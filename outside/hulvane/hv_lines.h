@@ -69,4 +69,21 @@ HULVANE_API bs_short MAptpyproj(bs_long *rc, const double *point, const ma_polyl
 
 BS_EXTERN_C_END
 
+BS_EXTERN_C_BEGIN
+
+/* Intersection of the line and the plane (ma_plane).  A line parallel to
+ * the plane (sine of the angle between its direction and the plane at most
+ * 1e-10) lies in it when p0 is at most *tol from the plane: TRUE with
+ * MA_COINCIDENT, point = p0, t = 0; otherwise FALSE with MA_NO_SOLUTION.
+ * Else TRUE with the crossing point and its line parameter.  FALSE with
+ * MA_DEGENERATE for a zero-length line or a zero normal. */
+HULVANE_API bs_short MAlnplisect(bs_long *rc, const ma_line *line, const ma_plane *plane,
+                                 const double *tol, double *point, double *t);
+/* *d2 = the squared distance of the point from the infinite line (from p0
+ * for a zero-length line).  TRUE. */
+HULVANE_API bs_short MAptln2dis(bs_long *rc, const double *point, const ma_line *line,
+                                double *d2);
+
+BS_EXTERN_C_END
+
 #endif

@@ -298,3 +298,9 @@ bs_short MAlnxform(bs_long *rc, const ma_line *line, const double *M, ma_line *o
     copy3(b, out->p1);
     return TRUE;
 }
+
+bs_short MAidmx(bs_long *rc, double *m) {
+    *rc = MA_SUCCESS;
+    for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0 : 0.0;
+    return TRUE;
+}

@@ -68,4 +68,11 @@ HULVANE_API bs_short MAlnxform(bs_long *rc, const ma_line *line, const double *M
 
 BS_EXTERN_C_END
 
+BS_EXTERN_C_BEGIN
+
+/* m = the 4 x 4 identity.  TRUE. */
+HULVANE_API bs_short MAidmx(bs_long *rc, double *m);
+
+BS_EXTERN_C_END
+
 #endif

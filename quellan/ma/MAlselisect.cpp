@@ -1,0 +1,22 @@
+// Segment and full ellipse: the segment and arc crossing on the ellipse's
+// full arc.
+#include "outside/hulvane/hv_ellipses.h"
+#include "quellan/ma/internal.hpp"
+#include "quellan/ma/ma_intersections.h"
+
+using namespace bs;
+
+bs_short MAlselisect(bs_long *rc, const ma_line *segment, const ma_ellipse *ellipse,
+                     const double *tol, double *points, double *params, bs_short *count) {
+    if (!rc) return FALSE;
+    if (!ellipse) {
+        *rc = MA_OUT_OF_RANGE;
+        if (count) *count = 0;
+        return ma_exit(rc, "MAlselise", FALSE);
+    }
+    ma_arc arc;
+    MAeltoar(rc, ellipse, &arc);
+    *rc = MA_SUCCESS;
+    const bs_short result = MAlsarisect(rc, segment, &arc, tol, points, params, count);
+    return ma_exit(rc, "MAlselise", result);
+}
