@@ -33,6 +33,20 @@ struct Trig2 {
     }
 };
 
+// Stable insertion sort of a few elements (the arrays here hold at most
+// eight).
+template <class T, class Less> void small_sort(T *a, int n, Less less) {
+    for (int i = 1; i < n; ++i) {
+        const T x = a[i];
+        int j = i;
+        while (j > 0 && less(x, a[j - 1])) {
+            a[j] = a[j - 1];
+            --j;
+        }
+        a[j] = x;
+    }
+}
+
 double wrap(double w) {
     w = std::fmod(w, MA_TWO_PI);
     if (w < 0.0) w += MA_TWO_PI;
@@ -70,7 +84,7 @@ int trig2_zeros(const Trig2 &g, double scale, double *out) {
         }
         out[n++] = wrap(w);
     }
-    std::sort(out, out + n);
+    small_sort(out, n, [](double x, double y) { return x < y; });
     int m = 0;
     for (int i = 0; i < n; ++i)
         if (m == 0 || out[i] - out[m - 1] > kSameAngle) out[m++] = out[i];
@@ -149,7 +163,7 @@ bs_short write_feet(const ma_ellipse &e, const double *point, const double *ws, 
         ellipse_point(e, ws[i], f[i].p);
         f[i].d2 = dist2(point, f[i].p);
     }
-    std::stable_sort(f, f + nw, [](const Foot &x, const Foot &y) { return x.d2 < y.d2; });
+    small_sort(f, nw, [](const Foot &x, const Foot &y) { return x.d2 < y.d2; });
     const int m = std::min(nw, 4);
     for (int i = 0; i < m; ++i) copy3(f[i].p, feet + 3 * i);
     *n = static_cast<bs_short>(m);
@@ -214,7 +228,7 @@ int pick_minima(const double *vals, int n, bool cyclic, int *best) {
         }
         if (is_min) idx[m++] = i;
     }
-    std::stable_sort(idx, idx + m, [&](int x, int y) { return vals[x] < vals[y]; });
+    small_sort(idx, m, [&](int x, int y) { return vals[x] < vals[y]; });
     const int k = std::min(m, 2);
     for (int i = 0; i < k; ++i) best[i] = idx[i];
     return k;
@@ -434,7 +448,7 @@ bs_short MAlnarproj(bs_long *rc, const ma_line *line, const ma_arc *arc, double 
     }
     int order[kMaxZeros + 2];
     for (int i = 0; i < nw; ++i) order[i] = i;
-    std::stable_sort(order, order + nw, [&](int x, int y) { return pos[x] < pos[y]; });
+    small_sort(order, nw, [&](int x, int y) { return pos[x] < pos[y]; });
     double sw[kMaxZeros + 2], vals[kMaxZeros + 2];
     for (int i = 0; i < nw; ++i) {
         sw[i] = ws[order[i]];
