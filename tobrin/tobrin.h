@@ -17,5 +17,6 @@
 #include "tobrin/bases/common_roots.h"
 #include "tobrin/bases/chebyshev_conversions.h"
 #include "tobrin/bases/polynomial_gcd.h"
+#include "tobrin/bases/elliptic.h"
 
 #endif

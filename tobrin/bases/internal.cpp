@@ -358,4 +358,85 @@ bs_long read_number(FILE *in, double *out) {
     return RC_OK;
 }
 
+// ---- elliptic integrals and functions --------------------------------------
+
+bool agm_settle(double b0, AgmSequence &s) {
+    s.a[0] = 1.0;
+    s.b[0] = b0;
+    s.c[0] = 0.0;
+    for (int n = 1; n < kAgmSize; ++n) {
+        s.a[n] = (s.a[n - 1] + s.b[n - 1]) / 2.0;
+        s.b[n] = std::sqrt(s.a[n - 1] * s.b[n - 1]);
+        s.c[n] = (s.a[n - 1] - s.b[n - 1]) / 2.0;
+        s.steps = n;
+        if (s.a[n] == s.a[n - 1] && s.b[n] == s.b[n - 1]) return true;
+    }
+    return false;
+}
+
+double agm_amplitude(const AgmSequence &s, double psi_n, double *psi1) {
+    double psi = psi_n, prev = psi_n;
+    for (int i = s.steps; i >= 1; --i) {
+        prev = psi;
+        psi = (std::asin(s.c[i] / s.a[i] * std::sin(psi)) + psi) / 2.0;
+    }
+    if (psi1) *psi1 = s.steps >= 1 ? prev : psi;
+    return psi;
+}
+
+bs_long jacobi_real(double mc, double u, double *cn, double *sn, double *dn, double *amp) {
+    if (mc == 0.0) {
+        const double sech = 1.0 / std::cosh(u);
+        *cn = sech;
+        *sn = std::tanh(u);
+        *dn = sech;
+        if (amp) *amp = std::atan(std::sinh(u));
+        return RC_OK;
+    }
+    AgmSequence s;
+    if (!agm_settle(std::sqrt(mc), s)) return RC_FAILED;
+    const double psi0 = agm_amplitude(s, std::ldexp(s.a[s.steps] * u, s.steps), nullptr);
+    *sn = std::sin(psi0);
+    *cn = std::cos(psi0);
+    // dn = sqrt(cn^2 + mc sn^2), positive and free of cancellation for
+    // m <= 1; the quotient cn / cos(psi[1] - psi[0]) carries the absolute
+    // error of the large angles and is 0/0 at every zero of cn.
+    *dn = std::sqrt(*cn * *cn + mc * *sn * *sn);
+    if (amp) *amp = psi0;
+    return RC_OK;
+}
+
+bs_long elliptic_f(double mc, double phi, double *out) {
+    if (mc == 0.0) {
+        if (!(std::fabs(phi) < kEllHalfPi)) return RC_FAILED;
+        *out = std::atanh(std::sin(phi));
+        return RC_OK;
+    }
+    AgmSequence s;
+    if (!agm_settle(std::sqrt(mc), s)) return RC_FAILED;
+    const int n = s.steps;
+    if (phi == kEllHalfPi) {
+        *out = kEllPi / (2.0 * s.a[n]);
+        return RC_OK;
+    }
+    if (phi == -kEllHalfPi) {
+        *out = -kEllPi / (2.0 * s.a[n]);
+        return RC_OK;
+    }
+    if (phi == 0.0) {
+        *out = 0.0;
+        return RC_OK;
+    }
+    double psi = std::fabs(phi);
+    for (int i = 1; i <= n; ++i) {
+        const double r = s.c[i] / s.a[i];
+        const double t = std::atan(std::sin(2.0 * psi) / (std::cos(2.0 * psi) + r));
+        const double k = std::trunc((2.0 * psi - t + kEllHalfPi) / kEllPi);
+        psi = k * kEllPi + t;
+    }
+    const double f = psi / std::ldexp(s.a[n], n);
+    *out = phi < 0.0 ? -f : f;
+    return RC_OK;
+}
+
 } // namespace bs
