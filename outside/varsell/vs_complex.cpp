@@ -1,6 +1,7 @@
 // Complex square root, reciprocal and quotient.  The quotient uses Smith's
 // scaling so that |b| near the overflow threshold does not overflow.
 #include <cmath>
+#include <complex>
 
 #include "outside/varsell/vs_complex.h"
 
@@ -47,6 +48,46 @@ void BSdivc(double a_re, double a_im, double b_re, double b_im, double *re_out,
 
 void BSinvc(double re, double im, double *re_out, double *im_out) {
     BSdivc(1.0, 0.0, re, im, re_out, im_out);
+}
+
+// Elementary functions of a complex argument by the run time's principal
+// branches.
+void BSsinc(double re, double im, double *re_out, double *im_out) {
+    const std::complex<double> w = std::sin(std::complex<double>(re, im));
+    *re_out = w.real();
+    *im_out = w.imag();
+}
+
+void BScosc(double re, double im, double *re_out, double *im_out) {
+    const std::complex<double> w = std::cos(std::complex<double>(re, im));
+    *re_out = w.real();
+    *im_out = w.imag();
+}
+
+void BStanc(double re, double im, double *re_out, double *im_out) {
+    const std::complex<double> w = std::tan(std::complex<double>(re, im));
+    *re_out = w.real();
+    *im_out = w.imag();
+}
+
+void BSarcsinc(double re, double im, double *re_out, double *im_out) {
+    const std::complex<double> w = std::asin(std::complex<double>(re, im));
+    *re_out = w.real();
+    *im_out = w.imag();
+}
+
+void BSarctanc(double re, double im, double *re_out, double *im_out, bs_long *rc) {
+    if (!std::isfinite(re) || !std::isfinite(im)) {
+        *rc = RC_INVALID;
+        return;
+    }
+    if (re == 0.0 && std::fabs(im) == 1.0) {
+        *rc = RC_OUT_OF_DOMAIN;
+        return;
+    }
+    const std::complex<double> w = std::atan(std::complex<double>(re, im));
+    *re_out = w.real();
+    *im_out = w.imag();
 }
 
 } // extern "C"
