@@ -21,5 +21,6 @@
 #include "quellan/textform/basis_spans.h"
 #include "quellan/exchange/power_forms.h"
 #include "quellan/textform/knot_lists.h"
+#include "quellan/operations/curve_edits.h"
 
 #endif
