@@ -1,6 +1,7 @@
 // Helpers shared by the routines of this directory.
 #include "quellan/exchange/internal.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -9,6 +10,7 @@
 #include "outside/varsell/vs_curveprops.h"
 #include "outside/varsell/vs_frames.h"
 #include "outside/varsell/vs_lines.h"
+#include "outside/varsell/vs_sfjoin.h"
 #include "quellan/textform/basis_spans.h"
 #include "quellan/textform/knot_lists.h"
 
@@ -222,6 +224,245 @@ void chain_to_curves(bs_long num_segments, const double *seg_params, bool group,
         if (*rc != RC_OK) return;
     }
     remove_curve_knots(groups, array, rc);
+}
+
+} // namespace bs
+
+// ---- grids of patches to surfaces ---------------------------------------------
+
+namespace bs {
+
+namespace {
+
+struct Block {
+    bs_long i0, nI, j0, nJ;
+    bool by_rows; // traversal: rows outer (row bands) or columns outer
+    bool test_flags;
+};
+
+bool same_attributes(const poly_patch *a, const poly_patch *b) {
+    return a->u_order == b->u_order && a->v_order == b->v_order && a->rational == b->rational;
+}
+
+// Surface of one block of patches of equal orders and rational flag; the
+// shared boundary poles of neighbouring patches are merged by averaging in
+// traversal order.
+void assemble_block(poly_patch *const *grid, bs_long grid_nu, const double *U, const double *V,
+                    const Block &b, bspline_surface **slot, bs_long *rc) {
+    const poly_patch &head = *grid[grid_nu * b.j0 + b.i0];
+    const bs_long ku = head.u_order, kv = head.v_order;
+    const bs_short r = head.rational;
+    double Mu[kPieceBlock], Mv[kPieceBlock];
+    BSrevbincof(ku, 0, Mu, rc);
+    if (*rc == RC_OK) BSrevbincof(kv, 1, Mv, rc);
+    if (*rc != RC_OK) return;
+    const bs_long NU = b.nI * (ku - 1) + 1, NV = b.nJ * (kv - 1) + 1;
+    BSallocsf((bs_short)ku, (bs_short)kv, NU, NV, r, 0, slot, rc);
+    if (*rc != RC_OK) return;
+    bspline_surface *sf = *slot;
+    sf->u_periodic = sf->v_periodic = 0;
+    sf->u_non_uniform = NU != ku ? 1 : 0;
+    sf->v_non_uniform = NV != kv ? 1 : 0;
+    sf->rational = r;
+    sf->pos_orient = sf->on_off = 0;
+    sf->num_boundaries = 0;
+    auto fill_knots = [](double *t, bs_long k, const double *P, bs_long s0, bs_long c) {
+        bs_long q = 0;
+        for (bs_long i = 0; i < k; ++i) t[q++] = P[s0];
+        for (bs_long m = 1; m < c; ++m)
+            for (bs_long i = 0; i + 1 < k; ++i) t[q++] = P[s0 + m];
+        for (bs_long i = 0; i < k; ++i) t[q++] = P[s0 + c];
+    };
+    fill_knots(sf->u_knots, ku, U, b.i0, b.nI);
+    fill_knots(sf->v_knots, kv, V, b.j0, b.nJ);
+    const bs_long outer = b.by_rows ? b.nJ : b.nI, inner = b.by_rows ? b.nI : b.nJ;
+    double bez[4][kPieceBlock];
+    for (bs_long o = 0; o < outer; ++o)
+        for (bs_long in = 0; in < inner; ++in) {
+            const bs_long p = b.by_rows ? in : o, q = b.by_rows ? o : in;
+            patch_bezier(*grid[grid_nu * (b.j0 + q) + b.i0 + p], Mu, Mv, bez, rc);
+            if (*rc != RC_OK) return;
+            for (bs_long v = 0; v < kv; ++v)
+                for (bs_long u = 0; u < ku; ++u) {
+                    const bool on_left = p > 0 && u == 0, on_bottom = q > 0 && v == 0;
+                    if (on_left && on_bottom) continue; // corner: already merged twice
+                    const bool merge = on_left || on_bottom;
+                    const size_t at = (size_t)NU * ((kv - 1) * q + v) + (ku - 1) * p + u;
+                    const bs_long e = ku * v + u;
+                    for (int c = 0; c < 3; ++c) {
+                        double &dst = sf->poles[3 * at + c];
+                        dst = merge ? (dst + bez[c][e]) / 2.0 : bez[c][e];
+                    }
+                    if (r) {
+                        double &dst = sf->weights[at];
+                        dst = merge ? (dst + bez[3][e]) / 2.0 : bez[3][e];
+                    }
+                }
+        }
+    if (!b.test_flags) {
+        sf->planar = sf->u_phy_closed = sf->v_phy_closed = 0;
+        return;
+    }
+    double normal[3];
+    BStst_plan(NU * NV, sf->poles, r ? sf->weights : nullptr, &sf->planar, normal, rc);
+    if (*rc != RC_OK) return;
+    BSsftstclsd(sf, rc);
+}
+
+// Bands of whole rows (by_rows) or whole columns of equal attributes; false
+// when a row (column) holds differing patches.
+bool find_bands(poly_patch *const *g, bs_long nu, bs_long nv, bool by_rows, bs_long *first,
+                bs_long *count, bs_long *bands) {
+    auto at = [&](bs_long line, bs_long pos) {
+        return by_rows ? g[nu * line + pos] : g[nu * pos + line];
+    };
+    const bs_long lines = by_rows ? nv : nu, along = by_rows ? nu : nv;
+    *bands = 0;
+    const poly_patch *attr = at(0, 0);
+    first[0] = 0;
+    count[0] = 0;
+    *bands = 1;
+    for (bs_long line = 0; line < lines; ++line) {
+        if (line > 0 && !same_attributes(at(line, 0), attr)) {
+            attr = at(line, 0);
+            first[*bands] = line;
+            count[*bands] = 0;
+            ++*bands;
+        }
+        for (bs_long pos = 1; pos < along; ++pos)
+            if (!same_attributes(at(line, pos), attr)) return false;
+        ++count[*bands - 1];
+    }
+    return true;
+}
+
+// Removes the removable knots of every surface in place.
+void remove_surface_knots(bs_long count, bspline_surface **sfs, bs_long *rc) {
+    bs_long mu = 0, mv = 0, mku = 0, mkv = 0;
+    bs_short any_rational = 0;
+    for (bs_long s = 0; s < count; ++s) {
+        mu = std::max(mu, sfs[s]->u_num_poles);
+        mv = std::max(mv, sfs[s]->v_num_poles);
+        mku = std::max(mku, sfs[s]->u_num_knots);
+        mkv = std::max(mkv, sfs[s]->v_num_knots);
+        if (sfs[s]->rational) any_rational = 1;
+    }
+    bspline_surface header;
+    std::memset(&header, 0, sizeof header);
+    BSstallsffl(mu, mv, any_rational, mku, mkv, &header, rc);
+    if (*rc != RC_OK) return;
+    {
+        ScratchArray<double> uk((size_t)mku, rc);
+        ScratchArray<double> vk((size_t)mkv, rc);
+        for (bs_long s = 0; s < count && *rc == RC_OK; ++s) {
+            BSsf_copy(rc, sfs[s], &header);
+            if (*rc != RC_OK) break;
+            bs_long cu = 0, cv = 0;
+            BSsrmktsncg(&header, 0, 0, 0.0, 0.0, sfs[s], &cu, &cv, uk.data(), vk.data(), rc);
+        }
+    }
+    bs_long second = RC_OK;
+    BSstfresffl(&second, &header);
+    if (*rc == RC_OK) *rc = second;
+}
+
+// One surface per patch into array (VDA-FS order), j outer, i inner.
+void surface_per_patch(bs_long nu, bs_long nv, const double *U, const double *V,
+                       poly_patch *const *g, bool test_flags, bspline_surface **array, bs_long *rc) {
+    for (bs_long j = 0; j < nv; ++j)
+        for (bs_long i = 0; i < nu; ++i) {
+            assemble_block(g, nu, U, V, Block{i, 1, j, 1, true, test_flags}, &array[nu * j + i], rc);
+            if (*rc != RC_OK) return;
+        }
+}
+
+void join_grid(bs_long nu, bs_long nv, const double *U, const double *V, poly_patch *const *g,
+               bspline_surface **array, bs_long *num_surfaces, bs_long *rc) {
+    bs_long max_u = 0, max_v = 0;
+    bool equal = true;
+    for (bs_long q = 0; q < nu * nv; ++q) {
+        max_u = std::max<bs_long>(max_u, g[q]->u_order);
+        max_v = std::max<bs_long>(max_v, g[q]->v_order);
+        if (g[q]->u_order != g[0]->u_order || g[q]->v_order != g[0]->v_order) equal = false;
+    }
+    surface_per_patch(nu, nv, U, V, g, false, array, rc);
+    if (*rc != RC_OK) return;
+    if (!equal)
+        for (bs_long i = 0; i < nu; ++i)
+            for (bs_long j = 0; j < nv; ++j) {
+                bspline_surface *s = array[nu * j + i];
+                if (s->u_order < max_u || s->v_order < max_v) {
+                    BSsfincord((bs_short)max_u, (bs_short)max_v, s, rc);
+                    if (*rc != RC_OK) return;
+                }
+            }
+    bspline_surface *joined = nullptr;
+    BScombarrsf(nu, nv, array, &joined, rc);
+    if (*rc != RC_OK) return;
+    // Each entry is cleared as its surface goes, so the array never holds a
+    // freed surface.
+    for (bs_long i = 0; i < nu; ++i)
+        for (bs_long j = 0; j < nv; ++j) {
+            bs_long local = RC_OK;
+            BSfreesf(&local, array[nu * j + i]);
+            array[nu * j + i] = nullptr;
+            if (*rc == RC_OK) *rc = local;
+        }
+    array[0] = joined;
+    *num_surfaces = 1;
+}
+
+} // namespace
+
+void grid_to_surfaces(bs_long nu, bs_long nv, const double *U, const double *V, bool join,
+                      poly_patch *const *g, bs_long *num_surfaces, bspline_surface ***surfaces,
+                      bs_long *rc) {
+    *num_surfaces = 0;
+    const bs_long lines = std::max(nu, nv);
+    ScratchArray<bs_long> first((size_t)lines, rc);
+    ScratchArray<bs_long> count((size_t)lines, rc);
+    if (*rc != RC_OK) return;
+    enum { kJoin, kRows, kColumns, kPerPatch } layout = kPerPatch;
+    bs_long bands = 0;
+    if (join) {
+        layout = kJoin;
+    } else if (nu > 1 && find_bands(g, nu, nv, true, first.data(), count.data(), &bands)) {
+        layout = kRows;
+    } else if (nv > 1 && find_bands(g, nu, nv, false, first.data(), count.data(), &bands)) {
+        layout = kColumns;
+    } else if (nu == 1 && nv == 1) {
+        layout = kRows;
+        bands = 1;
+        first[0] = 0;
+        count[0] = 1;
+    }
+    const bs_long planned = layout == kRows || layout == kColumns ? bands : nu * nv;
+    auto **array = static_cast<bspline_surface **>(BSdbgalloc(sizeof(bspline_surface *) * (size_t)planned));
+    if (!array) {
+        *rc = RC_NO_MEMORY;
+        return;
+    }
+    for (bs_long s = 0; s < planned; ++s) array[s] = nullptr;
+    *surfaces = array;
+    *num_surfaces = planned;
+    switch (layout) {
+    case kRows:
+        for (bs_long s = 0; s < bands && *rc == RC_OK; ++s)
+            assemble_block(g, nu, U, V, Block{0, nu, first[s], count[s], true, true}, &array[s], rc);
+        break;
+    case kColumns:
+        for (bs_long s = 0; s < bands && *rc == RC_OK; ++s)
+            assemble_block(g, nu, U, V, Block{first[s], count[s], 0, nv, false, true}, &array[s], rc);
+        break;
+    case kPerPatch:
+        surface_per_patch(nu, nv, U, V, g, true, array, rc);
+        break;
+    case kJoin:
+        join_grid(nu, nv, U, V, g, array, num_surfaces, rc);
+        break;
+    }
+    if (*rc != RC_OK) return;
+    remove_surface_knots(*num_surfaces, array, rc);
 }
 
 } // namespace bs

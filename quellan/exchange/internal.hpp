@@ -36,6 +36,12 @@ void segment_bezier(const poly_segment &seg, const double *M, double *xyz, doubl
 void patch_bezier(const poly_patch &patch, const double *Mu, const double *Mv,
                   double (*out)[kPieceBlock], bs_long *rc);
 
+// Checks of the grid conversions: outputs present and cleared, counts at
+// least 1 (RC_NEGATIVE_COUNT below 0, RC_INVALID for 0), parameters and
+// patches as above.
+bs_long check_grid(bs_long nu, bs_long nv, const double *U, const double *V,
+                   poly_patch *const *patches, bs_long *num_surfaces, bspline_surface ***surfaces);
+
 // ---- conversions to B-splines ----------------------------------------------
 // Steps of the chain conversion on VDA-FS segments (no argument checks, no
 // trace): grouping, one curve per group with averaged junction poles,
