@@ -22,6 +22,7 @@
 #include "quellan/textform/lines_frames.h"
 #include "quellan/textform/basis_spans.h"
 #include "quellan/exchange/power_forms.h"
+#include "quellan/exchange/point_chains.h"
 #include "quellan/textform/knot_lists.h"
 #include "quellan/operations/curve_edits.h"
 
