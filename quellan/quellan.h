@@ -25,5 +25,6 @@
 #include "quellan/exchange/point_chains.h"
 #include "quellan/textform/knot_lists.h"
 #include "quellan/operations/curve_edits.h"
+#include "quellan/operations/surface_edits.h"
 
 #endif

@@ -2,9 +2,19 @@
 #ifndef QUELLAN_OPERATIONS_INTERNAL_HPP
 #define QUELLAN_OPERATIONS_INTERNAL_HPP
 
+#include "common/bs_partition.h"
 #include "common/bs_types.h"
 
 namespace bs {
+
+// ---- boundary arrays of surfaces ----------------------------------------
+// A scratch array of count cleared entries preceded by a hidden entry that
+// records the count; null when refused.
+surface_boundary *boundary_array_alloc(bs_short count);
+// Frees the buffers of every allocated entry and the array itself; false
+// (nothing freed) when entries does not carry the mark of
+// boundary_array_alloc.
+bool boundary_array_free(surface_boundary *entries);
 
 } // namespace bs
 

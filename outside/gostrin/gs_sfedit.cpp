@@ -1,0 +1,125 @@
+// Surface reversal by reflecting the knot vector and reversing the pole
+// rows; order raising row by row through the degree-elevation kernel of
+// varsell (BSraise_rows); reflection of points in a plane.
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "outside/gostrin/gs_sfedit.h"
+#include "outside/varsell/vs_core.h"
+#include "outside/varsell/vs_sfjoin.h"
+
+namespace {
+
+bool record_ok(const bspline_surface *s) {
+    return s && s->poles && s->u_knots && s->v_knots && s->u_order >= 1 && s->v_order >= 1 &&
+           s->u_num_poles >= s->u_order && s->v_num_poles >= s->v_order &&
+           s->u_num_knots == s->u_num_poles + s->u_order &&
+           s->v_num_knots == s->v_num_poles + s->v_order && (!s->rational || s->weights);
+}
+
+void reflect_knots(double *k, bs_long n) {
+    const double a = k[0], b = k[n - 1];
+    for (bs_long i = 0, j = n - 1; i < j; ++i, --j) std::swap(k[i], k[j]);
+    for (bs_long i = 0; i < n; ++i) k[i] = a + b - k[i];
+}
+
+void reverse(bspline_surface *s, bool in_u) {
+    const bs_long nu = s->u_num_poles, nv = s->v_num_poles;
+    auto swap_poles = [&](bs_long p, bs_long q) {
+        for (int c = 0; c < 3; ++c) std::swap(s->poles[3 * p + c], s->poles[3 * q + c]);
+        if (s->rational) std::swap(s->weights[p], s->weights[q]);
+    };
+    if (in_u) {
+        for (bs_long j = 0; j < nv; ++j)
+            for (bs_long i = 0, k = nu - 1; i < k; ++i, --k) swap_poles(j * nu + i, j * nu + k);
+    } else {
+        for (bs_long i = 0; i < nu; ++i)
+            for (bs_long j = 0, k = nv - 1; j < k; ++j, --k) swap_poles(j * nu + i, k * nu + i);
+    }
+    double *knots = in_u ? s->u_knots : s->v_knots;
+    const bs_long nk = in_u ? s->u_num_knots : s->v_num_knots;
+    const double a = knots[0], b = knots[nk - 1];
+    reflect_knots(knots, nk);
+    if (s->boundaries)
+        for (bs_short e = 0; e < s->num_boundaries; ++e) {
+            surface_boundary &bd = s->boundaries[e];
+            if (!bd.points) continue;
+            for (bs_long p = 0; p < bd.num_points; ++p) {
+                double &t = bd.points[2 * p + (in_u ? 0 : 1)];
+                t = a + b - t;
+            }
+        }
+}
+
+void toggle_orient(bspline_surface *s) { s->pos_orient = s->pos_orient == 0 ? 1 : 0; }
+
+} // namespace
+
+extern "C" {
+
+bs_short BSrevsf_u(bs_long *rc, bspline_surface *surface) {
+    if (!record_ok(surface)) {
+        *rc = RC_INVALID;
+        return FALSE;
+    }
+    reverse(surface, true);
+    toggle_orient(surface);
+    return TRUE;
+}
+
+bs_short BSrevsf_v(bs_long *rc, bspline_surface *surface) {
+    if (!record_ok(surface)) {
+        *rc = RC_INVALID;
+        return FALSE;
+    }
+    reverse(surface, false);
+    toggle_orient(surface);
+    return TRUE;
+}
+
+bs_short BSrevsf_uv(bs_long *rc, bspline_surface *surface) {
+    if (!record_ok(surface)) {
+        *rc = RC_INVALID;
+        return FALSE;
+    }
+    reverse(surface, true);
+    reverse(surface, false);
+    return TRUE;
+}
+
+void BSsfincuord(bs_short order, bspline_surface *surface, bs_long *rc) {
+    if (!record_ok(surface)) {
+        *rc = RC_INVALID;
+        return;
+    }
+    BSsfincord(order > surface->u_order ? order : surface->u_order, surface->v_order, surface, rc);
+}
+
+void BSsfincvord(bs_short order, bspline_surface *surface, bs_long *rc) {
+    if (!record_ok(surface)) {
+        *rc = RC_INVALID;
+        return;
+    }
+    BSsfincord(surface->u_order, order > surface->v_order ? order : surface->v_order, surface, rc);
+}
+
+bs_short BSmirpt(bs_long *rc, const double *point, const double *plane_point,
+                 const double *plane_normal, double *out) {
+    if (!point || !plane_point || !plane_normal || !out) {
+        *rc = RC_INVALID;
+        return FALSE;
+    }
+    const double *n = plane_normal;
+    const double nn = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
+    if (!(nn > 0) || !std::isfinite(nn)) {
+        *rc = RC_ZERO_LENGTH;
+        return FALSE;
+    }
+    const double s = 2.0 * ((point[0] - plane_point[0]) * n[0] + (point[1] - plane_point[1]) * n[1] +
+                            (point[2] - plane_point[2]) * n[2]) / nn;
+    for (int c = 0; c < 3; ++c) out[c] = point[c] - s * n[c];
+    return TRUE;
+}
+
+} // extern "C"
