@@ -1,6 +1,6 @@
 // Surface reversal by reflecting the knot vector and reversing the pole
-// rows; order raising row by row through the degree-elevation kernel of
-// varsell (BSraise_rows); reflection of points in a plane.
+// rows; order raising of one direction through varsell's BSsfincord;
+// reflection of points in a plane.
 #include <cmath>
 #include <cstring>
 #include <utility>
