@@ -76,7 +76,6 @@ void BSptcvgen(const double *point, bs_short order, bs_short rational, bspline_c
         out->knots[order + i] = 1.0;
         if (rational) out->weights[i] = 1.0;
     }
-    if (!rational) out->weights = nullptr;
     out->planar = 1;
     out->phy_closed = 0;
     out->num_boundaries = 0;
@@ -219,7 +218,6 @@ bs_short BSlininter(bs_long *rc, const bs_long *n, const double *points, bspline
     out->num_poles = m;
     out->num_knots = m + 2;
     out->rational = 0;
-    out->weights = nullptr;
     out->num_boundaries = 0;
     bs_short planar = 0;
     if (!BStst_plan(m, points, nullptr, &planar, nullptr, rc)) return FALSE;

@@ -23,6 +23,23 @@ enum {
  * negative count or a null argument: RC_INVALID, nothing changed. */
 QUELLAN_API void BSdelpolcv2(bs_long count, bs_long *indexes, bspline_curve *curve, bs_long *rc);
 
+/* Trims curve1 back to where it crosses curve2 in the XY projection (both
+ * curves flattened to z = 0 for the search; the caller's curves are not
+ * written until the trim) and, for type 3 or 4, curve2 as well.  Of several
+ * crossings the one farthest along curve1 is used; with only overlaps, the
+ * end of the first overlap.  curve1 keeps its part from its start to the
+ * crossing, or with *pick_flag set the part between the crossing and its
+ * point nearest to pick (a point curve when the two are within the knot
+ * tolerance); curve2 keeps its part from the crossing to its end.  A part of
+ * zero length is a point curve of the curve's order.  On success *pick_flag
+ * is 1 and pick holds the crossing of the flattened curves; *sixth is 0.
+ * No crossing, or the curves only touching where one ends and the other
+ * begins (parameters within each curve's knot tolerance of its ends):
+ * RC_NO_SOLUTION, curves unchanged.  Each record must have room for its own
+ * pole and knot counts (it is refilled in place). */
+QUELLAN_API void BScvint_trm(bspline_curve *curve1, bspline_curve *curve2, bs_long type,
+                             double *pick, bs_short *pick_flag, bs_long *sixth, bs_long *rc);
+
 BS_EXTERN_C_END
 
 #endif
