@@ -31,6 +31,16 @@ VARSELL_API void BScvarrevc(const bspline_curve *curve, bs_long n, const double 
                             double scale, double *value, double *radius, double *pair,
                             bs_long *rc);
 
+/* Whether the curve is a circular arc within dist_tol: the circle through
+ * its points at the start, middle and end parameters (BScircprop), then every
+ * sample (16 per non-empty span) at that circle's radius from its centre and
+ * in its plane.  *is_arc is 1 with centre and *radius written, else 0.  When
+ * work_arc is not null (room for 7 poles, 7 weights and 10 knots) it receives
+ * the arc through the three points (BSarc3pts).  TRUE; FALSE with the
+ * evaluator's codes. */
+VARSELL_API bs_short BStstcvfarc(const bspline_curve *curve, bs_short *is_arc, double *centre,
+                                 double *radius, bspline_curve *work_arc, bs_long *rc);
+
 BS_EXTERN_C_END
 
 #endif

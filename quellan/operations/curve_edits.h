@@ -40,6 +40,22 @@ QUELLAN_API void BSdelpolcv2(bs_long count, bs_long *indexes, bspline_curve *cur
 QUELLAN_API void BScvint_trm(bspline_curve *curve1, bspline_curve *curve2, bs_long type,
                              double *pick, bs_short *pick_flag, bs_long *sixth, bs_long *rc);
 
+/* Breaks the curve at its interior multiple knots (multiplicity at least
+ * order - 1, BSfindmkts with knot_tol), classifies each piece as a point,
+ * line, circular arc or general curve, drops point pieces and merges runs
+ * of consecutive pieces of one kind that continue each other (collinear
+ * lines, arcs of one circle, curves with a common tangent).  *count
+ * fragments are returned in *codes and *fragments (arrays from BSdbgalloc
+ * with room for the number of pieces, freed by the caller with BSdbgfree;
+ * each curve from BSalloccv, freed with BSfreecv): FRAG_LINE (order 2 line),
+ * FRAG_LINESTRING (order 2 polyline through the corners), FRAG_ARC (order 3
+ * arc through three points, or the full circle for a closed run) or
+ * FRAG_CURVE (the input over the run, knots normalised to [0, 1]).  The
+ * input is not changed.  RC_NO_MEMORY when the output arrays cannot be
+ * had; fragments already made stay with the caller after a later failure. */
+QUELLAN_API void BSfragmcv(bspline_curve *curve, bs_long *count, bs_long **codes,
+                           bspline_curve ***fragments, bs_long *rc);
+
 BS_EXTERN_C_END
 
 #endif
