@@ -13,6 +13,7 @@
 #include "tobrin/bases/knot_insertion_joining.h"
 #include "tobrin/bases/polynomial_arithmetic.h"
 #include "tobrin/bases/root_near_estimate.h"
+#include "tobrin/approximation/surface_approximation.h"
 #include "tobrin/bases/leaf_solvers.h"
 #include "tobrin/bases/common_roots.h"
 #include "tobrin/bases/chebyshev_conversions.h"
