@@ -26,5 +26,6 @@
 #include "quellan/textform/knot_lists.h"
 #include "quellan/operations/curve_edits.h"
 #include "quellan/operations/surface_edits.h"
+#include "quellan/fitting/surface_refit.h"
 
 #endif

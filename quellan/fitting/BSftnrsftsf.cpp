@@ -1,0 +1,172 @@
+// Non-rational re-approximation of a B-spline surface: pass-through or a
+// copy with equal weights divided out where that suffices, otherwise the
+// Legendre surface pipeline sampling the surface itself, followed by C1
+// repair and knot removal at the approximation's Bezier joints wherever the
+// input has no cusp there; the result is copied into caller-owned arrays.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "common/bs_guard.hpp"
+#include "outside/gostrin/gs_multiknots.h"
+#include "outside/varsell/vs_eval.h"
+#include "outside/varsell/vs_knots.h"
+#include "quellan/fitting/surface_refit.h"
+#include "tobrin/approximation/surface_approximation.h"
+
+namespace {
+
+// Owns the working surfaces and lists of one call.
+struct Work {
+    bspline_surface *copy = nullptr, *approx = nullptr;
+    bs_long *lists = nullptr;
+    ~Work() {
+        bs_long local = RC_OK;
+        BSfreesf(&local, copy);
+        BSfreesf(&local, approx);
+        BSdbgsfree(lists);
+    }
+};
+
+bool equal_weights(const bspline_surface *s, double zero_tol) {
+    const size_t n = (size_t)s->u_num_poles * (size_t)s->v_num_poles;
+    for (size_t i = 0; i + 1 < n; ++i)
+        if (!(std::fabs(s->weights[i + 1] - s->weights[i]) <= zero_tol)) return false;
+    return true;
+}
+
+// Non-rational copy of a surface with equal weights.
+void divided_copy(const bspline_surface *src, bspline_surface **out, bs_long *rc) {
+    BSallocsf(src->u_order, src->v_order, src->u_num_poles, src->v_num_poles, src->rational, 0,
+              out, rc);
+    if (*rc != RC_OK) return;
+    bspline_surface *c = *out;
+    BSsf_copy(rc, src, c);
+    if (*rc != RC_OK) return;
+    const size_t n = (size_t)src->u_num_poles * (size_t)src->v_num_poles;
+    for (size_t i = 0; i < n; ++i)
+        for (int k = 0; k < 3; ++k) c->poles[3 * i + k] /= c->weights[i];
+    c->rational = 0;
+    BSdbgfree(c->weights);
+    c->weights = nullptr;
+    c->num_boundaries = 0;
+    c->boundaries = nullptr;
+}
+
+// Knot runs of the approximation (order p > 3) of multiplicity p - 1 to
+// repair: every such run except those at which the approximated surface
+// has the same knot with multiplicity order - 1 and a cusp.
+bs_long joint_runs(const bspline_surface *approx, const bspline_surface *surface, int dir,
+                   bs_long *list, bs_long *rc) {
+    const bs_long p = dir == 0 ? approx->u_order : approx->v_order;
+    if (p <= 3) return 0;
+    const bs_long n = dir == 0 ? approx->u_num_poles : approx->v_num_poles;
+    const double *k = dir == 0 ? approx->u_knots : approx->v_knots;
+    const bs_long so = dir == 0 ? surface->u_order : surface->v_order;
+    const bs_long sn = dir == 0 ? surface->u_num_knots : surface->v_num_knots;
+    const double *sk = dir == 0 ? surface->u_knots : surface->v_knots;
+    bs_long count = 0, start = p, len = 1, at = so;
+    for (bs_long i = p; i <= n; ++i) {
+        if (i > p) {
+            if (k[i] == k[i - 1]) ++len;
+            else {
+                start = i;
+                len = 1;
+            }
+        }
+        if (len != p - 1) continue;
+        const double t = k[start];
+        while (at < sn && sk[at] < t) ++at;
+        bool keep = true;
+        if (at < sn && sk[at] == t) {
+            bs_long mult = 0;
+            while (at + mult < sn && sk[at + mult] == t) ++mult;
+            if (mult == so - 1 && at >= 1) {
+                bs_short cusp = 0;
+                BStstsfcusp(rc, surface, dir, at - 1, &cusp);
+                if (*rc != RC_OK) return -1;
+                keep = !cusp;
+            }
+        }
+        if (keep) list[count++] = start;
+    }
+    return count;
+}
+
+} // namespace
+
+extern "C" void BSftnrsftsf(const bspline_surface *src, bs_short max_u_order,
+                            bs_short max_v_order, bs_short keep_orders, bspline_surface *dst,
+                            bs_long *rc) {
+    *rc = RC_OK;
+    if (!src || !dst || !src->poles || !src->u_knots || !src->v_knots ||
+        (src->rational && !src->weights)) {
+        *rc = RC_INVALID;
+        return bs::trace(rc, "BSftnrsftsf");
+    }
+    const double zero_tol = BSparameters[BSTOLPAR_zero_tol];
+    const double chord = BSparameters[BSTOLPAR_chord_height_tol];
+    double knot_tol = 0.0;
+    BSsfkttol2(src->u_order, src->v_order, src->u_knots, src->v_knots, src->u_num_poles,
+               src->v_num_poles, src->poles, src->weights, &knot_tol, rc);
+    if (*rc != RC_OK) return bs::trace(rc, "BSftnrsftsf");
+    Work w;
+    const bspline_surface *result = nullptr, *surface = src;
+    if (src->rational) {
+        if (equal_weights(src, zero_tol)) {
+            divided_copy(src, &w.copy, rc);
+            if (*rc != RC_OK) return bs::trace(rc, "BSftnrsftsf");
+            if (!keep_orders ||
+                (w.copy->u_order == max_u_order && w.copy->v_order == max_v_order))
+                result = w.copy;
+            else
+                surface = w.copy;
+        }
+    } else if (!keep_orders || (src->u_order <= max_u_order && src->v_order <= max_v_order)) {
+        result = src;
+    }
+    if (!result) {
+        const bs_long bounds[4] = {std::min<bs_long>(surface->u_order, max_u_order), max_u_order,
+                                   std::min<bs_long>(surface->v_order, max_v_order), max_v_order};
+        bs_long orders[2];
+        double errors[2];
+        BScnvsf2bs2(surface, BSsfarrev0, chord, bounds, &w.approx, orders, errors, rc);
+        if (*rc != RC_OK) return bs::trace(rc, "BSftnrsftsf");
+        w.approx->u_phy_closed = surface->u_phy_closed;
+        w.approx->v_phy_closed = surface->v_phy_closed;
+        const size_t room = (size_t)w.approx->u_num_knots + (size_t)w.approx->v_num_knots;
+        w.lists = static_cast<bs_long *>(BSdbgsalloc(sizeof(bs_long) * room));
+        if (!w.lists) {
+            *rc = RC_NO_SCRATCH;
+            return bs::trace(rc, "BSftnrsftsf");
+        }
+        bs_long *u_list = w.lists, *v_list = w.lists + w.approx->u_num_knots;
+        const bs_long n_u = joint_runs(w.approx, surface, 0, u_list, rc);
+        if (*rc != RC_OK) return bs::trace(rc, "BSftnrsftsf");
+        const bs_long n_v = joint_runs(w.approx, surface, 1, v_list, rc);
+        if (*rc != RC_OK) return bs::trace(rc, "BSftnrsftsf");
+        if (n_u > 0 || n_v > 0) {
+            BSfxuvplmkt(2, n_u, u_list, n_v, v_list, w.approx, rc);
+            if (*rc == RC_OK) BSfxsplovkt(n_u, u_list, n_v, v_list, w.approx, rc);
+            if (*rc != RC_OK) return bs::trace(rc, "BSftnrsftsf");
+        }
+        result = w.approx;
+    }
+    // Copy out into arrays the caller owns; the result is never rational.
+    dst->weights = nullptr;
+    dst->num_boundaries = 0;
+    dst->boundaries = nullptr;
+    const size_t n = (size_t)result->u_num_poles * (size_t)result->v_num_poles;
+    dst->poles = static_cast<double *>(BSdbgalloc(sizeof(double) * 3 * n));
+    if (!dst->poles) *rc = RC_NO_MEMORY;
+    if (*rc == RC_OK) {
+        dst->u_knots = static_cast<double *>(BSdbgalloc(sizeof(double) * result->u_num_knots));
+        if (!dst->u_knots) *rc = RC_NO_MEMORY;
+    }
+    if (*rc == RC_OK) {
+        dst->v_knots = static_cast<double *>(BSdbgalloc(sizeof(double) * result->v_num_knots));
+        if (!dst->v_knots) *rc = RC_NO_MEMORY;
+    }
+    if (*rc == RC_OK) BSsf_copy(rc, result, dst);
+    bs::trace(rc, "BSftnrsftsf");
+}
