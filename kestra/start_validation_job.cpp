@@ -26,10 +26,12 @@ const char *unsafe_field(bool generated_output) {
   for (const auto &a : arguments)
     if (!batch_value_safe(a.value, true)) return a.field;
   if (!generated_output && !batch_value_safe(p.output_file, true)) return "output_file";
+  // The project's directories reach the commands of the job through its
+  // variables, so they are held to the rule of arguments as well.
   if (g_front.default_project == 0) {
     graphics_project &g = g_front.project;
     for (int i = 0; i < kProjectValues - 1; ++i)
-      if (!batch_value_safe(project_value(g, i), false)) return project_value_name(i);
+      if (!batch_value_safe(project_value(g, i), true)) return project_value_name(i);
   }
   return nullptr;
 }
