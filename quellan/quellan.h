@@ -14,6 +14,7 @@
 #include "quellan/ma/ma_intersections.h"
 #include "quellan/ma/ma_boundary.h"
 #include "quellan/ma/ma_arclength.h"
+#include "quellan/ma/ma_splines.h"
 #include "quellan/textform/point_utilities.h"
 #include "quellan/textform/cylinders_ellipsoids.h"
 #include "quellan/textform/corner_blend.h"

@@ -81,6 +81,21 @@ inline ma_ellipse ma_circle(double r, const double *centre, const double *frame)
     return c;
 }
 
+// ---- cubic-spline point lists ---------------------------------------------------
+
+// hulvane's window state of one span (hv_cubic.h).
+struct MaSplineWindow {
+    double state0[5];
+    double state1[9];
+    double state2[18];
+};
+
+// Sets up the window of span k (1 .. N - 5) of the point list and writes its
+// coefficients; *chord = the span's parameter length.  False for a span
+// outside the list or a non-finite point.
+bool ma_span_coefficients(const ma_polyline *spline, bs_long span, MaSplineWindow *window,
+                          ma_cubic_segment *segment, double *chord);
+
 } // namespace bs
 
 #endif

@@ -49,6 +49,7 @@ TEST(MaStatus, EveryFailureTracesOncePerLevelWithItsTableName) {
     const bs_short two = 2;
     const bs_long one = 1;
     const double x = 1.0;
+    const double pt[3] = {0.0, 0.0, 0.0};
     const Case cases[] = {
         {"MArootpol", 1, [&](bs_long *rc) { return MArootpoly(rc, &two, nullptr, nullptr, &two, &two, nullptr, &two, nullptr); }},
         {"MAintegration", 1, [&](bs_long *rc) { return MAintegration(rc, &x, &x, &one, nullptr, nullptr, nullptr); }},
@@ -70,6 +71,31 @@ TEST(MaStatus, EveryFailureTracesOncePerLevelWithItsTableName) {
         {"MAcsdfind", 1, [&](bs_long *rc) { return MAcsdfind(rc, &x, nullptr, nullptr, &x, &x, nullptr, nullptr); }},
         {"MAcspyeva", 1, [&](bs_long *rc) { return MAcspyeval(rc, nullptr, &x, &x, nullptr, &one); }},
         {"MAcsendpt", 1, [&](bs_long *rc) { return MAcsendpts(rc, nullptr, &two, nullptr); }},
+        {"MAlnarise", 1, [&](bs_long *rc) { return MAlnarisect(rc, nullptr, nullptr, &x, nullptr, nullptr, nullptr); }},
+        {"MAlnelise", 1, [&](bs_long *rc) { return MAlnelisect(rc, nullptr, nullptr, &x, nullptr, nullptr, nullptr); }},
+        {"MAlnesise", 1, [&](bs_long *rc) { return MAlnesisect(rc, nullptr, nullptr, &x, nullptr, nullptr, nullptr, nullptr); }},
+        {"MAlncnais", 1, [&](bs_long *rc) { return MAlncnaisect(rc, nullptr, nullptr, &x, &two, nullptr, nullptr, nullptr); }},
+        {"MAlsarise", 1, [&](bs_long *rc) { return MAlsarisect(rc, nullptr, nullptr, &x, nullptr, nullptr, nullptr); }},
+        {"MAlselise", 1, [&](bs_long *rc) { return MAlselisect(rc, nullptr, nullptr, &x, nullptr, nullptr, nullptr); }},
+        {"MAlsarproj", 1, [&](bs_long *rc) { return MAlsarproj(rc, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr); }},
+        {"MAptincn", 1, [&](bs_long *rc) { return MAptincn(rc, nullptr, nullptr, &x, &two, nullptr); }},
+        {"MAptinel", 1, [&](bs_long *rc) { return MAptinel(rc, nullptr, nullptr, &x, nullptr); }},
+        {"MAptar2di", 1, [&](bs_long *rc) { return MAptar2dis(rc, nullptr, nullptr, nullptr); }},
+        {"MAptel2di", 1, [&](bs_long *rc) { return MAptel2dis(rc, nullptr, nullptr, nullptr); }},
+        {"MAvcnrel", 1, [&](bs_long *rc) { return MAvcnrel(rc, nullptr, nullptr); }},
+        {"MAbezarclen", 1, [&](bs_long *rc) { return MAbezarclen(rc, nullptr, &x, &one, &x, nullptr); }},
+        {"MAbezparatlen", 1, [&](bs_long *rc) { return MAbezparatlen(rc, nullptr, &x, &one, &x, nullptr); }},
+        {"MAbcparatlen", 1, [&](bs_long *rc) { return MAbcparatlen(rc, nullptr, &x, &one, &x, nullptr); }},
+        {"MAbcukinsert", 1, [&](bs_long *rc) { return MAbcukinsert(rc, nullptr, &x, &two, nullptr); }},
+        {"MAbbudirection", 1, [&](bs_long *rc) { return MAbbudirection(rc, &two, nullptr, nullptr); }},
+        {"MAbbuintersect", 1, [&](bs_long *rc) { return MAbbuintersect(rc, nullptr, nullptr, &two, &x, nullptr, nullptr, nullptr); }},
+        {"MAbbubldintersects", 1, [&](bs_long *rc) { return MAbbubldintersects(rc, &one, nullptr, &two, &two, &x, nullptr, nullptr); }},
+        {"MApyfrcs", 1, [&](bs_long *rc) { return MApyfrcs(rc, nullptr, &one, nullptr); }},
+        {"MAptcsroo", 1, [&](bs_long *rc) { return MAptcsroots(rc, nullptr, nullptr, nullptr, &two, nullptr, nullptr); }},
+        {"MAptcspro", 1, [&](bs_long *rc) { return MAptcsproj(rc, nullptr, nullptr, &x, nullptr, nullptr, nullptr); }},
+        {"MAptcs2di", 2, [&](bs_long *rc) { double d2; return MAptcs2dis(rc, nullptr, nullptr, &x, &d2); }},
+        {"MAuvctncs", 2, [&](bs_long *rc) { double t[3]; return MAuvctncs(rc, nullptr, pt, t); }},
+        {"MAltfrcs", 1, [&](bs_long *rc) { return MAltfrcs(rc, nullptr, pt, nullptr); }},
     };
     for (const Case &c : cases) {
         VStest_trace_clear();
