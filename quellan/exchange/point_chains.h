@@ -60,6 +60,26 @@ QUELLAN_API void BSbsptccypb(const bspline_curve *curve, bs_long point_capacity,
 QUELLAN_API void BSccypbtbsp(bs_long num_segments, const double *points, bspline_curve *curve,
                              bs_long *rc);
 
+/* ---- surfaces ------------------------------------------------------------ */
+/* One piece (order 3 x 3, non-rational, odd pole counts nu x nv, patch
+ * boundaries at the even pole indices) written as a network: u chain i
+ * along pole row 2i, v chain i along pole column 2i, crossings at the even
+ * points.  type 1 gives STF_RULED, any other STF_NET (also in blend).  The
+ * caller's record has arrays for (nv - 1)/2 + 1 chains of nu points in u,
+ * (nu - 1)/2 + 1 chains of nv points in v and one crossing index per
+ * chain. */
+QUELLAN_API void BScnvsftstf(bs_long type, const bspline_surface *surface, stf_surface *stf,
+                             bs_long *rc);
+/* One B-spline surface per record into a new array of num_stf pointers
+ * (BSdbgalloc; free it with BSdbgfree and each surface with BSfreesf):
+ * STF_RULED the surface ruled between the first two u chains (from the
+ * second to the first when reverse is set), STF_NET the surface of the
+ * network of chain curves.  A record that is malformed or cannot be
+ * converted leaves its slot null; the others are converted and the status
+ * is the first failure's code. */
+QUELLAN_API void BSstfsftbsp(bs_long num_stf, stf_surface *const *stf_surfaces,
+                             bspline_surface ***surfaces, bs_long *rc);
+
 BS_EXTERN_C_END
 
 #endif
