@@ -85,6 +85,16 @@ VARSELL_API bs_short BScollinmn2(bs_long n, const double *poles, const double *w
 VARSELL_API bs_short BSbasisvect(bs_long *rc, const double *normal, double *unit_normal,
                                  double *axis1, double *axis2);
 
+/* Least-squares plane a x + b y + c z + d = 0 of the *count points (3
+ * doubles each): (a, b, c) the unit eigenvector of the smallest eigenvalue
+ * of the points' scatter matrix about their centroid, d = -(a, b, c) .
+ * centroid.  *code is the BSptlnplan class of the points; for
+ * PTS_COINCIDENT and PTS_COLLINEAR there is no plane and plane is not
+ * written.  aux (may be null) receives the largest distance of a point from
+ * the plane.  TRUE; FALSE with RC_INVALID for *count < 1 or null arrays. */
+VARSELL_API bs_short BSlsqrpl(bs_long *rc, const bs_long *count, const double *points,
+                              bs_long *code, double *plane, double *aux);
+
 BS_EXTERN_C_END
 
 #endif

@@ -56,6 +56,23 @@ QUELLAN_API void BScvint_trm(bspline_curve *curve1, bspline_curve *curve2, bs_lo
 QUELLAN_API void BSfragmcv(bspline_curve *curve, bs_long *count, bs_long **codes,
                            bspline_curve ***fragments, bs_long *rc);
 
+/* Makes two non-rational curves that meet at a common end join smoothly
+ * there, in place.  The joint end of each curve is its end when its pick
+ * point lies within dist_tol of its last pole, else its start.  Each curve
+ * of more than one span gets its end span isolated by knot insertion (its
+ * arrays must be owned blocks from BSalloccv, as they grow); then a
+ * least-squares plane through poles next to the joint is fitted, neighbour
+ * poles are projected into it and, as *option chooses (0: both inner poles,
+ * 1: the inner pole of curve 2, 2: that of curve 1, 3: only the joint), the
+ * joint and inner poles are moved onto one line with a leg ratio from the
+ * two control polygons.  TRUE; FALSE with RC_INVALID (option outside 0..3,
+ * a rational curve, a curve with fewer than 3 poles, a null argument),
+ * RC_FAILED (joint poles farther apart than dist_tol, no plane, the
+ * polygons on opposite sides or degenerate), RC_SINGULAR (no plane point).
+ * knot_tol has its entry value on return. */
+QUELLAN_API bs_short BSaligncv(bs_long *rc, bspline_curve *curve1, bspline_curve *curve2,
+                               double *pick1, double *pick2, bs_long *option);
+
 BS_EXTERN_C_END
 
 #endif
