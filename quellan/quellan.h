@@ -28,5 +28,6 @@
 #include "quellan/operations/curve_edits.h"
 #include "quellan/operations/surface_edits.h"
 #include "quellan/fitting/surface_refit.h"
+#include "quellan/operations/partition_lines.h"
 
 #endif
