@@ -356,7 +356,7 @@ void BSsrmktsncg(const bspline_surface *in, bs_short u_mode, bs_short v_mode, do
         *rc = RC_INVALID;
         return;
     }
-    if (u_mode != 0 || v_mode != 0) {
+    if ((u_mode != 0 && u_mode != 1) || (v_mode != 0 && v_mode != 1)) {
         *rc = RC_UNSUPPORTED;
         return;
     }
@@ -368,6 +368,7 @@ void BSsrmktsncg(const bspline_surface *in, bs_short u_mode, bs_short v_mode, do
         Vec<double> grid(in->poles, in->poles + 3 * (size_t)nu * nv), w((size_t)nu * nv, 1.0);
         if (in->rational) std::copy(in->weights, in->weights + (size_t)nu * nv, w.begin());
         for (int dir = 0; dir < 2; ++dir) {
+            if ((dir == 0 ? u_mode : v_mode) != 0) continue;
             const bs_long R = dims * (dir == 0 ? nv : nu);
             bs_long &n = dir == 0 ? nu : nv;
             Vec<double> rows((size_t)R * n);

@@ -37,8 +37,9 @@ VARSELL_API void BSsfincord(bs_short u_order, bs_short v_order, bspline_surface 
 VARSELL_API void BScombarrsf(bs_long num_u, bs_long num_v, bspline_surface *const *surfaces,
                              bspline_surface **joined, bs_long *rc);
 
-/* Knot removal without change of shape (mode 0 in each direction; the
- * tolerances are not read in that mode, any other mode is RC_UNSUPPORTED):
+/* Knot removal without change of shape (mode 0 in a direction removes,
+ * mode 1 leaves that direction as it is; the tolerances are not read, any
+ * other mode is RC_UNSUPPORTED):
  * every interior knot occurrence whose removal leaves every pole row of the
  * surface (weighted coordinates and weights) within 1e-10 of the same
  * spline is removed, u first, then v.  out (which may be in) has room for

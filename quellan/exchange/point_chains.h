@@ -61,6 +61,17 @@ QUELLAN_API void BSccypbtbsp(bs_long num_segments, const double *points, bspline
                              bs_long *rc);
 
 /* ---- surfaces ------------------------------------------------------------ */
+/* Prepares a surface for the point-chain form: refit as non-rational of
+ * order 3 in u and 3 (stf_type 2) or 2 (stf_type 1, a surface linear in v,
+ * or in u after exchanging the directions) in v, exact data reduction,
+ * orders raised to 3, split into Bezier patches and, beyond
+ * STF_MAX_PIECE_POLES poles in a direction, into pieces.  Hands out the
+ * piece array (BSdbgalloc; pieces freed with BSfreesf) in VDA-FS order and
+ * the piece boundaries (BSdbgalloc).  chord_height_tol is halved for the
+ * run and restored on every return. */
+QUELLAN_API void BSbspsftstf(const bspline_surface *surface, bspline_surface ***surfaces,
+                             bs_long *num_u_pieces, bs_long *num_v_pieces, double **u_params,
+                             double **v_params, bs_short *stf_type, bs_long *rc);
 /* One piece (order 3 x 3, non-rational, odd pole counts nu x nv, patch
  * boundaries at the even pole indices) written as a network: u chain i
  * along pole row 2i, v chain i along pole column 2i, crossings at the even
