@@ -29,5 +29,6 @@
 #include "quellan/operations/surface_edits.h"
 #include "quellan/fitting/surface_refit.h"
 #include "quellan/operations/partition_lines.h"
+#include "quellan/operations/surface_merge.h"
 
 #endif
