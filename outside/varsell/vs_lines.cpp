@@ -300,4 +300,30 @@ bs_short BSbasisvect(bs_long *rc, const double *normal, double *unit_normal, dou
     return TRUE;
 }
 
+// Nearest point of a segment: the foot on the line, clamped to the ends.
+bs_short BSdptseg2(bs_long *rc, const double *point, const double *p0, const double *p1,
+                   double *foot, double *dist) {
+    if (!point || !p0 || !p1 || !foot || !dist) {
+        *rc = RC_INVALID;
+        return FALSE;
+    }
+    double d[3], v[3], len2 = 0.0, dot = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        d[i] = p1[i] - p0[i];
+        v[i] = point[i] - p0[i];
+        len2 += d[i] * d[i];
+        dot += d[i] * v[i];
+    }
+    double t = len2 > 0.0 ? dot / len2 : 0.0;
+    t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
+    double sum = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        foot[i] = p0[i] + t * d[i];
+        const double e = point[i] - foot[i];
+        sum += e * e;
+    }
+    *dist = std::sqrt(sum);
+    return TRUE;
+}
+
 } // extern "C"

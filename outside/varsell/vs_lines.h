@@ -94,6 +94,11 @@ VARSELL_API bs_short BSbasisvect(bs_long *rc, const double *normal, double *unit
  * the plane.  TRUE; FALSE with RC_INVALID for *count < 1 or null arrays. */
 VARSELL_API bs_short BSlsqrpl(bs_long *rc, const bs_long *count, const double *points,
                               bs_long *code, double *plane, double *aux);
+/* Distance of point from the segment p0 p1 (3-D): *foot = the nearest
+ * point of the segment, *dist its distance (a degenerate segment is its
+ * point).  RC_INVALID for null pointers.  TRUE, FALSE on failure. */
+VARSELL_API bs_short BSdptseg2(bs_long *rc, const double *point, const double *p0,
+                               const double *p1, double *foot, double *dist);
 
 BS_EXTERN_C_END
 

@@ -9,6 +9,9 @@
 #include <initializer_list>
 
 #include "tobrin/bases/structured_entries.h"
+#include "tobrin/bases/elliptic.h"
+#include "outside/varsell/vs_series.h"
+#include "outside/varsell/vs_lgdroots.h"
 
 namespace bs {
 
@@ -436,6 +439,53 @@ bs_long elliptic_f(double mc, double phi, double *out) {
     }
     const double f = psi / std::ldexp(s.a[n], n);
     *out = phi < 0.0 ? -f : f;
+    return RC_OK;
+}
+
+bs_long weighted_loop_fit(double period, const double *quad, bs_long n, bs_long wdeg,
+                          const double *W, bs_long *fit_degree, double **fit,
+                          bs_long *weight_degree, double **weight, double *values) {
+    constexpr bs_long kFitDegree = 63;
+    if (!fit || !weight) return RC_INVALID;
+    *fit = nullptr;
+    *weight = nullptr;
+    if (!quad || !fit_degree || !weight_degree || !values || n < 2 || n % 2 != 0 ||
+        !std::isfinite(period))
+        return RC_INVALID;
+    bs_long rc = RC_OK;
+    ScratchArray<double> scratch((size_t)n, &rc);
+    if (rc != RC_OK) return rc;
+    BSbclellipc(2, quad, n, period, values, &rc);
+    if (rc != RC_OK) return rc;
+    const double p2 = period * period;
+    double wr[4] = {0.0, 0.0, 0.0, 0.0}, even[7] = {0, 0, 0, 0, 0, 0, 0};
+    BSlimcanab(wdeg, W, -p2, p2, wr);
+    const bs_long ed = 2 * wdeg;
+    for (bs_long k = 0; k <= wdeg; ++k) even[2 * k] = wr[k];
+    *weight_degree = ed;
+    *weight = static_cast<double *>(BSdbgalloc((size_t)(ed + 1) * sizeof(double)));
+    if (!*weight) return RC_NO_MEMORY;
+    BScantlgd(ed, even, *weight, &rc);
+    if (rc != RC_OK) return rc;
+    const double nu = 1.0 / (*weight)[0];
+    (*weight)[0] = 1.0;
+    for (bs_long k = 2; k <= ed; k += 2) (*weight)[k] *= nu;
+    for (bs_long k = 0; k <= wdeg; ++k) wr[k] *= nu;
+    const double *x = nullptr;
+    BSextrtlgd(n, &x, &rc);
+    if (rc != RC_OK) return rc;
+    const bs_long h = n / 2;
+    for (bs_long i = 0; i < h; ++i) {
+        double c = 0.0;
+        BShorncan(wdeg, wr, x[h + i] * x[h + i], &c);
+        scratch[h + i] = values[h + i] * c;
+        scratch[h - 1 - i] = values[h - 1 - i] * c;
+    }
+    *fit = static_cast<double *>(BSdbgalloc((kFitDegree + 1) * sizeof(double)));
+    if (!*fit) return RC_NO_MEMORY;
+    BShifit(n, kFitDegree, scratch.data(), *fit, &rc);
+    if (rc != RC_OK) return rc;
+    *fit_degree = kFitDegree;
     return RC_OK;
 }
 

@@ -229,6 +229,17 @@ template <class F> bs_long gauss_phi(double phi0, double phi1, bs_long n, F f, d
     return rc;
 }
 
+// Weighted node values of a closed loop and their Legendre fit (the common
+// work of BSbclellipn and BSbclellipp): values = BSbclellipc(2, quad, n,
+// period); Wr = W (degree wdeg, power basis) restricted to [-period^2,
+// period^2]; *weight = the Legendre series of Wr(t^2), normalised to a
+// first coefficient 1 (Wr scaled alike); *fit = the degree-63 fit of the
+// values times Wr(x^2) at the nodes.  Both arrays are owned (BSdbgalloc)
+// and set to null first.  Returns the status.
+bs_long weighted_loop_fit(double period, const double *quad, bs_long n, bs_long wdeg,
+                          const double *W, bs_long *fit_degree, double **fit,
+                          bs_long *weight_degree, double **weight, double *values);
+
 } // namespace bs
 
 #endif
