@@ -75,16 +75,16 @@ TOBRIN_API void BSintgphic(const double z0[2], const double z1[2], double m, dou
 /* ---- reduction of quartics to normal form -------------------------------- */
 
 /* For a quartic q (q[i] the coefficient of x^i) with four non-real roots
- * and q[4] > 0: the homography tau = (h0 x + h1) / (h2 x + h3)
- * (|h0 h3 - h1 h2| = 1, h0 h3 >= 0), the parameter k and the scale with
- * q(x) = scale^2 (h2 x + h3)^4 (1 + tau^2)(1 + k tau^2) ... (normal form
- * in tau = tan phi with parameter 1 - k).  RC_INVALID otherwise. */
+ * and q[4] >= 0: the homography tau = (h0 x + h1) / (h2 x + h3)
+ * (|h0 h3 - h1 h2| = 1, h0 h3 >= 0), k and the scale with q(x) =
+ * scale^2 (h2 x + h3)^4 (1 + tau^2)(1 + k tau^2), the normal form in
+ * tau = tan phi with parameter 1 - k.  RC_INVALID otherwise. */
 TOBRIN_API void BShomogmagi(const double q[5], double h[4], double *k, double *scale,
                             bs_long *rc);
 /* For a quartic (or a cubic with a negligible q[4], root at infinity) with
  * real roots: the homography that takes the positivity interval holding x0
- * and x1 to [-1, 1] with normal form (1 - tau^2)(1 - k tau^2), k and the
- * scale.  RC_INVALID (no real root, ends on different arcs, a double
+ * and x1 to [-1, 1], k and the scale with q(x) = scale^2 (h2 x + h3)^4
+ * (1 - tau^2)(1 - k tau^2).  RC_INVALID (no real root, ends on different arcs, a double
  * square member, alpha beta > 0), RC_IMPRECISE (alpha = 0), RC_UNSUPPORTED
  * (an odd count of real roots or the root at infinity on the arc). */
 TOBRIN_API void BShomogmagl(double x0, double x1, const double q[5], double h[4], double *k,
