@@ -30,5 +30,8 @@
 #include "quellan/fitting/surface_refit.h"
 #include "quellan/operations/partition_lines.h"
 #include "quellan/operations/surface_merge.h"
+#include "quellan/operations/planes_quads.h"
+#include "quellan/operations/boxes_ranges.h"
+#include "quellan/operations/surface_split.h"
 
 #endif

@@ -280,3 +280,205 @@ bs_short BSadd_vekt(bs_long *rc, bspline_surface *surface, const double *knot,
 }
 
 } // extern "C"
+
+// ---- splitting at a parameter ----------------------------------------------
+// The direction's knot vector is refined to clamped ends and the split value
+// at full multiplicity; the pole grid then falls apart into the two parts.
+namespace {
+
+struct SplitGrid {
+    Grid g;
+    vs::Vec<double> knots; // refined knot vector of the split direction
+    bs_long first_upper = 0; // index of the first pole (and knot) of the upper part
+};
+
+bool split_grid(const bspline_surface *sf, int dir, double a, SplitGrid *out, bs_long *rc) {
+    const bs_long k = dir == 0 ? sf->u_order : sf->v_order;
+    const bs_long n = dir == 0 ? sf->u_num_poles : sf->v_num_poles;
+    const double *t = dir == 0 ? sf->u_knots : sf->v_knots;
+    double tol = 0.0;
+    BSsfkttol2(sf->u_order, sf->v_order, sf->u_knots, sf->v_knots, sf->u_num_poles,
+               sf->v_num_poles, sf->poles, sf->weights, &tol, rc);
+    if (*rc != RC_OK) return false;
+    const double t0 = t[k - 1], t1 = t[n];
+    if (!std::isfinite(a) || !(a > t0 + tol) || !(a < t1 - tol)) {
+        *rc = RC_INVALID;
+        return false;
+    }
+    for (bs_long i = k; i < n; ++i)
+        if (std::fabs(t[i] - a) <= tol) {
+            a = t[i];
+            break;
+        }
+    vs::Vec<double> &kv = out->knots;
+    kv.assign((size_t)k, t0);
+    for (bs_long i = k; i < n; ++i)
+        if (t[i] > t0 && t[i] < a) kv.push_back(t[i]);
+    out->first_upper = (bs_long)kv.size();
+    for (bs_long i = 0; i < k; ++i) kv.push_back(a);
+    for (bs_long i = k; i < n; ++i)
+        if (t[i] > a && t[i] < t1) kv.push_back(t[i]);
+    for (bs_long i = 0; i < k; ++i) kv.push_back(t1);
+    out->g = grid_of(sf);
+    return refine_grid(out->g, dir, (bs_short)k, t, (bs_long)kv.size() - k, kv.data(), rc);
+}
+
+// Writes columns [first, first + count) of the split direction of g (with
+// the knots knots[0 .. count + order - 1]) into out; the other direction
+// and the flags come from sf.
+void write_part(const bspline_surface *sf, int dir, const Grid &g, bs_long first, bs_long count,
+                const double *knots, bspline_surface *out) {
+    const bs_long k = dir == 0 ? sf->u_order : sf->v_order;
+    const bs_long nu = dir == 0 ? count : g.nu, nv = dir == 0 ? g.nv : count;
+    vs::Vec<double> other(dir == 0 ? sf->v_knots : sf->u_knots,
+                          (dir == 0 ? sf->v_knots : sf->u_knots) +
+                              (dir == 0 ? sf->v_num_knots : sf->u_num_knots));
+    for (bs_long j = 0; j < nv; ++j)
+        for (bs_long i = 0; i < nu; ++i) {
+            const bs_long src = dir == 0 ? j * g.nu + first + i : (first + j) * g.nu + i;
+            const bs_long dst = j * nu + i;
+            for (int c = 0; c < 3; ++c) out->poles[3 * dst + c] = g.p[g.dim * src + c];
+            if (g.dim == 4) out->weights[dst] = g.p[g.dim * src + 3];
+        }
+    out->u_order = sf->u_order;
+    out->v_order = sf->v_order;
+    out->u_num_poles = nu;
+    out->v_num_poles = nv;
+    out->u_num_knots = nu + sf->u_order;
+    out->v_num_knots = nv + sf->v_order;
+    double *kd = dir == 0 ? out->u_knots : out->v_knots;
+    double *ko = dir == 0 ? out->v_knots : out->u_knots;
+    std::memmove(kd, knots, sizeof(double) * (size_t)(count + k));
+    std::memcpy(ko, other.data(), sizeof(double) * other.size());
+    out->u_periodic = dir == 0 ? 0 : sf->u_periodic;
+    out->v_periodic = dir == 1 ? 0 : sf->v_periodic;
+    out->u_non_uniform = sf->u_non_uniform;
+    out->v_non_uniform = sf->v_non_uniform;
+    out->rational = sf->rational ? 1 : 0;
+    if (!sf->rational) out->weights = nullptr;
+    out->planar = sf->planar;
+    out->u_phy_closed = dir == 0 ? 0 : sf->u_phy_closed;
+    out->v_phy_closed = dir == 1 ? 0 : sf->v_phy_closed;
+    out->pos_orient = sf->pos_orient;
+    out->on_off = sf->on_off;
+    out->num_boundaries = 0;
+    out->boundaries = nullptr;
+}
+
+bool outputs_ok(const bspline_surface *sf, const bspline_surface *o) {
+    return o && o->poles && o->u_knots && o->v_knots && (!sf->rational || o->weights);
+}
+
+bs_short split_pch(bs_long *rc, int dir, const double *value, const bspline_surface *sf,
+                   bspline_surface *lower, bspline_surface *upper) {
+    try {
+        if (!value || !valid_surface(sf) || !outputs_ok(sf, lower) || !outputs_ok(sf, upper) ||
+            lower == upper) {
+            *rc = RC_INVALID;
+            return FALSE;
+        }
+        SplitGrid s;
+        if (!split_grid(sf, dir, *value, &s, rc)) return FALSE;
+        const bs_long k = dir == 0 ? sf->u_order : sf->v_order;
+        const bs_long n2 = (bs_long)s.knots.size() - k;
+        write_part(sf, dir, s.g, 0, s.first_upper, s.knots.data(), lower);
+        write_part(sf, dir, s.g, s.first_upper, n2 - s.first_upper,
+                   s.knots.data() + s.first_upper, upper);
+        return TRUE;
+    } catch (...) {
+        *rc = RC_NO_SCRATCH;
+        return FALSE;
+    }
+}
+
+void split_sf(const bspline_surface *sf, int dir, double a, bspline_surface *out, bs_short side,
+              bs_long *rc) {
+    try {
+        if (!valid_surface(sf) || !outputs_ok(sf, out)) {
+            *rc = RC_INVALID;
+            return;
+        }
+        const bool closed = (dir == 0 ? sf->u_phy_closed : sf->v_phy_closed) != 0;
+        if (side == 0 && closed) {
+            // A seam moved to the seam itself leaves the surface as it is.
+            const bs_long kk = dir == 0 ? sf->u_order : sf->v_order;
+            const bs_long nn = dir == 0 ? sf->u_num_poles : sf->v_num_poles;
+            const double *t = dir == 0 ? sf->u_knots : sf->v_knots;
+            double tol = 0.0;
+            BSsfkttol2(sf->u_order, sf->v_order, sf->u_knots, sf->v_knots, sf->u_num_poles,
+                       sf->v_num_poles, sf->poles, sf->weights, &tol, rc);
+            if (*rc != RC_OK) return;
+            if (std::fabs(a - t[kk - 1]) <= tol || std::fabs(a - t[nn]) <= tol) {
+                BSsf_copy(rc, sf, out);
+                return;
+            }
+        }
+        SplitGrid s;
+        if (!split_grid(sf, dir, a, &s, rc)) return;
+        const bs_long k = dir == 0 ? sf->u_order : sf->v_order;
+        const bs_long n2 = (bs_long)s.knots.size() - k, f = s.first_upper;
+        if (side == 1) {
+            write_part(sf, dir, s.g, 0, f, s.knots.data(), out);
+            return;
+        }
+        if (side != 0 || !closed) {
+            write_part(sf, dir, s.g, f, n2 - f, s.knots.data() + f, out);
+            return;
+        }
+        // Upper part, then the lower part without its first column (it is
+        // the upper part's last one), parameters shifted by the range.
+        const double *kv = s.knots.data();
+        const double len = kv[n2] - kv[0];
+        const bs_long n_up = n2 - f, n_lo = f, n3 = n_up + n_lo - 1;
+        vs::Vec<double> knots3;
+        knots3.reserve((size_t)(n3 + k));
+        for (bs_long i = f; i < n2 + k - 1; ++i) knots3.push_back(kv[i]); // up to k - 1 copies of t1
+        for (bs_long i = k; i < f + k; ++i) knots3.push_back(kv[i] + len);
+        Grid g3;
+        g3.dim = s.g.dim;
+        g3.nu = dir == 0 ? n3 : s.g.nu;
+        g3.nv = dir == 0 ? s.g.nv : n3;
+        g3.p.resize((size_t)g3.nu * g3.nv * g3.dim);
+        const bs_long other = dir == 0 ? s.g.nv : s.g.nu;
+        for (bs_long o = 0; o < other; ++o)
+            for (bs_long i = 0; i < n3; ++i) {
+                const bs_long si = i < n_up ? f + i : i - n_up + 1;
+                const bs_long src = dir == 0 ? o * s.g.nu + si : si * s.g.nu + o;
+                const bs_long dst = dir == 0 ? o * g3.nu + i : i * g3.nu + o;
+                for (bs_long c = 0; c < g3.dim; ++c) g3.p[g3.dim * dst + c] = s.g.p[g3.dim * src + c];
+            }
+        write_part(sf, dir, g3, 0, n3, knots3.data(), out);
+        if (dir == 0)
+            out->u_phy_closed = 1;
+        else
+            out->v_phy_closed = 1;
+    } catch (...) {
+        *rc = RC_NO_SCRATCH;
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+bs_short BSu_spl_pch(bs_long *rc, const double *value, const bspline_surface *surface,
+                     bspline_surface *lower, bspline_surface *upper) {
+    return split_pch(rc, 0, value, surface, lower, upper);
+}
+
+bs_short BSv_spl_pch(bs_long *rc, const double *value, const bspline_surface *surface,
+                     bspline_surface *lower, bspline_surface *upper) {
+    return split_pch(rc, 1, value, surface, lower, upper);
+}
+
+void BSu_spl_sf(const bspline_surface *surface, double a, bspline_surface *out, bs_short side,
+                bs_long *rc) {
+    split_sf(surface, 0, a, out, side, rc);
+}
+
+void BSv_spl_sf(const bspline_surface *surface, double a, bspline_surface *out, bs_short side,
+                bs_long *rc) {
+    split_sf(surface, 1, a, out, side, rc);
+}
+
+} // extern "C"

@@ -55,6 +55,37 @@ GOSTRIN_API bs_short BSadd_uekt(bs_long *rc, bspline_surface *surface, const dou
 GOSTRIN_API bs_short BSadd_vekt(bs_long *rc, bspline_surface *surface, const double *knot,
                                 const bs_long *index);
 
+/* ---- splitting ------------------------------------------------------- */
+/* Splits the surface at u = *value (v = *value) into lower (parameters
+ * below the value) and upper: the value is inserted to full multiplicity
+ * (both ends are clamped as well), so each part is exactly the surface over
+ * its parameter interval and keeps those parameters.  A value within the
+ * surface's knot tolerance of an interior knot is that knot.  Both outputs
+ * are caller-allocated with room for the surface's pole and knot counts
+ * (the parts never need more); the other direction is copied.  TRUE; FALSE
+ * with RC_INVALID for a null or inconsistent record or a value that is not
+ * more than the knot tolerance inside the range. */
+GOSTRIN_API bs_short BSu_spl_pch(bs_long *rc, const double *value,
+                                 const bspline_surface *surface, bspline_surface *lower,
+                                 bspline_surface *upper);
+GOSTRIN_API bs_short BSv_spl_pch(bs_long *rc, const double *value,
+                                 const bspline_surface *surface, bspline_surface *lower,
+                                 bspline_surface *upper);
+/* One side of u = a (v = a) written into out: side 1 keeps the part below a,
+ * any other side the part above it, except that side 0 on a surface closed
+ * in that direction (u_phy_closed / v_phy_closed) moves the seam to a: out
+ * is the whole surface starting and ending at a, the part above a followed
+ * by the part below it, the latter's parameters shifted by the range length
+ * (the range becomes [a, a + length]; the old seam is a knot of
+ * multiplicity order - 1).  out's arrays need room for the surface's counts,
+ * and for a move of the seam order - 1 more poles and knots in that
+ * direction; a at an end of the range of a closed surface copies it
+ * unchanged (BSsf_copy).  Codes as for BSu_spl_pch. */
+GOSTRIN_API void BSu_spl_sf(const bspline_surface *surface, double a, bspline_surface *out,
+                            bs_short side, bs_long *rc);
+GOSTRIN_API void BSv_spl_sf(const bspline_surface *surface, double a, bspline_surface *out,
+                            bs_short side, bs_long *rc);
+
 BS_EXTERN_C_END
 
 #endif

@@ -327,3 +327,42 @@ bs_short BSdptseg2(bs_long *rc, const double *point, const double *p0, const dou
 }
 
 } // extern "C"
+
+// Line of two planes: with unit normals and c = na . nb, the point
+// pa + alpha na + beta nb on both planes has beta = h / (1 - c^2),
+// alpha = -c beta, h the offset of pa from plane b; it is the foot of pa on
+// the line because the step lies in the span of the normals.
+extern "C" bs_short BSpl_pl(const double *pa, const double *na, const double *pb,
+                            const double *nb, bs_long *type, double *first, double *second,
+                            bs_long *rc) {
+    if (!pa || !na || !pb || !nb || !type || !first || !second) {
+        *rc = RC_INVALID;
+        return FALSE;
+    }
+    for (int c = 0; c < 3; ++c)
+        if (!std::isfinite(pa[c]) || !std::isfinite(na[c]) || !std::isfinite(pb[c]) ||
+            !std::isfinite(nb[c])) {
+            *rc = RC_INVALID;
+            return FALSE;
+        }
+    double a[3] = {na[0], na[1], na[2]}, b[3] = {nb[0], nb[1], nb[2]};
+    if (!BSnorvec(rc, a) || !BSnorvec(rc, b)) return FALSE;
+    double d[3];
+    BScrossp(rc, a, b, d);
+    const double s = BSlenvecsq(rc, d);
+    if (s <= BSparameters[BSTOLPAR_sin_sq_tol]) {
+        const double off = (pb[0] - pa[0]) * a[0] + (pb[1] - pa[1]) * a[1] + (pb[2] - pa[2]) * a[2];
+        *type = std::fabs(off) < BSparameters[BSTOLPAR_dist_tol] ? 0 : 1;
+        return TRUE;
+    }
+    const double c = a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+    const double h = (pb[0] - pa[0]) * b[0] + (pb[1] - pa[1]) * b[1] + (pb[2] - pa[2]) * b[2];
+    const double beta = h / (1.0 - c * c), alpha = -c * beta;
+    const double len = std::sqrt(s);
+    for (int k = 0; k < 3; ++k) {
+        first[k] = pa[k] + alpha * a[k] + beta * b[k];
+        second[k] = first[k] + d[k] / len;
+    }
+    *type = 2;
+    return TRUE;
+}

@@ -100,6 +100,18 @@ VARSELL_API bs_short BSlsqrpl(bs_long *rc, const bs_long *count, const double *p
 VARSELL_API bs_short BSdptseg2(bs_long *rc, const double *point, const double *p0,
                                const double *p1, double *foot, double *dist);
 
+/* Intersection of the plane through pa with normal na and the plane through
+ * pb with normal nb (normals of any nonzero length).  Crossing planes: *type
+ * 2, first = the point of the common line nearest pa and second = first +
+ * the unit direction na x nb / |na x nb|, so the line is given by two of its
+ * points as BSproj0 takes it.  Parallel planes (|unit na x unit nb|^2 <=
+ * sin_sq_tol): *type 1 when they lie dist_tol or more apart, 0 when they
+ * coincide; first and second are not written.  TRUE; FALSE with
+ * RC_ZERO_LENGTH for a zero normal, RC_INVALID for null or non-finite input. */
+VARSELL_API bs_short BSpl_pl(const double *pa, const double *na, const double *pb,
+                             const double *nb, bs_long *type, double *first, double *second,
+                             bs_long *rc);
+
 BS_EXTERN_C_END
 
 #endif

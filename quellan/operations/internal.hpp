@@ -2,6 +2,8 @@
 #ifndef QUELLAN_OPERATIONS_INTERNAL_HPP
 #define QUELLAN_OPERATIONS_INTERNAL_HPP
 
+#include <cmath>
+
 #include "common/bs_partition.h"
 #include "common/bs_types.h"
 
@@ -49,6 +51,45 @@ private:
 
 // Poles of curve `c` with z set to 0 (a flattened copy in the XY plane).
 void flatten_z(bspline_curve *c);
+// ---- 3-vectors of the plane, box and extension routines --------------------
+struct P3 {
+    double x[3];
+    double &operator[](int i) { return x[i]; }
+    double operator[](int i) const { return x[i]; }
+    double *data() { return x; }
+    const double *data() const { return x; }
+};
+inline P3 p3(const double *p) { return P3{{p[0], p[1], p[2]}}; }
+inline P3 operator+(const P3 &a, const P3 &b) { return P3{{a[0] + b[0], a[1] + b[1], a[2] + b[2]}}; }
+inline P3 operator-(const P3 &a, const P3 &b) { return P3{{a[0] - b[0], a[1] - b[1], a[2] - b[2]}}; }
+inline P3 operator*(double s, const P3 &a) { return P3{{s * a[0], s * a[1], s * a[2]}}; }
+inline double dot3(const P3 &a, const P3 &b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+inline P3 cross3(const P3 &a, const P3 &b) {
+    return P3{{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]}};
+}
+inline double len3(const P3 &a) { return std::sqrt(dot3(a, a)); }
+inline void put3(const P3 &a, double *out) { out[0] = a[0], out[1] = a[1], out[2] = a[2]; }
+
+// Pole i of a curve divided by its weight when the curve is rational.
+inline P3 curve_pole(const bspline_curve *c, bs_long i) {
+    P3 p = p3(c->poles + 3 * i);
+    if (c->rational && c->weights) p = (1.0 / c->weights[i]) * p;
+    return p;
+}
+
+// True when the curve record is usable: arrays present and counts
+// consistent (num_knots == num_poles + order, weights when rational).
+bool curve_ok(const bspline_curve *c);
+// The same for a surface record.
+bool surface_ok(const bspline_surface *s);
+
+// ---- splitting surfaces (dir 0 u, 1 v) -----------------------------------
+// The pieces between the interior multiple knots of one direction.
+bs_short break_surface(bs_long *rc, bspline_surface *sf, bs_long *count,
+                       bspline_surface ***pieces, int dir);
+// One side of a, or for a closed direction the part between a and b.
+void split_between(bspline_surface *sf, double a, double b, bspline_surface *out, bs_short side,
+                   int dir, bs_long *rc);
 
 // ---- partition-line cells -------------------------------------------------
 // One end of a partition line in a cell: parameters and surface point.
