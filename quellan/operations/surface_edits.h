@@ -28,6 +28,16 @@ QUELLAN_API bs_short BSdirectsf(bs_long *rc, bspline_surface *surface, const dou
 QUELLAN_API void BSmovsfpol(bs_short mode, bspline_surface *surface, const double *vector,
                             bs_long code, bs_long *rc);
 
+/* Fillet of the given radius between two surfaces on the side of the
+ * reference point (which must lie off both): the side of each surface is
+ * taken at the surface point nearest the reference point; *fillet receives
+ * the new fillet surface (caller frees with BSfreesf).  Codes: RC_INVALID
+ * (-2) for a reference point on a surface or null arguments, the fillet
+ * builder's (RC_UNSUPPORTED for surfaces that are not planar). */
+QUELLAN_API void BSfilletsf(const bspline_surface *first, const bspline_surface *second,
+                            double radius, const double *ref_point, bspline_surface **fillet,
+                            bs_long *rc);
+
 /* Attaches to surface a scratch array of count boundary entries, entry i
  * with a buffer for sizes[i] (u, v) pairs (none for 0) and num_points 0;
  * num_boundaries is left to the caller.  TRUE; FALSE with RC_NO_SCRATCH

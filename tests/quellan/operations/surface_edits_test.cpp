@@ -276,3 +276,69 @@ TEST(BoundaryArrays, RefusedBuffersAndBadArguments) {
 }
 
 } // namespace
+
+namespace {
+
+// Plane patch through o spanned by a and b (bilinear, 2 x 2 poles).
+bspline_surface *plane_patch(const double *o, const double *a, const double *b) {
+    return fx::make_surface(2, 2, 2, 2, [&](int i, int j, double *p) {
+        for (int c = 0; c < 3; ++c) p[c] = o[c] + i * a[c] + j * b[c];
+    });
+}
+
+TEST(FilletSurfaces, CylinderTangentToBothPlanesOnTheReferenceSide) {
+    // Floor z = 0 and a wall x = 0 (normal -x: the wall's pole order makes
+    // a x b point that way), reference point in the first octant.
+    const double o[3] = {0, 0, 0}, ex[3] = {3, 0, 0}, ey[3] = {0, 4, 0}, ez[3] = {0, 0, 3};
+    bspline_surface *floor = plane_patch(o, ex, ey);
+    bspline_surface *wall = plane_patch(o, ez, ey);
+    const struct {
+        double ref[3];
+        double radius;
+    } cases[] = {{{1, 1, 1}, 0.5}, {{0.3, 2, 2}, 0.25}, {{2, 0.5, 0.2}, 1.0}};
+    for (const auto &c : cases) {
+        bspline_surface *f = nullptr;
+        bs_long rc = 7;
+        BSfilletsf(floor, wall, c.radius, c.ref, &f, &rc);
+        ASSERT_EQ(rc, RC_OK);
+        ASSERT_NE(f, nullptr);
+        for (int i = 0; i <= 8; ++i)
+            for (int j = 0; j <= 2; ++j) {
+                double x[3];
+                fx::eval(f, i / 8.0, j / 2.0, x);
+                // On the cylinder about the axis x = z = r, y free.
+                EXPECT_NEAR(std::hypot(x[0] - c.radius, x[2] - c.radius), c.radius, 1e-12);
+                EXPECT_GE(x[0], -1e-12);
+                EXPECT_GE(x[2], -1e-12);
+                EXPECT_LE(x[0], c.radius + 1e-12);
+                EXPECT_LE(x[2], c.radius + 1e-12);
+                EXPECT_GE(x[1], -1e-12);
+                EXPECT_LE(x[1], 4 + 1e-12);
+            }
+        double s0[3], s1[3];
+        fx::eval(f, 0, 0.5, s0);
+        fx::eval(f, 1, 0.5, s1);
+        EXPECT_NEAR(s0[2], 0.0, 1e-12); // starts on the first surface
+        EXPECT_NEAR(s1[0], 0.0, 1e-12); // ends on the second
+        fx::free_surface(f);
+    }
+    // Reference point on the first surface: -2 before the second is read.
+    const double on[3] = {1, 1, 0};
+    bspline_surface *f = nullptr;
+    bs_long rc = RC_OK;
+    BSfilletsf(floor, nullptr, 0.5, on, &f, &rc);
+    EXPECT_EQ(rc, RC_INVALID);
+    BSfilletsf(floor, wall, 0.5, on, &f, &rc);
+    EXPECT_EQ(rc, RC_INVALID);
+    EXPECT_EQ(f, nullptr);
+    // A curved surface is not supported by the plane fillet.
+    bspline_surface *wavy = fx::wavy();
+    const double above[3] = {1, 1, 2};
+    BSfilletsf(floor, wavy, 0.5, above, &f, &rc);
+    EXPECT_EQ(rc, RC_UNSUPPORTED);
+    fx::free_surface(wavy);
+    fx::free_surface(floor);
+    fx::free_surface(wall);
+}
+
+} // namespace
