@@ -2,8 +2,10 @@
 // blossom of its piece at the span ends (the de Boor triangle run back from
 // its apex), so patches follow as tensor products of the two directions.
 #include "outside/varsell/vs_bezierform.h"
+#include "outside/varsell/vs_pieces.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "outside/varsell/vs_blossom.hpp"
 #include "outside/varsell/vs_core.h"
@@ -123,9 +125,39 @@ bs_short BSscnvtomkt(bs_long *rc, bspline_surface *surface) {
 }
 
 bs_short BScnvtomkt(bs_long *rc, bspline_curve *curve) {
-    if (!valid_curve(curve) || curve->num_poles != curve->order) {
+    if (!valid_curve(curve) || curve->num_poles < curve->order) {
         *rc = RC_INVALID;
         return FALSE;
+    }
+    if (curve->num_poles > curve->order) {
+        // Clamp both ends: the piece over the whole range has as many poles.
+        const bs_long n = curve->num_poles, k = curve->order;
+        const double lo = curve->knots[k - 1], hi = curve->knots[n];
+        if (!(hi > lo)) {
+            *rc = RC_INVALID;
+            return FALSE;
+        }
+        double *block = static_cast<double *>(BSdbgsalloc(sizeof(double) * (size_t)(5 * (n + 2 * k))));
+        if (!block) {
+            *rc = RC_NO_SCRATCH;
+            return FALSE;
+        }
+        bspline_curve piece{};
+        piece.poles = block;
+        piece.weights = block + 3 * (n + 2 * k);
+        piece.knots = block + 4 * (n + 2 * k);
+        const bs_short opt = 1;
+        const bool ok = BSactivsplt(rc, curve, &lo, &hi, &piece, &opt) && piece.num_poles == n;
+        if (ok) {
+            std::memcpy(curve->poles, piece.poles, sizeof(double) * 3 * (size_t)n);
+            std::memcpy(curve->knots, piece.knots, sizeof(double) * (size_t)(n + k));
+            if (curve->rational) std::memcpy(curve->weights, piece.weights, sizeof(double) * (size_t)n);
+            curve->periodic = 0;
+        } else if (*rc == RC_OK) {
+            *rc = RC_INVALID;
+        }
+        BSdbgsfree(block);
+        return ok ? TRUE : FALSE;
     }
     const bs_long k = curve->order, s = k - 1;
     double *t = curve->knots;

@@ -21,10 +21,11 @@ BS_EXTERN_C_BEGIN
 VARSELL_API bs_short BSextrsfpch(bs_long *rc, const bs_long *u_span, const bs_long *v_span,
                                  const bspline_surface *surface, bspline_surface *out,
                                  const bs_short *option1, const bs_short *option2);
-/* A curve of one span (num_poles == order) brought into Bezier form in
- * place: end knots of full multiplicity, poles of the same piece.  A curve
- * already in that form is unchanged.  TRUE; FALSE with RC_INVALID for a
- * curve of more than one span. */
+/* A curve brought to clamped end knots in place (end knots of full
+ * multiplicity, the same shape and pole count); a curve of one span
+ * (num_poles == order) is so in Bezier form.  A curve already in that form
+ * is unchanged.  TRUE; FALSE with RC_INVALID for a bad record,
+ * RC_NO_SCRATCH. */
 VARSELL_API bs_short BScnvtomkt(bs_long *rc, bspline_curve *curve);
 /* The same for a surface of one span in each direction. */
 VARSELL_API bs_short BSscnvtomkt(bs_long *rc, bspline_surface *surface);

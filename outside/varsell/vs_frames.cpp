@@ -3,6 +3,7 @@
 // through the same affine transformation, applied to weighted poles with the
 // origin scaled by the weight, which keeps rational curves exact.
 #include "outside/varsell/vs_frames.h"
+#include "outside/varsell/vs_lines.h"
 
 #include <cmath>
 #include <cstring>
@@ -211,6 +212,41 @@ bs_short BSprj_cv_pl(bs_long *rc, const bspline_curve *src, const double *plane_
     }
     copy_fields(src, dst);
     dst->planar = 1;
+    return TRUE;
+}
+
+bs_short BStrans2(const double *normal, bs_long option, double *matrix, bs_long *rc) {
+    (void)option;
+    double n[3], a1[3], a2[3];
+    if (!matrix || !BSbasisvect(rc, normal, n, a1, a2)) {
+        if (!matrix) *rc = RC_INVALID;
+        return FALSE;
+    }
+    for (int r = 0; r < 3; ++r) {
+        matrix[3 * r] = a1[r];
+        matrix[3 * r + 1] = a2[r];
+        matrix[3 * r + 2] = n[r];
+    }
+    return TRUE;
+}
+
+bs_short BScvntoo(bs_long *rc, const double *origin, const double *matrix, const double *scale,
+                  const bspline_curve *src, bspline_curve *dst) {
+    if (!origin || !matrix || !scale || *scale == 0.0 || !usable(src) || !dst || !dst->poles ||
+        !dst->knots || (src->rational && !dst->weights)) {
+        *rc = RC_INVALID;
+        return FALSE;
+    }
+    for (bs_long i = 0; i < src->num_poles; ++i) {
+        const double w = src->rational ? src->weights[i] : 1.0;
+        const double *p = src->poles + 3 * i;
+        double q[3];
+        for (int r = 0; r < 3; ++r)
+            q[r] = w * origin[r] + (matrix[3 * r] * p[0] + matrix[3 * r + 1] * p[1] +
+                                    matrix[3 * r + 2] * p[2]) / *scale;
+        for (int r = 0; r < 3; ++r) dst->poles[3 * i + r] = q[r];
+    }
+    copy_fields(src, dst);
     return TRUE;
 }
 

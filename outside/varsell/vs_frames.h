@@ -51,6 +51,20 @@ VARSELL_API bs_short BScvoton(bs_long *rc, const double *origin, const double *m
 VARSELL_API bs_short BSprj_cv_pl(bs_long *rc, const bspline_curve *src, const double *plane_pt,
                                  const double *normal, const double *dir, bspline_curve *dst);
 
+/* The rotation that turns the unit of normal into +z: matrix (3 x 3,
+ * row-major) has the columns axis1, axis2, normal / |normal| of
+ * BSbasisvect, so frame coordinates M^T X have the normal along z.  option
+ * is accepted and has no effect.  TRUE; FALSE with BSbasisvect's codes. */
+VARSELL_API bs_short BStrans2(const double *normal, bs_long option, double *matrix, bs_long *rc);
+
+/* dst = src brought back from frame coordinates: every pole Y becomes
+ * origin + M Y / s (weighted poles as w origin + M (w Y) / s); every other
+ * field and array copied.  The inverse of BScvoton for an orthonormal M.
+ * dst has room for src's arrays (it may be src).  TRUE; FALSE with
+ * RC_INVALID for null records or a zero scale. */
+VARSELL_API bs_short BScvntoo(bs_long *rc, const double *origin, const double *matrix,
+                              const double *scale, const bspline_curve *src, bspline_curve *dst);
+
 BS_EXTERN_C_END
 
 #endif
