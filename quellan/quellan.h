@@ -26,6 +26,7 @@
 #include "quellan/exchange/point_chains.h"
 #include "quellan/textform/knot_lists.h"
 #include "quellan/operations/curve_edits.h"
+#include "quellan/operations/curve_offsets.h"
 #include "quellan/operations/surface_edits.h"
 #include "quellan/fitting/surface_refit.h"
 #include "quellan/operations/partition_lines.h"

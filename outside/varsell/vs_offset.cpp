@@ -386,6 +386,31 @@ bool hermite_offset(const bspline_curve *c, const double *n, double side, const 
         for (int j = 0; j < 3; ++j) prev_end[j] = p1[j];
         prev_t = e;
     }
+    // A closed curve with a corner at its seam: close the offset with the
+    // arc about the seam point too.
+    double first_pt[3] = {b.poles[0], b.poles[1], b.poles[2]}, c0[6], c1[3];
+    if (!BScveval(c, lo, 1, c0, rc) || !BScveval(c, hi, 0, c1, rc)) return false;
+    if (dist3(c0, c1) <= b.tol && dist3(prev_end, first_pt) > b.tol) {
+        ArcTarget arc;
+        for (int j = 0; j < 3; ++j) {
+            arc.centre[j] = c1[j];
+            arc.r0[j] = prev_end[j] - c1[j];
+            arc.n[j] = n[j];
+        }
+        double r1[3], cr[3];
+        for (int j = 0; j < 3; ++j) r1[j] = first_pt[j] - c1[j];
+        cross(arc.r0, r1, cr);
+        arc.angle = std::atan2(dot(cr, n), dot(arc.r0, r1));
+        const double speed = std::max(norm(c0 + 3), 1e-300);
+        const double ulen =
+            std::max(norm(arc.r0) * std::fabs(arc.angle) / speed, 1e-9 * (hi - lo));
+        double q0[3], e0[3], q1[3], e1[3];
+        arc.at(0, q0, e0, rc);
+        arc.at(1, q1, e1, rc);
+        for (int j = 0; j < 3; ++j) q0[j] = prev_end[j], q1[j] = first_pt[j];
+        if (!b.fit(arc, 0, 1, hi + shift, ulen, q0, e0, q1, e1, 0, rc)) return false;
+        shift += ulen;
+    }
     if (!make_curve(b, lo, out, rc)) return false;
     if (shift > 0) BSofrparcv(*out, lo, hi, rc);
     if (max_err) *max_err = b.max_err;

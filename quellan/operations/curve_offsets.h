@@ -1,0 +1,81 @@
+/* Offsets of curves: a plane curve in space with the offset distance law
+ * (and loop removal for closed curves), the constant-distance entry, and
+ * variable-distance offsets.  The law's seven values and the fourteen words
+ * of the variable-distance offset are those of the outside offset functions
+ * (outside/varsell/vs_offset.h), passed on unchanged. */
+#ifndef QUELLAN_OPERATIONS_CURVE_OFFSETS_H
+#define QUELLAN_OPERATIONS_CURVE_OFFSETS_H
+
+#include "common/bs_types.h"
+
+BS_EXTERN_C_BEGIN
+
+/* Offsets a plane curve in its plane with the distance law.  The curve is
+ * copied and clamped; with plane_flag set it must be planar (its planar
+ * field) or a line, and without normal_given its normal is found from it
+ * (BSofnorm) and the side and frame chosen (BSfndoffdir), else normal,
+ * *side (+1 or -1) and frame (the 3 x 3 rotation of BStrans2) are inputs;
+ * without plane_flag the normal must be given.  The curve is offset in the
+ * frame whose XY plane is its plane and mapped back.  With loop_mode 1 or 2
+ * and an offset that is not a point, its loops are removed (a closed curve
+ * offset by more than dist_tol first has its seam moved off a loop) and the
+ * *num_curves remaining curves fill result[0 ..]; option_word is the room of
+ * result in curves (RC_NO_MEMORY when more remain).  Otherwise result[0] is
+ * the offset and *num_curves 0.  The planar field of result[0] is set.
+ * RC_INVALID for a curve that is neither planar nor a line with plane_flag
+ * set, or no plane_flag and no normal. */
+QUELLAN_API void BScvoff3dwl(bspline_curve *curve, double distance, double law_d1, bs_long law_k1,
+                             bs_long law_k2, double law_d2, double law_d3, bs_short law_flag,
+                             bs_short loop_mode, bs_short plane_flag, bs_long plane_option,
+                             double *normal, bs_short normal_given, bs_long *side, double *frame,
+                             bspline_curve **result, bs_long *num_curves, bs_long option_word,
+                             bs_long *rc);
+
+/* BScvoff3dwl for callers that give the side as a flag (nonzero = +1) and
+ * the normal as a vector: law_flag is 1 exactly when law_flag_source is 1;
+ * with normal_given the frame is made from the normal, otherwise the side
+ * that was used is reported through *side_flag (1 for +1, else 0). */
+QUELLAN_API void BScvoffdwl(bspline_curve *curve, double distance, double law_d1, bs_long law_k1,
+                            bs_long law_k2, double law_d2, double law_d3, bs_long plane_option,
+                            bs_short normal_given, bs_long law_flag_source, bs_short loop_mode,
+                            bs_short *side_flag, double *normal, bs_short plane_flag,
+                            bspline_curve **result, bs_long *num_curves, bs_long option_word,
+                            bs_long *rc);
+
+/* Constant-distance offset of a planar curve in its plane (BScvoff3d): side
+ * 1 is passed as 1, anything else as 0; *flag as the flag.  out1 receives
+ * the new offset curve, out2 (3 doubles) the normal used, out3 the side
+ * used.  TRUE, or FALSE with the status set. */
+QUELLAN_API bs_short BScvoffset(bs_long *rc, bspline_curve *curve, double *distance,
+                                bs_long option_word, bs_long *side, bs_long *flag,
+                                bspline_curve **out1, double *out2, bs_long *out3);
+
+/* Variable-distance offset (BSvrcvofntp with the curve's parameter range);
+ * the new curve goes to *result.  The outside code is returned unchanged. */
+QUELLAN_API void BSvrcvoffnt(bspline_curve *curve, const void *w1, const void *w2, const void *w3,
+                             const void *w4, const void *w5, const void *w6, const void *w7,
+                             const void *w8, const void *w9, const void *w10, const void *w11,
+                             const void *w12, const void *w13, const void *w14,
+                             bspline_curve **result, bs_long *rc);
+
+/* Variable-distance offset (BSvrcvofwtp with the curve's parameter range;
+ * x1 .. x3 carry its results).  Any failure is RC_FAILED. */
+QUELLAN_API void BSvrcvoffwt(bspline_curve *curve, const void *w1, const void *w2, const void *w3,
+                             const void *w4, const void *w5, const void *w6, const void *w7,
+                             const void *w8, const void *w9, const void *w10, const void *w11,
+                             const void *w12, const void *w13, const void *w14, void *x1,
+                             void *x2, void *x3, bs_long *rc);
+
+/* BSvrcvoffnt, then the result's first and last legs (more than 3 poles)
+ * are turned, in the XY plane, to the directions of the input's first and
+ * last legs, keeping their XY lengths and the z of the moved poles.  Any
+ * failure is RC_FAILED; a result already made stays with the caller. */
+QUELLAN_API void BSvarcvoff(bspline_curve *curve, const void *w1, const void *w2, const void *w3,
+                            const void *w4, const void *w5, const void *w6, const void *w7,
+                            const void *w8, const void *w9, const void *w10, const void *w11,
+                            const void *w12, const void *w13, const void *w14,
+                            bspline_curve **result, bs_long *rc);
+
+BS_EXTERN_C_END
+
+#endif
