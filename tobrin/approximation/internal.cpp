@@ -6,6 +6,7 @@
 
 #include "common/bs_guard.hpp"
 #include "tobrin/bases/common_roots.h"
+#include "tobrin/bases/linear_algebra.h"
 #include "tobrin/bases/legendre_restriction.h"
 #include "tobrin/bases/structured_entries.h"
 #include "outside/varsell/vs_core.h"
@@ -227,6 +228,47 @@ void join_and_finish(void *ctx, surface_eval_fn fn, const uv_rect &rect, double 
         bs_long local = RC_OK;
         BSfreesf(&local, made);
     }
+}
+
+// ---- Legendre least squares: value tables, Gram matrices ---------------------
+
+void legendre_value_table(bs_long m, const double *t, bs_long top, double *V) {
+    for (bs_long j = 0; j < m; ++j) V[j] = 1.0;
+    if (top < 1) return;
+    for (bs_long j = 0; j < m; ++j) V[m + j] = t[j];
+    for (bs_long k = 2; k <= top; ++k) {
+        const double a = (2.0 * k - 1.0) / k, b = (k - 1.0) / k;
+        const double *p1 = V + (size_t)(k - 1) * m, *p2 = V + (size_t)(k - 2) * m;
+        double *out = V + (size_t)k * m;
+        for (bs_long j = 0; j < m; ++j) out[j] = a * t[j] * p1[j] - b * p2[j];
+    }
+}
+
+void legendre_gram(bs_long deg, const double *moments, double *work, double *N) {
+    const bs_long top = 2 * deg, w = top + 1;
+    // Row i of work holds H[i][k] for k = i .. top - i.
+    for (bs_long k = 0; k <= top; ++k) work[k] = moments[k];
+    if (deg >= 1)
+        for (bs_long k = 1; k <= top - 1; ++k)
+            work[w + k] = lgd_gamma(k) * work[k - 1] + lgd_alpha(k) * work[k + 1];
+    for (bs_long i = 2; i <= deg; ++i) {
+        const double a = (2.0 * i - 1.0) / i, b = (i - 1.0) / i;
+        const double *h1 = work + (size_t)(i - 1) * w, *h2 = work + (size_t)(i - 2) * w;
+        double *h = work + (size_t)i * w;
+        for (bs_long k = i; k <= top - i; ++k)
+            h[k] = a * (lgd_gamma(k) * h1[k - 1] + lgd_alpha(k) * h1[k + 1]) - b * h2[k];
+    }
+    const bs_long s = deg + 1;
+    for (bs_long i = 0; i <= deg; ++i)
+        for (bs_long k = i; k <= deg; ++k)
+            N[i * s + k] = N[k * s + i] = work[(size_t)i * w + k];
+}
+
+void cholesky_both(bs_long n, const double *A, double *F, bs_long *rc) {
+    BScholmat(n, A, F, rc);
+    if (*rc != RC_OK) return;
+    for (bs_long i = 0; i < n; ++i)
+        for (bs_long k = i + 1; k < n; ++k) F[k * n + i] = F[i * n + k];
 }
 
 } // namespace bs

@@ -85,6 +85,25 @@ void join_and_finish(void *ctx, surface_eval_fn fn, const uv_rect &rect, double 
                      bs_long cols, bs_long rows, entry_head **grid, const bs_long orders[2],
                      double *mismatch, bspline_surface **result, bs_long *rc);
 
+// ---- Legendre least squares: value tables, Gram matrices ---------------------
+
+// Coefficients of the product rule t P_k = alpha_k P_(k+1) + gamma_k P_(k-1).
+inline double lgd_alpha(bs_long k) { return (k + 1.0) / (2.0 * k + 1.0); }
+inline double lgd_gamma(bs_long k) { return (double)k / (2.0 * k + 1.0); }
+
+// V[k m + j] = P_k(t[j]) for k = 0..top, by the three-term recurrence.
+void legendre_value_table(bs_long m, const double *t, bs_long top, double *V);
+
+// Gram matrix N ((deg + 1) x (deg + 1), row-major) with N[i][k] = sum w P_i
+// P_k, built from the moments M_k = sum w P_k (k = 0..2 deg) by the product
+// recurrence alone; work holds (deg + 1)(2 deg + 1) doubles.
+void legendre_gram(bs_long deg, const double *moments, double *work, double *N);
+
+// Cholesky factor of the symmetric positive definite n x n matrix A in the
+// form BScholsol reads (R in the upper triangle, R^T in the lower one);
+// F may be A.  RC_INVALID for a pivot that is not positive.
+void cholesky_both(bs_long n, const double *A, double *F, bs_long *rc);
+
 } // namespace bs
 
 #endif
