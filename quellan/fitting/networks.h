@@ -1,0 +1,47 @@
+/* Surfaces through networks of curves: tangent continuity of a family of
+ * compatible curves at shared multiple knots, cross curves of one network
+ * cell by blending, and the network surface by blended strips. */
+#ifndef QUELLAN_FITTING_NETWORKS_H
+#define QUELLAN_FITTING_NETWORKS_H
+
+#include "common/bs_types.h"
+
+BS_EXTERN_C_BEGIN
+
+/* Makes curves[1 .. num_curves-2] (compatible with curves[0]) tangent-
+ * continuous at the multiple knots that curves[0] and curves[num_curves-1]
+ * share: each joint pole moves onto the chord of its neighbours at the
+ * ratio of its distances to them (Cartesian positions; weights kept).
+ * RC_INVALID for num_curves <= 2, a null or inconsistent curve, or a curve
+ * not compatible with curves[0]. */
+QUELLAN_API void BStnmktncsp(bs_long num_curves, bspline_curve **curves, bs_long *rc);
+
+/* Cross curves of the cell bounded by u pieces A, B (compatible) and v
+ * pieces C (from the start of A to the start of B) and D (end of A to end
+ * of B): out[0] = C, out[nA-1] = D and out[i] the blend surface between A
+ * and B at A's node i corrected by the deviations of C and D expressed in
+ * local frames, blended linearly (option 1) or cubically (any other).
+ * out holds nA records with room for C's poles (weights when C is
+ * rational) and knots.  flag nonzero applies BStnmktncsp afterwards.
+ * RC_INVALID for incompatible pieces, RC_ZERO_LENGTH when a frame cannot
+ * be formed. */
+QUELLAN_API void BSchtbldcvs(const bspline_curve *A, const bspline_curve *B,
+                             const bspline_curve *C, const bspline_curve *D, bs_long option,
+                             bs_short flag, bspline_curve **out, bs_long *rc);
+
+/* Surface through a network of nu >= 2 u-curves and nv >= 2 v-curves
+ * (each u-curve runs from V[0] to V[nv-1], each v-curve from U[0] to
+ * U[nu-1]) by blending the cells (BSchtbldcvs, option as there) and
+ * skinning the joined cross sections; the result's u direction runs along
+ * the u-curves, whose poles it carries in its rows.  flag nonzero: each
+ * family is compatible and crosses at common parameters; flag 0: the
+ * network is first made compatible.  Crossings must be knots of
+ * multiplicity order - 1 (RC_INVALID otherwise).  *out (BSfreesf) is set
+ * once the final surface exists and stays there after a later failure. */
+QUELLAN_API void BSchtbldsf(bs_long nu, bspline_curve **u_curves, bs_long nv,
+                            bspline_curve **v_curves, bs_long option, bs_short flag,
+                            bspline_surface **out, bs_long *rc);
+
+BS_EXTERN_C_END
+
+#endif
