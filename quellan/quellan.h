@@ -29,6 +29,7 @@
 #include "quellan/operations/curve_offsets.h"
 #include "quellan/operations/surface_edits.h"
 #include "quellan/fitting/networks.h"
+#include "quellan/fitting/patches.h"
 #include "quellan/fitting/surface_refit.h"
 #include "quellan/operations/partition_lines.h"
 #include "quellan/operations/surface_merge.h"

@@ -23,7 +23,7 @@ double blend(bs_long option, double t) {
 }
 
 bool compatible(const bspline_curve *a, const bspline_curve *b) {
-    if (!bs::curve_ok(a) || !bs::curve_ok(b) || a->order != b->order ||
+    if (!bs::fit::curve_ok(a) || !bs::fit::curve_ok(b) || a->order != b->order ||
         a->num_poles != b->num_poles || a->num_knots != b->num_knots)
         return false;
     return (a->rational != 0) == (b->rational != 0);
@@ -64,14 +64,14 @@ extern "C" void BSchtbldcvs(const bspline_curve *A, const bspline_curve *B,
             *rc = RC_INVALID;
             return bs::trace(rc, "BSchtbldcvs");
         }
-    bs::LocalOrScratch<double, kLocal> tA((size_t)nA, rc);
-    bs::LocalOrScratch<double, kLocal> tC((size_t)nC, rc);
-    bs::LocalOrScratch<double, kLocal> g((size_t)nC, rc);
-    bs::LocalOrScratch<double, kLocal> dev((size_t)6 * nC, rc); // a1..a3, b1..b3
-    bs::LocalOrScratch<double, kLocal> data((size_t)3 * nC, rc);
+    bs::fit::LocalOrScratch<double, kLocal> tA((size_t)nA, rc);
+    bs::fit::LocalOrScratch<double, kLocal> tC((size_t)nC, rc);
+    bs::fit::LocalOrScratch<double, kLocal> g((size_t)nC, rc);
+    bs::fit::LocalOrScratch<double, kLocal> dev((size_t)6 * nC, rc); // a1..a3, b1..b3
+    bs::fit::LocalOrScratch<double, kLocal> data((size_t)3 * nC, rc);
     const size_t grid = (size_t)3 * nA * nC;
-    bs::LocalOrScratch<double, kLocal> P(grid, rc), Du(grid, rc), Dv(grid, rc);
-    bs::LocalOrScratch<double, kLocal> E1(grid, rc), E2(grid, rc), E3(grid, rc);
+    bs::fit::LocalOrScratch<double, kLocal> P(grid, rc), Du(grid, rc), Dv(grid, rc);
+    bs::fit::LocalOrScratch<double, kLocal> E1(grid, rc), E2(grid, rc), E3(grid, rc);
     if (*rc != RC_OK) return bs::trace(rc, "BSchtbldcvs");
     bs_long count = 0;
     BSnodevals(A->order, A->num_knots, A->knots, 0, &count, tA.data(), rc);
@@ -88,8 +88,8 @@ extern "C" void BSchtbldcvs(const bspline_curve *A, const bspline_curve *B,
         bspline_surface *&s;
         bs_long *rc;
         ~Release() {
-            bs::free_surface(s, rc);
-            bs::free_curve(g, rc);
+            bs::fit::free_surface(s, rc);
+            bs::fit::free_curve(g, rc);
         }
     } release{gcv, S, rc};
     for (bs_long j = 0; j < nC; ++j) {
@@ -163,7 +163,7 @@ extern "C" void BSchtbldcvs(const bspline_curve *A, const bspline_curve *B,
     // Deviations of C and D from the blend surface in the frames.
     for (bs_long j = 0; j < nC; ++j) {
         double cj[3], dj[3], rc_[3], rd[3];
-        bs::cartesian_pole(C, j, cj);
+        bs::fit::cartesian_pole(C, j, cj);
         const double wd = C->rational ? weight_of(C, D, j) : 1.0;
         for (int c = 0; c < 3; ++c) dj[c] = D->poles[3 * j + c] / wd;
         const size_t a0i = 3 * ((size_t)j * nA), a1i = 3 * ((size_t)j * nA + nA - 1);

@@ -36,7 +36,7 @@ public:
     ~CurveSet() { release(); }
     void release() {
         if (!slots_) return;
-        for (bs_long i = n_ - 1; i >= 0; --i) bs::free_curve(slots_[i], rc_);
+        for (bs_long i = n_ - 1; i >= 0; --i) bs::fit::free_curve(slots_[i], rc_);
         BSdbgfree(slots_);
         slots_ = nullptr;
     }
@@ -71,9 +71,9 @@ private:
 };
 
 bool family_ok(bs_long n, bspline_curve **cv) {
-    if (n < 2 || !cv || !bs::curve_ok(cv[0])) return false;
+    if (n < 2 || !cv || !bs::fit::curve_ok(cv[0])) return false;
     for (bs_long i = 1; i < n; ++i)
-        if (!bs::curve_ok(cv[i])) return false;
+        if (!bs::fit::curve_ok(cv[i])) return false;
     return true;
 }
 
@@ -100,7 +100,7 @@ void crossing_params(bs_long n, bspline_curve **curves, bool use_end, const bspl
                      double *params, bs_long *rc) {
     for (bs_long i = 0; i < n && *rc == RC_OK; ++i) {
         double p[3];
-        bs::cartesian_pole(curves[i], use_end ? curves[i]->num_poles - 1 : 0, p);
+        bs::fit::cartesian_pole(curves[i], use_end ? curves[i]->num_poles - 1 : 0, p);
         bs_short on = 0;
         BSprptoncv(rc, onto, p, &params[i], &on);
     }
@@ -119,20 +119,20 @@ extern "C" void BSchtbldsf(bs_long nu, bspline_curve **u_curves, bs_long nv,
                            bspline_curve **v_curves, bs_long option, bs_short flag,
                            bspline_surface **out, bs_long *rc) {
     *rc = RC_OK;
+    if (out) *out = nullptr;
     if (!out || !family_ok(nu, u_curves) || !family_ok(nv, v_curves)) {
         *rc = RC_INVALID;
         return bs::trace(rc, "BSchtbldsf");
     }
-    *out = nullptr;
-    bs::LocalOrScratch<double, kLocal> U_par((size_t)nv, rc);
-    bs::LocalOrScratch<double, kLocal> V_par((size_t)nu, rc);
+    bs::fit::LocalOrScratch<double, kLocal> U_par((size_t)nv, rc);
+    bs::fit::LocalOrScratch<double, kLocal> V_par((size_t)nu, rc);
     if (*rc != RC_OK) return bs::trace(rc, "BSchtbldsf");
     CurveSet ucv(nu, rc), vcv(nv, rc);
     if (*rc != RC_OK) return bs::trace(rc, "BSchtbldsf");
 
     // Crossings and working copies.
     if (flag == 0) {
-        bs::LocalOrScratch<double, kLocal> xpts((size_t)3 * nu * nv, rc);
+        bs::fit::LocalOrScratch<double, kLocal> xpts((size_t)3 * nu * nv, rc);
         if (*rc != RC_OK) return bs::trace(rc, "BSchtbldsf");
         BSnetcvsmkt(nu, u_curves, nv, v_curves, U_par.data(), V_par.data(), ucv.data(),
                     vcv.data(), xpts.data(), rc);
@@ -172,7 +172,7 @@ extern "C" void BSchtbldsf(bs_long nu, bspline_curve **u_curves, bs_long nv,
     struct SurfaceRelease {
         bspline_surface *&s;
         bs_long *rc;
-        ~SurfaceRelease() { bs::free_surface(s, rc); }
+        ~SurfaceRelease() { bs::fit::free_surface(s, rc); }
     } work_release{work, rc};
     BSallocsf(v0->order, u0->order, np_v, np_u, rational, 0, &work, rc);
     if (*rc != RC_OK) return bs::trace(rc, "BSchtbldsf");
@@ -184,12 +184,12 @@ extern "C" void BSchtbldsf(bs_long nu, bspline_curve **u_curves, bs_long nv,
     ScratchCurve A(np_u, u0->order, u0->rational, rc), B(np_u, u0->order, u0->rational, rc);
     ScratchCurve C(np_v, v0->order, v0->rational, rc), D(np_v, v0->order, v0->rational, rc);
     ScratchCurve joined(np_v, v0->order, v0->rational, rc);
-    bs::LocalOrScratch<bs_long, kLocal> U_off((size_t)nv, rc), V_off((size_t)nu, rc);
-    bs::LocalOrScratch<bs_long, kLocal> u_counts((size_t)nu, rc), v_counts((size_t)nv, rc);
-    bs::LocalOrScratch<bs_long, kLocal> u_idx((size_t)u0->num_knots * nu, rc);
-    bs::LocalOrScratch<bs_long, kLocal> v_idx((size_t)v0->num_knots * nv, rc);
-    bs::LocalOrScratch<double, kLocal> kvals((size_t)std::max(u0->num_knots, v0->num_knots), rc);
-    bs::LocalOrScratch<double, kLocal> u_nodes((size_t)np_u, rc), v_nodes((size_t)np_v, rc);
+    bs::fit::LocalOrScratch<bs_long, kLocal> U_off((size_t)nv, rc), V_off((size_t)nu, rc);
+    bs::fit::LocalOrScratch<bs_long, kLocal> u_counts((size_t)nu, rc), v_counts((size_t)nv, rc);
+    bs::fit::LocalOrScratch<bs_long, kLocal> u_idx((size_t)u0->num_knots * nu, rc);
+    bs::fit::LocalOrScratch<bs_long, kLocal> v_idx((size_t)v0->num_knots * nv, rc);
+    bs::fit::LocalOrScratch<double, kLocal> kvals((size_t)std::max(u0->num_knots, v0->num_knots), rc);
+    bs::fit::LocalOrScratch<double, kLocal> u_nodes((size_t)np_u, rc), v_nodes((size_t)np_v, rc);
     if (*rc != RC_OK) return bs::trace(rc, "BSchtbldsf");
 
     // Strips of cells.

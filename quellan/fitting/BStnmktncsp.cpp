@@ -12,7 +12,7 @@ namespace {
 constexpr size_t kLocalKnots = 100;
 
 bool compatible(const bspline_curve *a, const bspline_curve *b) {
-    return bs::curve_ok(b) && a->order == b->order && a->num_poles == b->num_poles &&
+    return bs::fit::curve_ok(b) && a->order == b->order && a->num_poles == b->num_poles &&
            a->num_knots == b->num_knots;
 }
 
@@ -20,7 +20,7 @@ bool compatible(const bspline_curve *a, const bspline_curve *b) {
 
 extern "C" void BStnmktncsp(bs_long num_curves, bspline_curve **curves, bs_long *rc) {
     *rc = RC_OK;
-    if (num_curves <= 2 || !curves || !bs::curve_ok(curves[0])) {
+    if (num_curves <= 2 || !curves || !bs::fit::curve_ok(curves[0])) {
         *rc = RC_INVALID;
         return bs::trace(rc, "BStnmktncsp");
     }
@@ -30,8 +30,8 @@ extern "C" void BStnmktncsp(bs_long num_curves, bspline_curve **curves, bs_long 
             return bs::trace(rc, "BStnmktncsp");
         }
     const size_t nk = (size_t)curves[0]->num_knots;
-    bs::LocalOrScratch<double, kLocalKnots> values(nk, rc);
-    bs::LocalOrScratch<bs_long, kLocalKnots> index(nk, rc);
+    bs::fit::LocalOrScratch<double, kLocalKnots> values(nk, rc);
+    bs::fit::LocalOrScratch<bs_long, kLocalKnots> index(nk, rc);
     if (*rc != RC_OK) return bs::trace(rc, "BStnmktncsp");
     bs_long count = 0;
     BScvmktncsp(curves[0], curves[num_curves - 1], &count, values.data(), index.data(), rc);
@@ -43,9 +43,9 @@ extern "C" void BStnmktncsp(bs_long num_curves, bspline_curve **curves, bs_long 
             const bs_long m = index[l];
             if (m < 2 || m > cv->num_poles - 1) continue;
             double A[3], B[3], C[3];
-            bs::cartesian_pole(cv, m - 2, A);
-            bs::cartesian_pole(cv, m - 1, B);
-            bs::cartesian_pole(cv, m, C);
+            bs::fit::cartesian_pole(cv, m - 2, A);
+            bs::fit::cartesian_pole(cv, m - 1, B);
+            bs::fit::cartesian_pole(cv, m, C);
             const double d1 = BSdistptpt(rc, A, B), d2 = BSdistptpt(rc, B, C);
             if (*rc != RC_OK) return bs::trace(rc, "BStnmktncsp");
             // coincident poles: the split is undefined, the pole stays

@@ -4,6 +4,7 @@
 #include "outside/varsell/vs_core.h"
 
 namespace bs {
+namespace fit {
 
 // ---- curve records -----------------------------------------------------------
 
@@ -34,4 +35,5 @@ bool curve_ok(const bspline_curve *cv) {
            (!cv->rational || cv->weights);
 }
 
+} // namespace fit
 } // namespace bs

@@ -9,6 +9,7 @@
 #include "common/bs_types.h"
 
 namespace bs {
+namespace fit {
 
 // ---- working arrays --------------------------------------------------------
 
@@ -42,6 +43,7 @@ void cartesian_pole(const bspline_curve *cv, bs_long i, double *out);
 // >= order, knot count, arrays present, weights when rational).
 bool curve_ok(const bspline_curve *cv);
 
+} // namespace fit
 } // namespace bs
 
 #endif

@@ -1,0 +1,50 @@
+/* Patches from boundary curves and point grids: bilinear surfaces through
+ * point grids, translational surfaces of two curves, Coons patches bounded
+ * by four curves, patches from four curves with cross-boundary tangent
+ * fields, and the preparation of those fields. */
+#ifndef QUELLAN_FITTING_PATCHES_H
+#define QUELLAN_FITTING_PATCHES_H
+
+#include "common/bs_types.h"
+
+BS_EXTERN_C_BEGIN
+
+/* Bilinear (order 2 x 2) surface whose poles are the a rows of b points
+ * (point (r, c) at r b + c; rows run in u), written into the caller's sf
+ * (room for a b poles, b + 2 u and a + 2 v knots; weights untouched).
+ * Knots uniform, or averaged chord length over the rows (columns) that
+ * have a length (uniform when none has).  Optional closure and planarity
+ * tests set the flags.  RC_INVALID for a or b below 2, null or non-finite
+ * input. */
+QUELLAN_API void BSlinintsf(bs_long a, bs_long b, const double *points, bs_short uniform_knots,
+                            bs_short test_closed, bs_short test_planar, bspline_surface *sf,
+                            bs_long *rc);
+
+/* Translational surface first(u) + second(v) - second(start) in a new
+ * record *out (BSfreesf): pole (i, j) is pole i of first moved by pole j
+ * of second less its first pole, weights the products of the curves'
+ * weights.  RC_INVALID for null or inconsistent curves. */
+QUELLAN_API void BSsfbsumcvs(const bspline_curve *first, const bspline_curve *second,
+                             bspline_surface **out, bs_long *rc);
+
+/* Cross-boundary derivative fields prepared for BSft4cvtpch: for each of
+ * the two row fields (n = u_curves[0]->num_poles entries at u_params) and
+ * the two column fields (m = v_curves[0]->num_poles entries at v_params)
+ * that is not fixed, the end vectors are kept and each interior vector
+ * keeps its direction and takes the length interpolated linearly in its
+ * parameter between the end lengths; fixed fields are copied.  An output
+ * array may be its input array.  RC_ZERO_LENGTH for a zero interior vector
+ * of a field that is not fixed (the later entries are not written),
+ * RC_INVALID for null input or a field whose parameters have no range. */
+QUELLAN_API void BSfx4cvtlen(bspline_curve *const *u_curves, bspline_curve *const *v_curves,
+                             const void *unused1, const void *unused2, const double *u_params,
+                             const double *v_params, const double *const *row_in,
+                             const double *const *col_in, const void *unused3,
+                             const void *unused4, const bs_short *row_fixed,
+                             const bs_short *col_fixed, double *const *row_out,
+                             double *const *col_out, const void *unused5, const void *unused6,
+                             bs_long *rc);
+
+BS_EXTERN_C_END
+
+#endif
