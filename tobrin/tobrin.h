@@ -23,4 +23,7 @@
 #include "tobrin/bases/polynomial_gcd.h"
 #include "tobrin/bases/elliptic.h"
 
+#include "tobrin/implicit/implicit_records.h"
+#include "tobrin/implicit/implicit_resolution.h"
+
 #endif

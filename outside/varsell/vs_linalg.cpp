@@ -78,3 +78,22 @@ bs_short BSgauss(bs_long *rc, const bs_long *n_in, const bs_long *nrhs_in, doubl
 }
 
 } // extern "C"
+
+extern "C" void BStrans_mat(bs_long rows, bs_long cols, const double *in, double *out,
+                            bs_long *rc) {
+    if (!rc) return;
+    if (rows < 0 || cols < 0 || !in || !out) {
+        *rc = RC_INVALID;
+        return;
+    }
+    const size_t n = (size_t)rows * (size_t)cols;
+    bs::ScratchArray<double> copy(in == out ? n : 0, rc);
+    if (*rc != RC_OK) return;
+    const double *src = in;
+    if (in == out) {
+        std::copy(in, in + n, copy.data());
+        src = copy.data();
+    }
+    for (bs_long i = 0; i < rows; ++i)
+        for (bs_long j = 0; j < cols; ++j) out[(size_t)j * rows + i] = src[(size_t)i * cols + j];
+}

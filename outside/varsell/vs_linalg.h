@@ -16,6 +16,13 @@ BS_EXTERN_C_BEGIN
 VARSELL_API bs_short BSgauss(bs_long *rc, const bs_long *n, const bs_long *nrhs, double *A,
                              double *B);
 
+/* out = the transpose of the rows x cols row-major matrix in (cols x rows,
+ * entry j * rows + i = in[i * cols + j]); out may be in (a scratch copy is
+ * taken then).  RC_INVALID for null pointers or negative sizes,
+ * RC_NO_SCRATCH. */
+VARSELL_API void BStrans_mat(bs_long rows, bs_long cols, const double *in, double *out,
+                             bs_long *rc);
+
 BS_EXTERN_C_END
 
 #endif

@@ -60,3 +60,22 @@ void BSlimcanab(bs_long n, const double *p, double lo, double hi, double *out) {
 }
 
 } // extern "C"
+
+// Derivative of a Legendre series: P'_(k+1) - P'_(k-1) = (2k + 1) P_k gives
+// d_(k-1) = (2k - 1)(c_k + d_(k+1) / (2k + 3)), from the top down.
+extern "C" void BSderlgdpol(bs_long d, const double *c, double *out) {
+    if (!c || !out) return;
+    if (d <= 0) {
+        out[0] = 0.0;
+        return;
+    }
+    double next = 0.0, next2 = 0.0; // d_k and d_(k+1) at step k
+    double ck = c[d];
+    for (bs_long k = d; k >= 1; --k) {
+        const double dk = (2.0 * k - 1.0) * (ck + next2 / (2.0 * k + 3.0));
+        ck = c[k - 1]; // read before out[k - 1] may overwrite it
+        next2 = next;
+        next = dk;
+        out[k - 1] = dk;
+    }
+}

@@ -18,6 +18,11 @@ VARSELL_API void BSzerlgd1(bs_long d, const double *c, double *value);
  * overlap p. */
 VARSELL_API void BSlimcanab(bs_long n, const double *p, double lo, double hi, double *out);
 
+/* out[0..d-1] = the Legendre coefficients of the derivative of the series
+ * c[0..d] (degree d - 1), from d_(k-1) = (2k - 1)(c_k + d_(k+1)/(2k + 3));
+ * for d <= 0 out[0] = 0.  out may be c. */
+VARSELL_API void BSderlgdpol(bs_long d, const double *c, double *out);
+
 BS_EXTERN_C_END
 
 #endif
