@@ -22,6 +22,7 @@
 #include "tobrin/bases/chebyshev_conversions.h"
 #include "tobrin/bases/polynomial_gcd.h"
 #include "tobrin/bases/elliptic.h"
+#include "tobrin/implicit/conic_genus_branches.h"
 
 #include "tobrin/implicit/implicit_records.h"
 #include "tobrin/implicit/implicit_resolution.h"
