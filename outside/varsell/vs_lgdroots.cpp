@@ -260,3 +260,26 @@ void BScantlgd(bs_long d, const double *can, double *lgd, bs_long *rc) {
 }
 
 } // extern "C"
+
+// Roots of the series at many levels: each level is one root search of the
+// shifted series.
+extern "C" void BSfndrtlgdn(bs_long d, const double *c, bs_long n, const double *targets,
+                            double tol, bs_long *counts, double *first, bs_long *rc) {
+    if (!rc) return;
+    if (d < 0 || n < 0 || !c || (n > 0 && (!targets || !counts || !first))) {
+        *rc = RC_INVALID;
+        return;
+    }
+    bs::ScratchArray<double> work(2 * (size_t)d + 2, rc);
+    if (*rc != RC_OK) return;
+    double *shifted = work.data(), *roots = shifted + d + 1;
+    for (bs_long j = 0; j < n; ++j) {
+        std::copy(c, c + d + 1, shifted);
+        shifted[0] -= targets[j];
+        bs_long count = 0;
+        BSfndrtlgd1(d, shifted, tol, &count, roots, rc);
+        if (*rc != RC_OK) return;
+        counts[j] = count;
+        if (count > 0) first[j] = roots[0];
+    }
+}

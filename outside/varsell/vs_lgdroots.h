@@ -48,6 +48,15 @@ VARSELL_API void BSrtlgd2(const double *c, double tol, bs_long *k, double *r);
 VARSELL_API void BSlgdtcan(bs_long d, const double *lgd, double *can, bs_long *rc);
 VARSELL_API void BScantlgd(bs_long d, const double *can, double *lgd, bs_long *rc);
 
+/* For each of the n targets: the real roots in [-1, 1] of c(t) = target[j]
+ * (BSfndrtlgd1 on the series minus the target, at tol): counts[j] = their
+ * number (a double root counted twice, -1 when c - target is negligible)
+ * and first[j] = the smallest of them (unwritten when there is none).
+ * RC_INVALID for d < 0, n < 0 or null pointers; codes of BSfndrtlgd1 pass
+ * on. */
+VARSELL_API void BSfndrtlgdn(bs_long d, const double *c, bs_long n, const double *targets,
+                             double tol, bs_long *counts, double *first, bs_long *rc);
+
 BS_EXTERN_C_END
 
 #endif

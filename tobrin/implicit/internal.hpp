@@ -32,6 +32,42 @@ void transpose_uv(bs_long du, bs_long dv, const double *in, double *out);
 void uv_block_end(bs_long n, bs_long code, const double *block, bool at_end, double *u,
                   double *v);
 
+// ---- conic and genus-1 branches ---------------------------------------------
+
+// Samples and fit degree of the sampled constructions of implicit branches.
+constexpr bs_long kBranchSamples = 80;
+constexpr bs_long kBranchFitDegree = 63;
+constexpr double kPi = 3.14159265358979323846;
+
+// Point of the parametric conic of the kind (8 ellipse, 7 hyperbola, 6
+// parabola) at the parameter t.
+void conic_point(bs_long kind, const double *C, const double *A, const double *B, double t,
+                 double *u, double *v);
+
+// Legendre arc of a conic pulled onto F = 0 (the common body of the three
+// arc routines): samples t = m + h x_k at the 80 nodes, walks them with the
+// step code, checks the square bound when bound_tol >= 0, fits and
+// truncates at fit_tol into a new block of 2 (n + 1) doubles.
+void conic_arc_legendre(bs_long kind, const double *C, const double *A, const double *B,
+                        double m, double h, bs_long du, bs_long dv, const double *F,
+                        const double *Fu, const double *Fv, double walk_tol, double fit_tol,
+                        bs_long step_code, double bound_tol, bs_long *degree, double **coef,
+                        bs_long *rc);
+
+// Fit of 80 node samples at degree 63, truncated at tol: coefficients in
+// out (64 doubles), truncation degree in *deg.
+void fit_samples(const double *values, double tol, double *out, bs_long *deg, bs_long *rc);
+
+// End-parameter refinement of a conic-guided branch: the conic parameter
+// near t whose walked point lands on P in the coordinate that moves the
+// most, by a secant iteration started at the intersection of the conic
+// with the line through P along the walk direction.
+void conic_end_refine(bs_long kind, const double *C, const double *A, const double *B, double t,
+                      bs_long du, bs_long dv, const double *F, const double *Fu,
+                      const double *Fv, double ext_u, double ext_v, const double *P,
+                      double walk_tol, double rel_tol, bs_long step_code, double *t_out,
+                      bs_long *rc);
+
 } // namespace bs
 
 #endif
