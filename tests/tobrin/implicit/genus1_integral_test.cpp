@@ -8,6 +8,7 @@
 #include "outside/varsell/vs_gauss.h"
 #include "outside/varsell/vs_series.h"
 #include "outside/varsell/vs_testing.h"
+#include "tobrin/bases/evaluation.h"
 #include "tobrin/implicit/conic_genus_branches.h"
 
 namespace {
@@ -50,6 +51,31 @@ TEST(Genus1Interval, RationalUReproducesItsSamples) {
         BSdbgfree(den);
     }
     EXPECT_EQ(VStest_live_scratch(), 0);
+    EXPECT_EQ(VStest_live_owned(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Genus1Interval, ClosedBranchLiesOnTheCurve) {
+    // u^2 v^2 + u^2 + v^2 = 0.25 over [-0.5, 0.5], closing within v in
+    // [-0.5, 0.5].
+    const double F[9] = {-0.25, 0, 1, 0, 0, 0, 1, 0, 1};
+    double quartic[5] = {1, 0, -3, 0, -4}, quad[3];
+    genus1_record rec{4, quartic, 0.0, quad, -0.5, 0.5};
+    bs_long rc = 1, n = -1;
+    double *blk = nullptr;
+    BSlpgenus1(F, &rec, -0.5, 0.5, 1e-13, &n, &blk, &rc);
+    ASSERT_EQ(rc, RC_OK);
+    for (int i = 0; i <= 20; ++i) {
+        double r[4], f;
+        for (int j = 0; j < 4; ++j) BShornlgd(n, blk + j * (n + 1), -1.0 + i / 10.0, &r[j]);
+        const double u = r[0] / r[2], v = r[1] / r[3];
+        BShorn2(2, 2, F, u, v, &f);
+        EXPECT_NEAR(f, 0.0, 1e-7) << "s = " << -1.0 + i / 10.0;
+    }
+    BSdbgfree(blk);
     EXPECT_EQ(VStest_live_owned(), 0);
 }
 
