@@ -26,5 +26,6 @@
 
 #include "tobrin/implicit/implicit_records.h"
 #include "tobrin/implicit/implicit_resolution.h"
+#include "tobrin/implicit/quadric_frames.h"
 
 #endif

@@ -251,3 +251,65 @@ bs_short BScvntoo(bs_long *rc, const double *origin, const double *matrix, const
 }
 
 } // extern "C"
+
+// ---- batched point maps, outer products ----
+
+namespace {
+
+void map_points(bool into_frame, const double *origin, const double *matrix, double scale,
+                bs_long count, const double *weights, const double *points, double *weights_out,
+                double *out, bs_long *rc) {
+    if (!origin || !matrix || !points || !out || count < 0 || (!into_frame && scale == 0.0)) {
+        *rc = RC_INVALID;
+        return;
+    }
+    for (bs_long i = 0; i < count; ++i) {
+        const double w = weights ? weights[i] : 1.0;
+        const double *p = points + 3 * i;
+        double y[3];
+        if (into_frame) {
+            const double d[3] = {p[0] - w * origin[0], p[1] - w * origin[1], p[2] - w * origin[2]};
+            for (int c = 0; c < 3; ++c)
+                y[c] = scale * (matrix[c] * d[0] + matrix[3 + c] * d[1] + matrix[6 + c] * d[2]);
+        } else {
+            for (int r = 0; r < 3; ++r)
+                y[r] = w * origin[r] + (matrix[3 * r] * p[0] + matrix[3 * r + 1] * p[1] +
+                                        matrix[3 * r + 2] * p[2]) / scale;
+        }
+        for (int c = 0; c < 3; ++c) out[3 * i + c] = y[c];
+        if (weights && weights_out) weights_out[i] = w;
+    }
+}
+
+} // namespace
+
+void BSptsoldtnw(const double *origin, const double *matrix, double scale, bs_long count,
+                 const double *weights, const double *points, double *weights_out, double *out,
+                 bs_long *rc) {
+    map_points(true, origin, matrix, scale, count, weights, points, weights_out, out, rc);
+}
+
+void BSptsnwtold(const double *origin, const double *matrix, double scale, bs_long count,
+                 const double *weights, const double *points, double *weights_out, double *out,
+                 bs_long *rc) {
+    map_points(false, origin, matrix, scale, count, weights, points, weights_out, out, rc);
+}
+
+void BSprdmat1(bs_long rows, bs_long cols, const double *a, bs_short transpose, bs_long *size,
+               double *out, bs_long *rc) {
+    if (!a || !out || rows < 1 || cols < 1) {
+        *rc = RC_INVALID;
+        return;
+    }
+    const bs_long n = transpose ? cols : rows;
+    for (bs_long i = 0; i < n; ++i)
+        for (bs_long j = 0; j < n; ++j) {
+            double s = 0.0;
+            if (transpose)
+                for (bs_long k = 0; k < rows; ++k) s += a[k * cols + i] * a[k * cols + j];
+            else
+                for (bs_long k = 0; k < cols; ++k) s += a[i * cols + k] * a[j * cols + k];
+            out[i * n + j] = s;
+        }
+    if (size) *size = n;
+}

@@ -65,6 +65,28 @@ VARSELL_API bs_short BStrans2(const double *normal, bs_long option, double *matr
 VARSELL_API bs_short BScvntoo(bs_long *rc, const double *origin, const double *matrix,
                               const double *scale, const bspline_curve *src, bspline_curve *dst);
 
+/* ---- batched point maps, outer products -------------------------------- */
+
+/* count points into frame coordinates, out_i = s M^T (p_i - origin), and
+ * back, out_i = origin + M p_i / s.  weights, when not null, make the points
+ * weighted (p_i = w_i x_i; the origin is scaled by w_i) and are copied into
+ * weights_out when that is not null.  out may be points.  RC_INVALID for
+ * null arrays, a negative count or (back) a zero scale. */
+VARSELL_API void BSptsoldtnw(const double *origin, const double *matrix, double scale,
+                             bs_long count, const double *weights, const double *points,
+                             double *weights_out, double *out, bs_long *rc);
+VARSELL_API void BSptsnwtold(const double *origin, const double *matrix, double scale,
+                             bs_long count, const double *weights, const double *points,
+                             double *weights_out, double *out, bs_long *rc);
+
+/* Outer product of a rows x cols matrix a with itself: transpose 1 gives
+ * out = a^T a (cols x cols), transpose 0 gives out = a a^T (rows x rows),
+ * row-major; *size receives the order of the product.  For one row n of 3
+ * values (1, 3, n, 1) this is n n^T.  RC_INVALID for null arrays or counts
+ * below 1. */
+VARSELL_API void BSprdmat1(bs_long rows, bs_long cols, const double *a, bs_short transpose,
+                           bs_long *size, double *out, bs_long *rc);
+
 BS_EXTERN_C_END
 
 #endif

@@ -242,4 +242,50 @@ void conic_end_refine(bs_long kind, const double *C, const double *A, const doub
     *t_out = theta;
 }
 
+// ---- quadric matrices ----
+
+bool unit_axis(const double *axis, double *n) {
+    const double l = std::hypot(axis[0], axis[1], axis[2]);
+    if (!(l > 0.0) || !std::isfinite(l)) return false;
+    for (int i = 0; i < 3; ++i) n[i] = axis[i] / l;
+    return true;
+}
+
+void quadric_from_parts(const double *A, const double *P, double c, double *matrix) {
+    for (int i = 0; i < 3; ++i) {
+        double b = 0.0;
+        for (int j = 0; j < 3; ++j) {
+            matrix[4 * i + j] = A[3 * i + j];
+            b -= A[3 * i + j] * P[j];
+        }
+        matrix[4 * i + 3] = b;
+        matrix[12 + i] = b;
+    }
+    matrix[15] = c;
+}
+
+// ---- B-spline surface records ----
+
+static bool usable_knots(const double *k, bs_long n) {
+    if (!k) return false;
+    for (bs_long i = 0; i < n; ++i) {
+        if (!std::isfinite(k[i])) return false;
+        if (i > 0 && k[i] < k[i - 1]) return false;
+    }
+    return true;
+}
+
+bool usable_surface(const bspline_surface *sf, bool need_weights) {
+    if (!sf || !sf->poles || sf->u_order < 2 || sf->v_order < 2) return false;
+    if (sf->u_num_poles < sf->u_order || sf->v_num_poles < sf->v_order) return false;
+    if (sf->u_num_poles > (1 << 20) || sf->v_num_poles > (1 << 20) ||
+        static_cast<double>(sf->u_num_poles) * sf->v_num_poles > (1 << 24))
+        return false;
+    if (sf->u_num_knots != sf->u_num_poles + sf->u_order ||
+        sf->v_num_knots != sf->v_num_poles + sf->v_order)
+        return false;
+    if (need_weights && !sf->weights) return false;
+    return usable_knots(sf->u_knots, sf->u_num_knots) && usable_knots(sf->v_knots, sf->v_num_knots);
+}
+
 } // namespace bs

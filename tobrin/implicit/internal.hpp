@@ -68,6 +68,22 @@ void conic_end_refine(bs_long kind, const double *C, const double *A, const doub
                       double walk_tol, double rel_tol, bs_long step_code, double *t_out,
                       bs_long *rc);
 
+// ---- quadric matrices ----
+
+// n = axis / |axis|; false for a zero (or non-finite) length.
+bool unit_axis(const double *axis, double *n);
+// The quadric matrix with quadratic part A (3 x 3 row-major), linear half
+// b = -A P and constant c.
+void quadric_from_parts(const double *A, const double *P, double c, double *matrix);
+
+// ---- B-spline surface records ----
+
+// True when the record is a usable clamped-size surface: orders at least 2,
+// pole counts at least the orders, knot counts poles + order, non-null
+// finite non-decreasing knots, non-null poles (and weights when rational
+// is asked for).
+bool usable_surface(const bspline_surface *sf, bool need_weights);
+
 } // namespace bs
 
 #endif

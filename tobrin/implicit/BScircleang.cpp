@@ -1,0 +1,17 @@
+// Polar angle in (-pi, pi] from atan(y / x) with the quadrant corrections.
+#include "tobrin/implicit/quadric_frames.h"
+
+#include <cmath>
+
+extern "C" void BScircleang(double x, double y, double *angle) {
+    if (!angle) return;
+    const double pi = 3.14159265358979323846;
+    if (x == 0.0)
+        *angle = y > 0.0 ? pi / 2 : -pi / 2;
+    else if (x > 0.0)
+        *angle = std::atan(y / x);
+    else if (y < 0.0)
+        *angle = std::atan(y / x) - pi;
+    else
+        *angle = std::atan(y / x) + pi;
+}
