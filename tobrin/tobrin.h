@@ -27,5 +27,8 @@
 #include "tobrin/implicit/implicit_records.h"
 #include "tobrin/implicit/implicit_resolution.h"
 #include "tobrin/implicit/quadric_frames.h"
+#include "tobrin/implicit/silhouette_spans.h"
+#include "tobrin/implicit/silhouette_equations.h"
+#include "tobrin/implicit/quadric_intersections.h"
 
 #endif

@@ -1,0 +1,25 @@
+// Derivative poles of a pole net in its second direction: each column (fixed
+// first index) is differentiated as a curve with BSdercvbs.
+#include "common/bs_guard.hpp"
+#include "tobrin/implicit/silhouette_spans.h"
+
+extern "C" void BSderpovbs(bs_short k, bs_long m, bs_long n, bs_long rows, const double *poles,
+                           const double *knots, double *out, bs_long *rc) {
+    *rc = RC_OK;
+    if (!poles || !knots || !out || k < 1 || m < 1 || n < 2 || rows < 1) {
+        *rc = RC_INVALID;
+        return bs::trace(rc, "derpovbs");
+    }
+    bs::ScratchArray<double> col(static_cast<size_t>(2 * n - 1), rc);
+    if (*rc != RC_OK) return bs::trace(rc, "derpovbs");
+    double *c = col.data(), *dc = c + n;
+    for (bs_long r = 0; r < rows; ++r) {
+        const double *net = poles + static_cast<size_t>(r) * m * n;
+        double *o = out + static_cast<size_t>(r) * m * (n - 1);
+        for (bs_long i = 0; i < m; ++i) {
+            for (bs_long j = 0; j < n; ++j) c[j] = net[j * m + i];
+            BSdercvbs(k, n, 1, c, knots, dc);
+            for (bs_long j = 0; j + 1 < n; ++j) o[j * m + i] = dc[j];
+        }
+    }
+}
