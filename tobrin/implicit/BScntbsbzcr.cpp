@@ -7,7 +7,7 @@
 // by |constant| minus bounds of the other three.
 #include <cmath>
 #include <cstring>
-#include <vector>
+#include <initializer_list>
 
 #include "common/bs_guard.hpp"
 #include "tobrin/bases/knot_insertion_joining.h"
@@ -17,25 +17,28 @@
 
 namespace {
 
+// Distinct values of a knot vector with their multiplicities and the index
+// of their last occurrence, in caller-supplied arrays of n entries.
 struct Distinct {
-    std::vector<double> value;    // distinct values in order, ends included
-    std::vector<bs_long> mult;    // multiplicities
-    std::vector<bs_long> last;    // index of the last occurrence
+    double *value;
+    bs_long *mult;
+    bs_long *last;
+    bs_long size = 0;
 };
 
-Distinct distinct_knots(const double *k, bs_long n) {
-    Distinct d;
+void distinct_knots(const double *k, bs_long n, Distinct &d) {
+    d.size = 0;
     for (bs_long i = 0; i < n; ++i) {
-        if (d.value.empty() || k[i] != d.value.back()) {
-            d.value.push_back(k[i]);
-            d.mult.push_back(1);
-            d.last.push_back(i);
+        if (d.size == 0 || k[i] != d.value[d.size - 1]) {
+            d.value[d.size] = k[i];
+            d.mult[d.size] = 1;
+            d.last[d.size] = i;
+            ++d.size;
         } else {
-            ++d.mult.back();
-            d.last.back() = i;
+            ++d.mult[d.size - 1];
+            d.last[d.size - 1] = i;
         }
     }
-    return d;
 }
 
 // rows nets of a x b (first index fastest) into rows nets of b x a.
@@ -76,12 +79,18 @@ extern "C" void BScntbsbzcr(const bspline_surface *surface, const double *d, dou
     const bs_long ku = surface->u_order, kv = surface->v_order;
     const bs_long nu = surface->u_num_poles, nv = surface->v_num_poles;
     const double *uk = surface->u_knots, *vk = surface->v_knots;
-    const Distinct du = distinct_knots(uk, nu + ku), dv = distinct_knots(vk, nv + kv);
-    if (du.value.size() < 2 || dv.value.size() < 2) return; // no span of positive width
-    std::vector<double> uin, vin;
-    for (size_t q = 1; q + 1 < du.value.size(); ++q) uin.push_back(du.value[q]);
-    for (size_t q = 1; q + 1 < dv.value.size(); ++q) vin.push_back(dv.value[q]);
-    const bs_long Du = static_cast<bs_long>(uin.size()), Dv = static_cast<bs_long>(vin.size());
+    bs::ScratchArray<bs_long> ints(2 * static_cast<size_t>(nu + ku + nv + kv), rc);
+    bs::ScratchArray<double> vals(static_cast<size_t>(nu + ku + nv + kv), rc);
+    if (*rc != RC_OK) return bs::trace(rc, "BScntbsbzcr");
+    Distinct du{vals.data(), ints.data(), ints.data() + (nu + ku)};
+    Distinct dv{vals.data() + (nu + ku), ints.data() + 2 * (nu + ku),
+                ints.data() + 2 * (nu + ku) + (nv + kv)};
+    distinct_knots(uk, nu + ku, du);
+    distinct_knots(vk, nv + kv, dv);
+    if (du.size < 2 || dv.size < 2) return; // no span of positive width
+    // Interior distinct values, in order.
+    const double *uin = du.value + 1, *vin = dv.value + 1;
+    const bs_long Du = du.size - 2, Dv = dv.size - 2;
     const bs_long NU = nu + Du, NV = nv + Dv;
     const size_t big = 4 * static_cast<size_t>(NU) * NV;
     const size_t knots_room = static_cast<size_t>(NU + NV + ku + kv + 4);
@@ -116,9 +125,9 @@ extern "C" void BScntbsbzcr(const bspline_surface *surface, const double *d, dou
     transpose(4, NV, nu, B, Sv); // u fastest: 4 x nu x NV
     // One more of every interior u knot in P and Sv.
     if (Du > 0) {
-        BSinsertmkt(ku, 4 * nv, nu, A, uk, Du, uin.data(), P, kn, rc); // 4 x NU x nv
+        BSinsertmkt(ku, 4 * nv, nu, A, uk, Du, uin, P, kn, rc); // 4 x NU x nv
         if (*rc != RC_OK) return bs::trace(rc, "BScntbsbzcr");
-        BSinsertmkt(ku, 4 * NV, nu, Sv, uk, Du, uin.data(), B, kn, rc); // 4 x NU x NV
+        BSinsertmkt(ku, 4 * NV, nu, Sv, uk, Du, uin, B, kn, rc); // 4 x NU x NV
         if (*rc != RC_OK) return bs::trace(rc, "BScntbsbzcr");
         std::memcpy(Sv, B, big * sizeof(double));
     } else {
@@ -128,7 +137,7 @@ extern "C" void BScntbsbzcr(const bspline_surface *surface, const double *d, dou
     if (Dv > 0) {
         for (double *net : {P, Su}) {
             transpose(4, NU, nv, net, A);
-            BSinsertmkt(kv, 4 * NU, nv, A, vk, Dv, vin.data(), B, kn, rc);
+            BSinsertmkt(kv, 4 * NU, nv, A, vk, Dv, vin, B, kn, rc);
             if (*rc != RC_OK) return bs::trace(rc, "BScntbsbzcr");
             transpose(4, NV, NU, B, net);
         }
@@ -138,12 +147,14 @@ extern "C" void BScntbsbzcr(const bspline_surface *surface, const double *d, dou
     const double E[4] = {d[0], d[1], d[2], 0.0};
     const double dlen = std::hypot(d[0], d[1], d[2]);
     const bs_long su = nu - ku + 1, window = ku * kv;
-    std::vector<double> dev(3 * 4 * static_cast<size_t>(window)); // dSu, dSv, dP per point
+    bs::ScratchArray<double> devs(12 * static_cast<size_t>(window), rc); // dSu, dSv, dP per point
+    if (*rc != RC_OK) return bs::trace(rc, "BScntbsbzcr");
+    double *const dev = devs.data();
     bs_long ustart = 0, vstart = 0;
-    for (size_t jj = 0; jj + 1 < dv.value.size(); ++jj) {
+    for (bs_long jj = 0; jj + 1 < dv.size; ++jj) {
         if (jj > 0) vstart += dv.mult[jj] + 1;
         ustart = 0;
-        for (size_t ii = 0; ii + 1 < du.value.size(); ++ii) {
+        for (bs_long ii = 0; ii + 1 < du.size; ++ii) {
             if (ii > 0) ustart += du.mult[ii] + 1;
             double p0[4] = {0, 0, 0, 0}, su0[4] = {0, 0, 0, 0}, sv0[4] = {0, 0, 0, 0};
             auto at = [&](const double *net, bs_long a, bs_long b, int c) {
@@ -168,7 +179,7 @@ extern "C" void BScntbsbzcr(const bspline_surface *surface, const double *d, dou
             double t1 = 0.0, mP = 0, mSu = 0, mSv = 0, mPw = 0, mSuw = 0, mSvw = 0;
             for (bs_long b = 0; b < kv; ++b)
                 for (bs_long a = 0; a < ku; ++a) {
-                    double *e = dev.data() + 12 * static_cast<size_t>(b * ku + a);
+                    double *e = dev + 12 * static_cast<size_t>(b * ku + a);
                     for (int c = 0; c < 4; ++c) {
                         e[c] = at(Su, a, b, c) - su0[c];
                         e[4 + c] = at(Sv, a, b, c) - sv0[c];
@@ -188,13 +199,13 @@ extern "C" void BScntbsbzcr(const bspline_surface *surface, const double *d, dou
             // dSu_j.W2 dP_i = det(dSu_j, sv0, dP_i, E), dSv_j.W3 dSu_i = -det(dSu_i, dSv_j, p0, E)).
             double t2 = 0.0;
             for (bs_long i = 0; i < window; ++i) {
-                const double *ei = dev.data() + 12 * static_cast<size_t>(i);
+                const double *ei = dev + 12 * static_cast<size_t>(i);
                 double w1[4], w2[4], w3[4];
                 matvec4(W1, ei + 4, w1);
                 matvec4(W2, ei + 8, w2);
                 matvec4(W3, ei, w3);
                 for (bs_long j = 0; j < window; ++j) {
-                    const double *ej = dev.data() + 12 * static_cast<size_t>(j);
+                    const double *ej = dev + 12 * static_cast<size_t>(j);
                     t2 += std::fabs(-dot4(ej + 8, w1) + dot4(ej, w2) - dot4(ej + 4, w3));
                 }
             }

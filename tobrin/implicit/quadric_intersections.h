@@ -34,6 +34,19 @@ TOBRIN_API void BSintcyplyn(double radius, const double *quadric, double *A, dou
 TOBRIN_API void BSintcylrot(const double *D, const double *quadric, bs_long curve_case, double t0,
                             double t1, double t2, double t3, double *M, double *rotated,
                             double *s0, double *s1, double *s2, double *s3, bs_long *rc);
+/* The piece from the first guide point through the second to the third of
+ * a cylinder-quadric intersection with a double point at the rotated
+ * circle parameter s3 (rotated quadric of BSintcylrot; s_i, z_i the
+ * guide points' rotated circle parameters and heights), exactly: four rows
+ * X, Y, Z, W of 5 power-basis coefficients over v in [-1, 1], the point
+ * (X/W, Y/W, Z/W) in the rotated frame.  A start or end at the double
+ * point is allowed.  RC_INVALID when s1 = s3, when q = D / (t - s3)^2
+ * gives neither a hyperbolic nor an elliptic form (also when it is
+ * degenerate: a second double point); RC_UNSUPPORTED when both ends lie at
+ * the double point; traces "BSintcylqs0". */
+TOBRIN_API void BSintcylqs0(double radius, const double *quadric, double s0, double z0, double s1,
+                            double z1, double s2, double z2, double s3, double *result,
+                            bs_long *rc);
 
 BS_EXTERN_C_END
 

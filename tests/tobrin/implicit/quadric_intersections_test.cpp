@@ -139,4 +139,68 @@ TEST(ParameterRotation, TwoConicsUseTheQuotientAndRotateTheDoublePoint) {
     EXPECT_EQ(rc, RC_INVALID);
 }
 
+TEST(TwoConicPiece, NodalCurveOfCylinderAndSphereLiesOnBoth) {
+    // Viviani's curve: the unit cylinder about z and the sphere of radius 2
+    // about (-1, 0, 0) meet in a figure eight with its node at (1, 0, 0),
+    // points (cos a, sin a, 2 sin(a / 2)).
+    const Second s = sphere(2.0, -1, 0, 0);
+    double A, B[3], C[5], D[5];
+    BSintcyplyn(1.0, s.Q, &A, B, C, D);
+    struct Arc {
+        double a0, a1, a2;
+    } arcs[] = {{0.5, 1.5, 2.5}, {-2.0, -1.0, 0.3}, {3.5, 4.5, 5.8}, {0.0, 1.0, 2.0}};
+    for (const Arc &arc : arcs) {
+        const double ang[3] = {arc.a0, arc.a1, arc.a2};
+        double t[3], z[3], pts[3][3];
+        for (int i = 0; i < 3; ++i) {
+            pts[i][0] = std::cos(ang[i]), pts[i][1] = std::sin(ang[i]), pts[i][2] = 2 * std::sin(ang[i] / 2);
+            bs_short inf = 0;
+            BSinvcircle(1.0, pts[i][0], pts[i][1], &inf, &t[i]);
+            if (inf) t[i] = DBL_MAX;
+            z[i] = pts[i][2];
+        }
+        double M[4], R[16], s0, s1, s2, s3;
+        bs_long rc = 7;
+        BSintcylrot(D, s.Q, CURVE_TWO_CONICS, t[0], t[1], t[2], 0.0, M, R, &s0, &s1, &s2, &s3, &rc);
+        ASSERT_EQ(rc, RC_OK);
+        double rows[20];
+        BSintcylqs0(1.0, R, s0, z[0], s1, z[1], s2, z[2], s3, rows, &rc);
+        if (arc.a0 == 0.0) {
+            // The start at the node is allowed.
+            EXPECT_EQ(rc, RC_OK);
+        }
+        ASSERT_EQ(rc, RC_OK) << arc.a0;
+        auto at = [&](double v, double *x) {
+            double p[4];
+            for (int k = 0; k < 4; ++k) p[k] = poly(4, rows + 5 * k, v);
+            const double xp = p[0] / p[3], yp = p[1] / p[3];
+            x[0] = M[0] * xp + M[1] * yp, x[1] = M[2] * xp + M[3] * yp, x[2] = p[2] / p[3];
+        };
+        for (int k = 0; k <= 20; ++k) {
+            double x[3];
+            at(-1 + k / 10.0, x);
+            EXPECT_NEAR(x[0] * x[0] + x[1] * x[1], 1.0, 1e-12);
+            EXPECT_NEAR(form(s.Q, x), 0.0, 1e-11) << arc.a0 << " " << k;
+        }
+        double x[3];
+        at(-1.0, x);
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(x[c], pts[0][c], 1e-11) << arc.a0;
+        at(1.0, x);
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(x[c], pts[2][c], 1e-11) << arc.a0;
+        // The middle guide point is passed: the piece comes within sampling
+        // distance of it.
+        double best = 1e9;
+        for (int k = 0; k <= 2000; ++k) {
+            at(-1 + k / 1000.0, x);
+            best = std::fmin(best, std::hypot(x[0] - pts[1][0], x[1] - pts[1][1], x[2] - pts[1][2]));
+        }
+        EXPECT_LT(best, 1e-2) << arc.a0;
+    }
+    // The middle point at the node is rejected.
+    double rows[20];
+    bs_long rc = 0;
+    BSintcylqs0(1.0, s.Q, 0.5, 1.0, 0.0, 0.0, -0.5, 1.0, 0.0, rows, &rc);
+    EXPECT_EQ(rc, RC_INVALID);
+}
+
 } // namespace
