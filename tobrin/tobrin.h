@@ -16,6 +16,7 @@
 #include "tobrin/approximation/surface_approximation.h"
 #include "tobrin/approximation/legendre_fitting.h"
 #include "tobrin/approximation/patch_composition.h"
+#include "tobrin/approximation/curve_reapproximation.h"
 #include "tobrin/approximation/rational_implicit_fits.h"
 #include "tobrin/bases/leaf_solvers.h"
 #include "tobrin/bases/common_roots.h"

@@ -7,6 +7,8 @@
 #include "common/bs_guard.hpp"
 #include "tobrin/bases/common_roots.h"
 #include "tobrin/bases/linear_algebra.h"
+#include "outside/varsell/vs_bases.h"
+#include "outside/varsell/vs_lgdroots.h"
 #include "tobrin/bases/legendre_restriction.h"
 #include "tobrin/bases/structured_entries.h"
 #include "outside/varsell/vs_core.h"
@@ -245,20 +247,8 @@ void legendre_value_table(bs_long m, const double *t, bs_long top, double *V) {
 }
 
 void legendre_gram(bs_long deg, const double *moments, double *work, double *N) {
-    const bs_long top = 2 * deg, w = top + 1;
-    // Row i of work holds H[i][k] for k = i .. top - i.
-    for (bs_long k = 0; k <= top; ++k) work[k] = moments[k];
-    if (deg >= 1)
-        for (bs_long k = 1; k <= top - 1; ++k)
-            work[w + k] = lgd_gamma(k) * work[k - 1] + lgd_alpha(k) * work[k + 1];
-    for (bs_long i = 2; i <= deg; ++i) {
-        const double a = (2.0 * i - 1.0) / i, b = (i - 1.0) / i;
-        const double *h1 = work + (size_t)(i - 1) * w, *h2 = work + (size_t)(i - 2) * w;
-        double *h = work + (size_t)i * w;
-        for (bs_long k = i; k <= top - i; ++k)
-            h[k] = a * (lgd_gamma(k) * h1[k - 1] + lgd_alpha(k) * h1[k + 1]) - b * h2[k];
-    }
-    const bs_long s = deg + 1;
+    const bs_long top = 2 * deg, w = top + 1, s = deg + 1;
+    legendre_product_table(deg, top, moments, work);
     for (bs_long i = 0; i <= deg; ++i)
         for (bs_long k = i; k <= deg; ++k)
             N[i * s + k] = N[k * s + i] = work[(size_t)i * w + k];
@@ -269,6 +259,32 @@ void cholesky_both(bs_long n, const double *A, double *F, bs_long *rc) {
     if (*rc != RC_OK) return;
     for (bs_long i = 0; i < n; ++i)
         for (bs_long k = i + 1; k < n; ++k) F[k * n + i] = F[i * n + k];
+}
+
+void legendre_product_table(bs_long deg, bs_long top, const double *m, double *H) {
+    const bs_long w = top + 1;
+    for (bs_long k = 0; k <= top; ++k) H[k] = m[k];
+    if (deg >= 1)
+        for (bs_long k = 1; k <= top - 1; ++k)
+            H[w + k] = lgd_gamma(k) * H[k - 1] + lgd_alpha(k) * H[k + 1];
+    for (bs_long i = 2; i <= deg; ++i) {
+        const double a = (2.0 * i - 1.0) / i, b = (i - 1.0) / i;
+        const double *h1 = H + (size_t)(i - 1) * w, *h2 = H + (size_t)(i - 2) * w;
+        double *h = H + (size_t)i * w;
+        for (bs_long k = i; k <= top - i; ++k)
+            h[k] = a * (lgd_gamma(k) * h1[k - 1] + lgd_alpha(k) * h1[k + 1]) - b * h2[k];
+    }
+}
+
+void bezier_to_scaled_legendre(bs_long order, const double *poles, int coord, double *out,
+                               double *work, bs_long *rc) {
+    const bs_long d = order - 1;
+    for (bs_long i = 0; i < order; ++i) work[i] = poles[3 * i + coord];
+    BScastdbez(d, work, work);
+    BSbeztocan(d, work, work);
+    BScantlgd(d, work, out, rc);
+    if (*rc != RC_OK) return;
+    for (bs_long i = 0; i <= d; ++i) out[i] /= std::sqrt(2.0 * i + 1.0);
 }
 
 } // namespace bs

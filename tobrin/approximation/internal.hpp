@@ -104,6 +104,21 @@ void legendre_gram(bs_long deg, const double *moments, double *work, double *N);
 // F may be A.  RC_INVALID for a pivot that is not positive.
 void cholesky_both(bs_long n, const double *A, double *F, bs_long *rc);
 
+// Legendre product rows: H[i][k] = sum w P_i P_k for i = 0..deg and k = i ..
+// top - i (row-major, rows of top + 1), from the moments m_k = sum w P_k,
+// k = 0..top, by the product recurrence alone.
+void legendre_product_table(bs_long deg, bs_long top, const double *m, double *H);
+
+// ---- skinning: curves as normalised Legendre coefficients --------------------
+
+// Coordinate coord of the order poles of a one-segment curve (stride 3),
+// taken as a Bezier polygon over [-1, 1], to its Legendre coefficients on
+// [-1, 1], coefficient i divided by sqrt(2 i + 1) (so that Euclidean
+// distances of coefficient vectors are RMS distances of curves).  work holds
+// order doubles.
+void bezier_to_scaled_legendre(bs_long order, const double *poles, int coord, double *out,
+                               double *work, bs_long *rc);
+
 } // namespace bs
 
 #endif

@@ -82,6 +82,64 @@ TOBRIN_API void BSfitmas(bs_long m, bs_long n, const double *points, bs_long sta
                          bs_long passes, bs_long mode, double tol, bs_long *degree,
                          double *coeffs, bs_long *rc);
 
+/* ---- least-squares surface and surface point fitting ---------------------- */
+/* Tensor Legendre surface of degrees (du, dv) fitted to m samples of n
+ * components at the (u, v) pairs uv (u first) in the least-squares sense;
+ * coeffs_out (n (du + 1)(dv + 1) doubles) is written only on success. */
+TOBRIN_API void BSlstsqsur(bs_long m, bs_long n, const double *samples, const double *uv,
+                           bs_long du, bs_long dv, double *coeffs_out, bs_long *rc);
+/* Initial (u, v) of points in rows (counts[r] points in row r, numbered row
+ * after row): u by chord length within each row, v by chord length along
+ * the row centroids, both on [-1, 1].  RC_INVALID for fewer than two rows, a
+ * row of fewer than two points, a row of coinciding points or coinciding
+ * centroids. */
+TOBRIN_API void BSiniparsur(bs_long rows, const bs_long *counts, bs_long n,
+                            const double *points, double *uv, bs_long *rc);
+/* One Gauss-Newton foot-point step of every (u, v) against the power-basis
+ * patch can of degrees (du, dv) >= 1 (no step where Su and Sv are
+ * dependent); rms and largest distance at the linearised feet; u mapped
+ * back onto [-1, 1] per row (row_flag 1, the first and last rows then keep
+ * their v) or globally (0), v always globally.  n = 1 copies the parameters
+ * and reports zero errors.  uv_out may be uv_in. */
+TOBRIN_API void BSoptmassur(bs_long rows, const bs_long *counts, bs_long n,
+                            const double *points, const double *uv_in, bs_long du, bs_long dv,
+                            const double *can, bs_long row_flag, double *uv_out, double *rms,
+                            double *max_dist, bs_long *rc);
+/* Surface of equal degrees through the rows of points: degrees from
+ * start_degree (1..20) up, up to passes (>= 1) fits and corrections each,
+ * until the largest distance is below tol.  *coeffs_out is allocated (n x
+ * 441 doubles, BSdbgfree) and stays set after a later failure;
+ * RC_INCOMPLETE with the degree-20 fit delivered when tol is not met. */
+TOBRIN_API void BSfitmaspts(bs_long rows, const bs_long *counts, bs_long n,
+                            const double *points, bs_long start_degree, bs_long passes,
+                            bs_long row_flag, double tol, bs_long *du_out, bs_long *dv_out,
+                            double **coeffs_out, bs_long *rc);
+
+/* ---- skinning through curves ------------------------------------------------ */
+/* Single Bezier patch (BSfreesf) through num_curves >= 2 non-rational
+ * one-segment curves of the given order: u along the curves, v across
+ * (order *cross_degree + 1, at least 2); the fit across follows BSfitmas in
+ * the RMS norm of the curves.  RC_INVALID for a rational curve or one that
+ * is not a single segment of that order. */
+TOBRIN_API void BSfitmassur(bs_long num_curves, bs_long order, bspline_curve **curves,
+                            bs_long start_degree, bs_long passes, bs_long mode, double tol,
+                            bs_long *cross_degree, bspline_surface **surface, bs_long *rc);
+/* Fit across Legendre curves of different degrees (curve after curve, n
+ * rows of degrees[i] + 1 scaled coefficients): *result (25 (dmax + 1) n
+ * doubles, BSdbgfree, set even when the fit fails) holds row c (dmax + 1) + j
+ * with stride *cross_degree + 1. */
+TOBRIN_API void BSfitsfcvlg(bs_long num_curves, const bs_long *degrees, bs_long n,
+                            const double *coeffs, double tol, bs_long start_degree,
+                            bs_long passes, bs_long mode, bs_long *dmax, bs_long *cross_degree,
+                            double **result, bs_long *rc);
+/* Uniform B-spline surface (BSfreesf) through one-segment curves of any
+ * orders, u along the curves (order_along), v across (order_across).
+ * RC_UNSUPPORTED for a rational curve, RC_INVALID for a curve of several
+ * segments. */
+TOBRIN_API void BSfitsfbycv(bs_long num_curves, bspline_curve **curves, bs_long start_degree,
+                            bs_long passes, bs_long mode, double tol, bs_long order_along,
+                            bs_long order_across, bspline_surface **surface, bs_long *rc);
+
 BS_EXTERN_C_END
 
 #endif

@@ -23,6 +23,20 @@ TOBRIN_API void BSnumdenell(bs_long n_nodes, bs_long num_degree, bs_long den_deg
                             const double *samples, double *num_out, double *den_out,
                             bs_long *rc);
 
+/* Implicit polynomial f(x, y) = 0 (coefficients of the monomials of total
+ * degree <= *degree_out in graded order, a unit vector; coeffs_out holds
+ * N(degrees[1]) = (d + 1)(d + 2)/2 doubles) fitted to n points (x, y pairs)
+ * by total least squares, the lowest degree in degrees {dmin, dmax} whose
+ * first-order distances stay within tols {tol_x, tol_y} (dmax is accepted
+ * without the test); with too few points for the next degree an
+ * interpolating curve (errors 0).  alg_err and geo_err: {max, mean, rms} of
+ * |f| and of |f| / |grad f|.  option is passed to the monomial table.
+ * RC_UNSUPPORTED for dmin < 1 or dmax < dmin. */
+TOBRIN_API void BSapx_lseq2(bs_long n, const double *points, bs_long option,
+                            const bs_long degrees[2], const double tols[2], bs_long *degree_out,
+                            double *coeffs_out, double alg_err[3], double geo_err[3],
+                            bs_long *rc);
+
 BS_EXTERN_C_END
 
 #endif

@@ -1,7 +1,10 @@
 // Legendre patch to tensor B-spline control data: every v row of every
 // component is converted along u, the u-pole rows are transposed, and each
-// column of Legendre coefficients in v is converted along v.  Both passes
-// take plain Legendre coefficients.
+// column of Legendre coefficients in v is converted along v.  The v
+// coefficient k arrives divided by sqrt(2k + 1) (the RMS-normalised form of
+// the skinning fits) and is multiplied back in the transposition.
+#include <cmath>
+
 #include "common/bs_guard.hpp"
 #include "outside/varsell/vs_legendre.h"
 #include "tobrin/bases/legendre_bspline.h"
@@ -26,7 +29,7 @@ extern "C" void BSlgdbsplsf(bs_long du, bs_long dv, bs_long ndim, const double *
                 for (bs_long j = 0; j < nu; ++j)
                     for (bs_long k = 0; k <= dv; ++k)
                         t[c * (dv + 1) * nu + j * (dv + 1) + k] =
-                            first[c * (dv + 1) * nu + k * nu + j];
+                            first[c * (dv + 1) * nu + k * nu + j] * std::sqrt(2.0 * k + 1.0);
             BSlgdbspl(dv, nu * ndim, t.data(), order_v, tol, np_v, poles, rc);
         }
     }

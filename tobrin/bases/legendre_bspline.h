@@ -17,12 +17,14 @@ TOBRIN_API void BScnvlgdbs1(bs_long d, bs_long ndim, bs_long rational, const dou
  * a new B-spline curve. */
 TOBRIN_API void BSlgdbspst(bs_long d, bs_long ndim, bs_long rational, const double *lgd,
                            bs_long order, double tol, bspline_curve **curve, bs_long *rc);
-/* Legendre patch (ndim components) to tensor control data: pole (c, j, l)
- * at (c np_u + j) np_v + l of a new owned array. */
+/* Legendre patch (ndim components, the v coefficient k stored divided by
+ * sqrt(2k + 1)) to tensor control data: pole (c, j, l) at (c np_u + j) np_v
+ * + l of a new owned array. */
 TOBRIN_API void BSlgdbsplsf(bs_long du, bs_long dv, bs_long ndim, const double *lgd,
                             bs_long order_u, bs_long order_v, double tol, bs_long *np_u,
                             bs_long *np_v, double **poles, bs_long *rc);
-/* Legendre patch (plus a weight component when rational is 1) to a new
+/* Legendre patch (plus a weight component when rational is 1; v
+ * coefficients divided by sqrt(2k + 1) as for BSlgdbsplsf) to a new
  * B-spline surface. */
 TOBRIN_API void BSlgdbspsts(bs_long du, bs_long dv, bs_long ndim, bs_long rational,
                             const double *lgd, bs_long order_u, bs_long order_v, double tol,

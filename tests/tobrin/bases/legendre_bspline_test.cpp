@@ -97,7 +97,12 @@ TEST_F(LegendreBspline, SurfaceFromLegendrePatch) {
     for (bs_long rational : {0, 1}) {
         bspline_surface *sf = nullptr;
         bs_long rc = RC_OK;
-        BSlgdbspsts(du, dv, ndim, rational, lgd.data(), 4, 3, 1e-5, &sf, &rc);
+        // The v coefficients are passed divided by sqrt(2 j + 1).
+        std::vector<double> scaled = lgd;
+        for (int c = 0; c <= ndim; ++c)
+            for (int j = 0; j <= dv; ++j)
+                for (int i = 0; i <= du; ++i) scaled[c * blk + j * (du + 1) + i] /= std::sqrt(2.0 * j + 1);
+        BSlgdbspsts(du, dv, ndim, rational, scaled.data(), 4, 3, 1e-5, &sf, &rc);
         ASSERT_EQ(rc, RC_OK);
         double worst = 0.0;
         for (double u : {0.0, 0.3, 0.77, 1.0})
