@@ -43,6 +43,23 @@ TOBRIN_API void BSlgd2dv3d(bs_long degree, bs_long rational, const double *uv, b
                            double tol, bs_long *degree_out, bs_long *rational_out,
                            double **lgd_out, bs_long *rc);
 
+struct genus1_record; /* tobrin/implicit/conic_genus_branches.h */
+
+/* Rational Legendre space curve (ncomp numerator rows, then the denominator
+ * row W; *result allocated, (degree + 1)(ncomp + 1) doubles, BSdbgfree;
+ * *rational_out 1) of a genus-1 loop uv (RAT12 rows, else RC_INVALID) on a
+ * rational biquadratic patch (ncomp >= 3 numerator blocks of 3 x 3 power
+ * coefficients, then the denominator P(u) Q(v), P without linear term).  W
+ * has the roots of the loop's elliptic parametrisation; the numerators are
+ * fitted at 80 nodes and truncated within tol / 3, to degree 4 at least.
+ * RC_UNSUPPORTED for t0 >= 0, t1 <= 0 or a linear term of P; RC_INVALID for
+ * a denominator that is not a biquadratic product, a third numerator not
+ * divisible by Q, or P0 / P2 <= 0. */
+TOBRIN_API void BSlgd2dv3dt(bs_long ncomp, const double *patch, bs_long uv_rational,
+                            bs_long uv_degree, const double *uv, double tol,
+                            const struct genus1_record *curve, bs_long *degree_out,
+                            bs_long *rational_out, double **result, bs_long *rc);
+
 BS_EXTERN_C_END
 
 #endif

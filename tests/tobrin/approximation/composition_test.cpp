@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "outside/varsell/vs_core.h"
@@ -11,7 +12,9 @@
 #include "outside/varsell/vs_testing.h"
 #include "tobrin/approximation/patch_composition.h"
 #include "tobrin/approximation/rational_implicit_fits.h"
+#include "tobrin/bases/elliptic.h"
 #include "tobrin/bases/evaluation.h"
+#include "tobrin/implicit/conic_genus_branches.h"
 
 namespace {
 
@@ -28,6 +31,13 @@ double patch_row(const std::vector<double> &p, int du, int dv, int row, double u
     double val = 0;
     BShorn2(du, dv, p.data() + row * (du + 1) * (dv + 1), u, v, &val);
     return val;
+}
+
+int count_of_name(const char *name) {
+    int k = 0;
+    for (bs_long i = 0; i < VStest_trace_count(); ++i)
+        if (std::string(VStest_trace_name(i)) == name) ++k;
+    return k;
 }
 
 class Composition : public ::testing::Test {
@@ -292,6 +302,81 @@ TEST_F(Composition, DenominatorRootsRejected) {
         EXPECT_EQ(rc, k.code) << k.re.size();
         EXPECT_EQ(VStest_trace_count(), 1);
         EXPECT_EQ(num[0], 5.0);
+    }
+}
+
+// ---- genus-1 loops on rational biquadratic patches ---------------------------
+
+// Numerators 2u + v, u v - 1, (0.5 + u - 0.3 u^2)(1 + v^2) and the
+// denominator (1 + u^2)(1 + v^2), 3 x 3 power blocks (u^i v^j at 3 j + i).
+std::vector<double> genus_patch() {
+    std::vector<double> p(4 * 9, 0.0);
+    p[1] = 2, p[3] = 1;              // 2u + v
+    p[9 + 4] = 1, p[9 + 0] = -1;     // u v - 1
+    const double c[3] = {0.5, 1, -0.3};
+    for (int i = 0; i < 3; ++i) p[18 + i] = c[i], p[18 + 6 + i] = c[i];
+    p[27 + 0] = p[27 + 2] = p[27 + 6] = p[27 + 8] = 1;
+    return p;
+}
+
+TEST_F(Composition, GenusOneLoopOnABiquadraticPatch) {
+    double quartic[5] = {4, 0, -5, 0, 1}, quadratic[3] = {4, 0, -1};
+    genus1_record rec{4, quartic, 0.0, quadratic, -1.0, 1.0};
+    bs_long rc = RC_OK;
+    BSintgphiel(-M_PI / 2, M_PI / 2, 2, quadratic, 80, &rec.period, &rc);
+    ASSERT_EQ(rc, RC_OK);
+    const std::vector<double> p = genus_patch();
+    // RAT12 rows of degree 2: u and v numerators, then their denominators.
+    const double uv[12] = {0.3, 0.4, 0, -0.2, 0.5, 0.1, 1.5, 0.2, 0, 2, -0.3, 0};
+    bs_long degree = -1, rational = -1;
+    double *res = nullptr;
+    BSlgd2dv3dt(3, p.data(), 3, 2, uv, 1e-12, &rec, &degree, &rational, &res, &rc);
+    ASSERT_EQ(rc, RC_OK);
+    ASSERT_NE(res, nullptr);
+    EXPECT_EQ(rational, 1);
+    EXPECT_GE(degree, 4);
+    const int s = degree + 1;
+    for (int q = 0; q <= 30; ++q) {
+        const double t = -1 + q / 15.0;
+        double r[4], w = 0;
+        for (int k = 0; k < 4; ++k) BShornlgd(2, uv + 3 * k, t, &r[k]);
+        const double u = r[0] / r[2], v = r[1] / r[3];
+        BShornlgd(degree, res + 3 * s, t, &w);
+        const double den = patch_row(p, 2, 2, 3, u, v);
+        for (int c = 0; c < 3; ++c) {
+            double nv = 0;
+            BShornlgd(degree, res + c * s, t, &nv);
+            EXPECT_NEAR(nv / w, patch_row(p, 2, 2, c, u, v) / den, 1e-9) << c << " " << t;
+        }
+    }
+    BSdbgfree(res);
+}
+
+TEST_F(Composition, GenusOneStructuralTests) {
+    double quartic[5] = {4, 0, -5, 0, 1}, quadratic[3] = {4, 0, -1};
+    const double uv[12] = {0.3, 0.4, 0, -0.2, 0.5, 0.1, 1.5, 0.2, 0, 2, -0.3, 0};
+    struct Case {
+        double t0;
+        int edit; // 0 none, 1 linear term in P, 2 third numerator not divisible, 3 not a product
+        bs_long code_rat, code;
+    } cases[] = {{0.0, 0, 3, RC_UNSUPPORTED}, {-1, 1, 3, RC_UNSUPPORTED},
+                 {-1, 2, 3, RC_INVALID},      {-1, 3, 3, RC_INVALID},
+                 {-1, 0, 0, RC_INVALID}};
+    for (const Case &k : cases) {
+        genus1_record rec{4, quartic, 1.7, quadratic, k.t0, 1.0};
+        std::vector<double> p = genus_patch();
+        if (k.edit == 1) p[27 + 1] = 0.5, p[27 + 7] = 0.5;  // (1 + 0.5 u + u^2)(1 + v^2)
+        if (k.edit == 2) p[18 + 3] = 0.7;                    // a v term in the third numerator
+        if (k.edit == 3) p[27 + 4] = 0.9;                    // u v term breaks the product
+        VStest_trace_clear();
+        VStest_reset_alloc_count();
+        bs_long rc = -99, degree = -1, rational = -1;
+        double *res = nullptr;
+        BSlgd2dv3dt(3, p.data(), k.code_rat, 2, uv, 1e-10, &rec, &degree, &rational, &res, &rc);
+        EXPECT_EQ(rc, k.code) << k.t0 << " " << k.edit;
+        EXPECT_EQ(res, nullptr);
+        EXPECT_EQ(count_of_name("BSlgd2dv3dt"), 1);
+        if (k.t0 == 0.0) EXPECT_EQ(VStest_alloc_count(), 0);
     }
 }
 
