@@ -76,6 +76,23 @@ QUELLAN_API void BSvarcvoff(bspline_curve *curve, const void *w1, const void *w2
                             const void *w12, const void *w13, const void *w14,
                             bspline_curve **result, bs_long *rc);
 
+/* Offsets a chain of n component curves lying in the XY plane (each with
+ * its component index; joint_params the n + 1 chain parameters of the
+ * joints, joint_law_values the law's value at each) and joins the offset
+ * pieces into a chain again: each component is offset with the law over its
+ * share of the chain parameter (BSxycvoffwl) keeping its own parameter
+ * range; every joint is classified by the chain's turn (BSzigzag) and
+ * resolved by merging, cutting at the crossing or joining by an arc; a
+ * closed chain gets a closing joint.  pieces (room for 2 n curves, null on
+ * entry) receive the *num_pieces new curves with their component indexes.
+ * Pieces already made stay with the caller after a failure. */
+QUELLAN_API void BScmpcvofl1(bs_long n, bspline_curve **components, bs_long *component_index,
+                             bs_long side, double *normal, bs_short law_flag,
+                             bs_short closed_flag, double distance, double law_d1, double law_d2,
+                             double law_d3, double *joint_law_values, bs_long law_k1,
+                             bs_long law_k2, double *joint_params, bs_long *num_pieces,
+                             bspline_curve **pieces, bs_long *piece_index, bs_long *rc);
+
 BS_EXTERN_C_END
 
 #endif
