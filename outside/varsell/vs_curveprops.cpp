@@ -8,6 +8,7 @@
 #include "outside/varsell/vs_curveprops.h"
 #include "outside/varsell/vs_eval.h"
 #include "outside/varsell/vs_lines.h"
+#include "outside/varsell/vs_curveedit.h"
 
 extern "C" {
 
@@ -86,3 +87,60 @@ void BScvarrevc(const bspline_curve *curve, bs_long n, const double *params, dou
 }
 
 } // extern "C"
+
+// Tangent perpendicular to a direction: sign change of C'(t) . dir after the
+// foot of a given point, located by sampling and refined by bisection.
+extern "C" bs_short BScvnrpervc(const bspline_curve *curve, const double *point,
+                                const double *deriv, const double *dir, const double *normal,
+                                bs_short *found, double *t, double *pt, bs_long *rc) {
+    (void)deriv;
+    (void)normal;
+    if (!curve || !curve->knots || !point || !dir || !found || !t || !pt ||
+        curve->order < 2 || curve->num_poles < curve->order) {
+        *rc = RC_INVALID;
+        return 0;
+    }
+    *found = 0;
+    double t0 = 0.0, foot[3], dist = 0.0;
+    if (!BSmdstptcv(curve, point, &t0, foot, &dist, rc)) return 0;
+    const double hi = curve->knots[curve->num_poles];
+    const double lo = curve->knots[curve->order - 1];
+    const bs_long samples = 8 * (curve->num_poles - curve->order + 1);
+    auto g = [&](double s, double *v) {
+        double x[6];
+        if (!BScveval(curve, s, 1, x, rc)) return false;
+        *v = x[3] * dir[0] + x[4] * dir[1] + x[5] * dir[2];
+        return true;
+    };
+    double a = t0, ga = 0.0;
+    if (!g(a, &ga)) return 0;
+    const double step = (hi - lo) / (double)samples;
+    while (a < hi && step > 0.0) {
+        const double b = std::fmin(hi, a + step);
+        double gb = 0.0;
+        if (!g(b, &gb)) return 0;
+        if ((ga > 0.0) != (gb > 0.0) || gb == 0.0) {
+            double l = a, r = b, gl = ga;
+            for (int it = 0; it < 60; ++it) {
+                const double m = 0.5 * (l + r);
+                double gm = 0.0;
+                if (!g(m, &gm)) return 0;
+                if ((gm > 0.0) == (gl > 0.0) && gm != 0.0) {
+                    l = m;
+                    gl = gm;
+                } else {
+                    r = m;
+                }
+            }
+            *t = 0.5 * (l + r);
+            double x[3];
+            if (!BScveval(curve, *t, 0, x, rc)) return 0;
+            pt[0] = x[0], pt[1] = x[1], pt[2] = x[2];
+            *found = 1;
+            return 1;
+        }
+        a = b;
+        ga = gb;
+    }
+    return 1;
+}

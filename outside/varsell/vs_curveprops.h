@@ -41,6 +41,17 @@ VARSELL_API void BScvarrevc(const bspline_curve *curve, bs_long n, const double 
 VARSELL_API bs_short BStstcvfarc(const bspline_curve *curve, bs_short *is_arc, double *centre,
                                  double *radius, bspline_curve *work_arc, bs_long *rc);
 
+/* Curve point where the tangent becomes perpendicular to dir: from the
+ * parameter of the curve point nearest to point (deriv, the tangent there,
+ * is accepted for the caller's bookkeeping and not needed), the first sign
+ * change of C'(t) . dir up to the curve's end, found by sampling every span
+ * eight times and bisecting.  *found 1 with *t and pt (3 doubles) the point,
+ * 0 when the product keeps its sign; normal is not needed by the search.
+ * FALSE with RC_INVALID for null arguments, else the evaluator's codes. */
+VARSELL_API bs_short BScvnrpervc(const bspline_curve *curve, const double *point,
+                                 const double *deriv, const double *dir, const double *normal,
+                                 bs_short *found, double *t, double *pt, bs_long *rc);
+
 BS_EXTERN_C_END
 
 #endif
