@@ -37,5 +37,8 @@
 #include "quellan/operations/planes_quads.h"
 #include "quellan/operations/boxes_ranges.h"
 #include "quellan/operations/surface_split.h"
+#include "quellan/operations/surface_projection.h"
+#include "quellan/operations/intersection_box.h"
+#include "quellan/operations/curve_extension.h"
 
 #endif

@@ -1,0 +1,362 @@
+// Feet of perpendiculars by sign changes of (C - P) . C' on sampled spans
+// and bisection; curvature from the first two derivatives; joins of two
+// clamped curves at a knot of multiplicity order - 1 after order raising;
+// continuation by a span tangent to the end.
+#include "outside/varsell/vs_extend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "outside/varsell/vs_blossom.hpp"
+#include "outside/varsell/vs_core.h"
+#include "outside/varsell/vs_eval.h"
+#include "outside/varsell/vs_knots.h"
+#include "outside/varsell/vs_pieces.h"
+
+namespace {
+
+constexpr int kSamplesPerSpan = 16;
+constexpr int kBisections = 60;
+
+bool curve_ok(const bspline_curve *c) {
+    return c && c->poles && c->knots && c->order >= 1 && c->order <= vs::kMaxOrder &&
+           c->num_poles >= c->order && c->num_knots == c->num_poles + c->order &&
+           (!c->rational || c->weights) && c->knots[c->num_poles] > c->knots[c->order - 1];
+}
+
+double dot(const double *a, const double *b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// g(t) = (C(t) - P) . C'(t), with |C'| in *speed and the distance in *dist.
+bool foot_fn(const bspline_curve *c, const double *P, double t, double *g, double *speed,
+             double *dist, bs_long *rc) {
+    double d[6];
+    if (!BScveval(c, t, 1, d, rc)) return false;
+    const double w[3] = {d[0] - P[0], d[1] - P[1], d[2] - P[2]};
+    *g = dot(w, d + 3);
+    *speed = std::sqrt(dot(d + 3, d + 3));
+    *dist = std::sqrt(dot(w, w));
+    return true;
+}
+
+// A clamped owned copy of c (its full range through BSactivsplt) raised to
+// order k.
+bspline_curve *clamped_copy(const bspline_curve *c, bs_short k, bs_long *rc) {
+    bspline_curve *out = nullptr;
+    BSalloccv(c->order, c->num_poles + c->order, c->rational, 0, &out, rc);
+    if (*rc != RC_OK) return nullptr;
+    // BSalloccv sized knots for num_poles + order; the piece may need order more.
+    double *knots = static_cast<double *>(BSdbgralloc(out->knots, sizeof(double) * (size_t)(c->num_poles + 3 * c->order)));
+    if (!knots) {
+        bs_long r = RC_OK;
+        BSfreecv(&r, out);
+        *rc = RC_NO_MEMORY;
+        return nullptr;
+    }
+    out->knots = knots;
+    const double t0 = c->knots[c->order - 1], t1 = c->knots[c->num_poles];
+    const bs_short opt = 0;
+    if (!BSactivsplt(rc, c, &t0, &t1, out, &opt)) {
+        bs_long r = RC_OK;
+        BSfreecv(&r, out);
+        return nullptr;
+    }
+    if (k > out->order) {
+        const bs_short deg = (bs_short)(k - 1);
+        if (!BSupthe_deg(rc, out, &deg)) {
+            bs_long r = RC_OK;
+            BSfreecv(&r, out);
+            return nullptr;
+        }
+    }
+    return out;
+}
+
+// Reverses an owned clamped curve in place: poles backwards, knots
+// t -> a + b - t.
+void reverse(bspline_curve *c) {
+    const bs_long n = c->num_poles, m = c->num_knots;
+    for (bs_long i = 0; i < n / 2; ++i) {
+        for (int d = 0; d < 3; ++d) std::swap(c->poles[3 * i + d], c->poles[3 * (n - 1 - i) + d]);
+        if (c->rational) std::swap(c->weights[i], c->weights[n - 1 - i]);
+    }
+    const double ab = c->knots[c->order - 1] + c->knots[n];
+    for (bs_long i = 0; i < m / 2; ++i) std::swap(c->knots[i], c->knots[m - 1 - i]);
+    for (bs_long i = 0; i < m; ++i) c->knots[i] = ab - c->knots[i];
+}
+
+double end_gap(const bspline_curve *a, bool a_end, const bspline_curve *b, bool b_end) {
+    const bs_long ia = a_end ? a->num_poles - 1 : 0, ib = b_end ? b->num_poles - 1 : 0;
+    const double wa = a->rational ? a->weights[ia] : 1.0, wb = b->rational ? b->weights[ib] : 1.0;
+    const double *p = a->poles + 3 * ia, *q = b->poles + 3 * ib;
+    return std::hypot(p[0] / wa - q[0] / wb, p[1] / wa - q[1] / wb, p[2] / wa - q[2] / wb);
+}
+
+struct Owned {
+    bspline_curve *c = nullptr;
+    ~Owned() {
+        bs_long r = RC_OK;
+        BSfreecv(&r, c);
+    }
+};
+
+} // namespace
+
+extern "C" {
+
+bs_short BSperpa(bs_long *rc, const bspline_curve *curve, const double *point, const double *,
+                 bs_short *count, double *t, double *aux) {
+    if (!curve_ok(curve) || !point || !count || !t || !std::isfinite(point[0]) ||
+        !std::isfinite(point[1]) || !std::isfinite(point[2])) {
+        *rc = RC_INVALID;
+        return FALSE;
+    }
+    *count = 0;
+    const double tol = BSparameters[BSTOLPAR_dist_tol];
+    const bs_long k = curve->order, n = curve->num_poles;
+    const double *kn = curve->knots;
+    const double t0 = kn[k - 1], t1 = kn[n], same = 1e-9 * (t1 - t0);
+    bs_long found = 0;
+    double best_t = 0.0, best_d = -1.0, last = 0.0;
+    auto take = [&](double tt) {
+        if (found > 0 && std::fabs(tt - last) <= same) return true;
+        double g = 0, sp = 0, d = 0;
+        if (!foot_fn(curve, point, tt, &g, &sp, &d, rc)) return false;
+        ++found;
+        last = tt;
+        if (best_d < 0.0 || d < best_d) best_d = d, best_t = tt;
+        return true;
+    };
+    double g = 0, sp = 0, d = 0;
+    if (!foot_fn(curve, point, t0, &g, &sp, &d, rc)) return FALSE;
+    if (std::fabs(g) <= tol * sp && !take(t0)) return FALSE;
+    double ta = t0, ga = g;
+    for (bs_long s = k - 1; s < n; ++s) {
+        const double a = kn[s], b = kn[s + 1];
+        if (!(b > a)) continue;
+        for (int i = 1; i <= kSamplesPerSpan; ++i) {
+            const double tb = i == kSamplesPerSpan ? b : a + (b - a) * i / kSamplesPerSpan;
+            double gb = 0, sb = 0, db = 0;
+            if (!foot_fn(curve, point, tb, &gb, &sb, &db, rc)) return FALSE;
+            if (gb == 0.0 && tb < t1) {
+                if (!take(tb)) return FALSE;
+            } else if ((ga < 0.0 && gb > 0.0) || (ga > 0.0 && gb < 0.0)) {
+                double lo = ta, hi = tb, glo = ga;
+                for (int it = 0; it < kBisections; ++it) {
+                    const double m = 0.5 * (lo + hi);
+                    double gm = 0, sm = 0, dm = 0;
+                    if (!foot_fn(curve, point, m, &gm, &sm, &dm, rc)) return FALSE;
+                    if ((gm < 0.0) == (glo < 0.0))
+                        lo = m, glo = gm;
+                    else
+                        hi = m;
+                }
+                if (!take(0.5 * (lo + hi))) return FALSE;
+            }
+            ta = tb, ga = gb, sp = sb;
+        }
+    }
+    if (std::fabs(ga) <= tol * sp && !take(t1)) return FALSE;
+    *count = (bs_short)std::min<bs_long>(found, 32767);
+    if (found > 0) {
+        *t = best_t;
+        if (aux) *aux = best_d;
+    }
+    return TRUE;
+}
+
+bs_short BSrdcencrcv(bs_long *rc, const bspline_curve *curve, const double *t, double *point,
+                     double *tangent, double *normal, double *curvature, double *radius,
+                     double *centre, double *binormal) {
+    if (!curve_ok(curve) || !t || !point || !tangent || !normal || !curvature || !radius ||
+        !centre || !binormal || !std::isfinite(*t)) {
+        *rc = RC_INVALID;
+        return FALSE;
+    }
+    double d[9];
+    if (!BScveval(curve, *t, 2, d, rc)) return FALSE;
+    const double *d1 = d + 3, *d2 = d + 6;
+    const double sp = std::sqrt(dot(d1, d1));
+    if (!(sp > BSparameters[BSTOLPAR_zero_tol])) {
+        *rc = RC_ZERO_LENGTH;
+        return FALSE;
+    }
+    double b[3] = {d1[1] * d2[2] - d1[2] * d2[1], d1[2] * d2[0] - d1[0] * d2[2], d1[0] * d2[1] - d1[1] * d2[0]};
+    const double lb = std::sqrt(dot(b, b));
+    const double kappa = lb / (sp * sp * sp);
+    if (!(kappa > BSparameters[BSTOLPAR_zero_tol] * sp) || !std::isfinite(kappa)) {
+        *rc = RC_INVALID;
+        return FALSE;
+    }
+    for (int c = 0; c < 3; ++c) {
+        point[c] = d[c];
+        tangent[c] = d1[c] / sp;
+        binormal[c] = b[c] / lb;
+    }
+    normal[0] = binormal[1] * tangent[2] - binormal[2] * tangent[1];
+    normal[1] = binormal[2] * tangent[0] - binormal[0] * tangent[2];
+    normal[2] = binormal[0] * tangent[1] - binormal[1] * tangent[0];
+    *curvature = kappa;
+    *radius = 1.0 / kappa;
+    for (int c = 0; c < 3; ++c) centre[c] = point[c] + *radius * normal[c];
+    return TRUE;
+}
+
+void BSmvecsclr(bs_long *rc, double scalar, const double *v, double *out) {
+    if (!v || !out) {
+        *rc = RC_INVALID;
+        return;
+    }
+    for (int c = 0; c < 3; ++c) out[c] = scalar * v[c];
+}
+
+bs_short BSmerge_cv(bs_long *rc, const bspline_curve *first, const bspline_curve *second,
+                    bspline_curve *out) {
+    if (!curve_ok(first) || !curve_ok(second) || !out || !out->poles || !out->knots ||
+        first->order < 2 || second->order < 2) {
+        *rc = RC_INVALID;
+        return FALSE;
+    }
+    const bool rational = first->rational || second->rational;
+    if (rational && !out->weights) {
+        *rc = RC_INVALID;
+        return FALSE;
+    }
+    const bs_short k = std::max(first->order, second->order);
+    Owned A, B;
+    A.c = clamped_copy(first, k, rc);
+    if (!A.c) return FALSE;
+    B.c = clamped_copy(second, k, rc);
+    if (!B.c) return FALSE;
+    // Orient the parts so that the first's end meets the second's start.
+    const double tol = BSparameters[BSTOLPAR_dist_tol];
+    if (end_gap(A.c, true, B.c, false) > tol) {
+        if (end_gap(A.c, false, B.c, false) <= tol) {
+            reverse(A.c);
+        } else if (end_gap(A.c, true, B.c, true) <= tol) {
+            reverse(B.c);
+        } else if (end_gap(A.c, false, B.c, true) <= tol) {
+            reverse(A.c);
+            reverse(B.c);
+        }
+    }
+    const bs_long na = A.c->num_poles, nb = B.c->num_poles, n = na + nb - 1;
+    auto weight = [](const bspline_curve *c, bs_long i) { return c->rational ? c->weights[i] : 1.0; };
+    const double wa = weight(A.c, na - 1), wb = weight(B.c, 0);
+    const double scale = wa / wb;
+    const double shift = A.c->knots[na] - B.c->knots[k - 1];
+    try {
+        vs::Vec<double> poles(3 * (size_t)n), weights((size_t)n), knots((size_t)(n + k));
+        for (bs_long i = 0; i < na - 1; ++i) {
+            for (int c = 0; c < 3; ++c) poles[3 * i + c] = A.c->poles[3 * i + c];
+            weights[(size_t)i] = weight(A.c, i);
+        }
+        double J[3];
+        for (int c = 0; c < 3; ++c)
+            J[c] = 0.5 * (A.c->poles[3 * (na - 1) + c] / wa + B.c->poles[c] / wb);
+        for (int c = 0; c < 3; ++c) poles[3 * (na - 1) + c] = wa * J[c];
+        weights[(size_t)(na - 1)] = wa;
+        for (bs_long i = 1; i < nb; ++i) {
+            const bs_long o = na - 1 + i;
+            for (int c = 0; c < 3; ++c) poles[3 * o + c] = scale * B.c->poles[3 * i + c];
+            weights[(size_t)o] = scale * weight(B.c, i);
+        }
+        bs_long m = 0;
+        for (bs_long i = 0; i < na + k - 1; ++i) knots[(size_t)m++] = A.c->knots[i];
+        for (bs_long i = k; i < nb + k; ++i) knots[(size_t)m++] = B.c->knots[i] + shift;
+        std::memcpy(out->poles, poles.data(), sizeof(double) * 3 * (size_t)n);
+        std::memcpy(out->knots, knots.data(), sizeof(double) * (size_t)(n + k));
+        if (rational) std::memcpy(out->weights, weights.data(), sizeof(double) * (size_t)n);
+    } catch (...) {
+        *rc = RC_NO_SCRATCH;
+        return FALSE;
+    }
+    out->order = k;
+    out->num_poles = n;
+    out->num_knots = n + k;
+    out->rational = rational ? 1 : 0;
+    if (!rational) out->weights = nullptr;
+    out->periodic = 0;
+    out->non_uniform = 1;
+    out->planar = first->planar && second->planar ? 1 : 0;
+    out->num_boundaries = 0;
+    out->boundaries = nullptr;
+    const double *p0 = out->poles, *p1 = out->poles + 3 * (n - 1);
+    const double w0 = rational ? out->weights[0] : 1.0, w1 = rational ? out->weights[n - 1] : 1.0;
+    const double gap = std::hypot(p0[0] / w0 - p1[0] / w1, p0[1] / w0 - p1[1] / w1, p0[2] / w0 - p1[2] / w1);
+    out->phy_closed = gap <= BSparameters[BSTOLPAR_dist_tol] ? 1 : 0;
+    return TRUE;
+}
+
+bs_short BSchgcvewlr(const bspline_curve *in, bspline_curve *out, bs_short selector, bs_long *rc) {
+    if (!curve_ok(in) || !out) {
+        *rc = RC_INVALID;
+        return FALSE;
+    }
+    if (in != out && !BScv_copy(rc, in, out)) return FALSE;
+    if (!out->rational) return TRUE;
+    const double w = out->weights[selector == 0 ? 0 : out->num_poles - 1];
+    if (!(std::fabs(w) > BSparameters[BSTOLPAR_zero_tol])) {
+        *rc = RC_WEIGHT_TOO_SMALL;
+        return FALSE;
+    }
+    for (bs_long i = 0; i < out->num_poles; ++i) {
+        out->weights[i] /= w;
+        for (int c = 0; c < 3; ++c) out->poles[3 * i + c] /= w;
+    }
+    return TRUE;
+}
+
+bs_short BSpolyxttpt(bs_long *rc, const bspline_curve *curve, const double *end_point,
+                     const double *target, bspline_curve *out) {
+    if (!curve_ok(curve) || curve->order < 2 || !end_point || !target || !out) {
+        *rc = RC_INVALID;
+        return FALSE;
+    }
+    const bs_long k = curve->order;
+    const double t0 = curve->knots[k - 1], t1 = curve->knots[curve->num_poles];
+    double a[6], b[6];
+    if (!BScveval(curve, t0, 1, a, rc) || !BScveval(curve, t1, 1, b, rc)) return FALSE;
+    auto d2 = [](const double *p, const double *q) {
+        return (p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) + (p[2] - q[2]) * (p[2] - q[2]);
+    };
+    const bool at_start = d2(end_point, a) < d2(end_point, b);
+    const double *E = at_start ? a : b;
+    double T[3] = {E[3], E[4], E[5]};
+    if (at_start) T[0] = -T[0], T[1] = -T[1], T[2] = -T[2];
+    const double speed = std::sqrt(dot(T, T));
+    const double L = std::sqrt(d2(target, E));
+    if (!(speed > BSparameters[BSTOLPAR_zero_tol]) || !(L > BSparameters[BSTOLPAR_dist_tol])) {
+        *rc = RC_INVALID;
+        return FALSE;
+    }
+    // The added span from the end E to the target, poles in the direction
+    // of travel away from the curve.
+    double Q[3 * vs::kMaxOrder];
+    for (int c = 0; c < 3; ++c) Q[c] = E[c];
+    if (k == 2) {
+        for (int c = 0; c < 3; ++c) Q[3 + c] = target[c];
+    } else {
+        for (int c = 0; c < 3; ++c) Q[3 + c] = E[c] + L / (k - 1) * T[c] / speed;
+        for (bs_long j = 2; j < k; ++j)
+            for (int c = 0; c < 3; ++c)
+                Q[3 * j + c] = Q[3 + c] + double(j - 1) / double(k - 2) * (target[c] - Q[3 + c]);
+    }
+    const double dt = L / speed; // the added span's start speed equals the end speed
+    double poles[3 * vs::kMaxOrder], knots[2 * vs::kMaxOrder];
+    bspline_curve ext{};
+    ext.order = (bs_short)k;
+    ext.num_poles = k;
+    ext.num_knots = 2 * k;
+    ext.poles = poles;
+    ext.knots = knots;
+    for (bs_long j = 0; j < k; ++j) {
+        const bs_long src = at_start ? k - 1 - j : j;
+        for (int c = 0; c < 3; ++c) poles[3 * j + c] = Q[3 * src + c];
+        knots[j] = at_start ? t0 - dt : t1;
+        knots[k + j] = at_start ? t0 : t1 + dt;
+    }
+    return at_start ? BSmerge_cv(rc, &ext, curve, out) : BSmerge_cv(rc, curve, &ext, out);
+}
+
+} // extern "C"
