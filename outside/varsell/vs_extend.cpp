@@ -210,8 +210,79 @@ void BSmvecsclr(bs_long *rc, double scalar, const double *v, double *out) {
     for (int c = 0; c < 3; ++c) out[c] = scalar * v[c];
 }
 
+namespace {
+
+bs_short join_curves(bs_long *rc, const bspline_curve *first, const bspline_curve *second,
+                     bspline_curve *out, bool orient);
+
+} // namespace
+
 bs_short BSmerge_cv(bs_long *rc, const bspline_curve *first, const bspline_curve *second,
                     bspline_curve *out) {
+    return join_curves(rc, first, second, out, true);
+}
+
+bs_short BScomb2cvs(const bspline_curve *first, const bspline_curve *second, bspline_curve *out,
+                    bs_long *rc) {
+    return join_curves(rc, first, second, out, false);
+}
+
+bs_short BSchgcvewts(const bspline_curve *in, bspline_curve *out, bs_long *rc) {
+    return BSchgcvewlr(in, out, 0, rc);
+}
+
+bs_short BSpoly_ext(bs_long *rc, const bspline_curve *curve, const bs_short *end,
+                    bspline_curve *out) {
+    if (!curve_ok(curve) || !end || !out || !out->poles || !out->knots ||
+        (curve->rational && !out->weights)) {
+        *rc = RC_INVALID;
+        return FALSE;
+    }
+    const bs_long k = curve->order;
+    bs_long s = *end ? curve->num_poles - 1 : k - 1;
+    const double *t = curve->knots;
+    while (!(t[s + 1] > t[s])) s += *end ? -1 : 1; // a non-empty span
+    const double a = t[s], b = t[s + 1], c = *end ? b + (b - a) : a - (b - a);
+    const double lo = *end ? a : c, hi = *end ? c : b;
+    double args[vs::kMaxOrder], w[vs::kMaxOrder], tmp[vs::kMaxOrder], q[4 * vs::kMaxOrder];
+    const double *P = curve->poles + 3 * (s - k + 1);
+    const double *W = curve->rational ? curve->weights + (s - k + 1) : nullptr;
+    for (bs_long j = 0; j < k; ++j) {
+        for (bs_long l = 0; l < k - 1; ++l) args[l] = l < k - 1 - j ? lo : hi;
+        vs::blossom_weights(k, t, s, args, w, tmp);
+        double h[4] = {0, 0, 0, 0};
+        for (bs_long l = 0; l < k; ++l) {
+            for (int d = 0; d < 3; ++d) h[d] += w[l] * P[3 * l + d];
+            if (W) h[3] += w[l] * W[l];
+        }
+        for (int d = 0; d < 4; ++d) q[4 * j + d] = h[d];
+    }
+    for (bs_long j = 0; j < k; ++j) {
+        for (int d = 0; d < 3; ++d) out->poles[3 * j + d] = q[4 * j + d];
+        if (W) out->weights[j] = q[4 * j + 3];
+        out->knots[j] = lo;
+        out->knots[k + j] = hi;
+    }
+    out->order = (bs_short)k;
+    out->num_poles = k;
+    out->num_knots = 2 * k;
+    out->rational = curve->rational ? 1 : 0;
+    if (!curve->rational) out->weights = nullptr;
+    out->periodic = 0;
+    out->non_uniform = 0;
+    out->planar = curve->planar;
+    out->phy_closed = 0;
+    out->num_boundaries = 0;
+    out->boundaries = nullptr;
+    return TRUE;
+}
+
+} // extern "C"
+
+namespace {
+
+bs_short join_curves(bs_long *rc, const bspline_curve *first, const bspline_curve *second,
+                     bspline_curve *out, bool orient) {
     if (!curve_ok(first) || !curve_ok(second) || !out || !out->poles || !out->knots ||
         first->order < 2 || second->order < 2) {
         *rc = RC_INVALID;
@@ -230,7 +301,7 @@ bs_short BSmerge_cv(bs_long *rc, const bspline_curve *first, const bspline_curve
     if (!B.c) return FALSE;
     // Orient the parts so that the first's end meets the second's start.
     const double tol = BSparameters[BSTOLPAR_dist_tol];
-    if (end_gap(A.c, true, B.c, false) > tol) {
+    if (orient && end_gap(A.c, true, B.c, false) > tol) {
         if (end_gap(A.c, false, B.c, false) <= tol) {
             reverse(A.c);
         } else if (end_gap(A.c, true, B.c, true) <= tol) {
@@ -287,6 +358,10 @@ bs_short BSmerge_cv(bs_long *rc, const bspline_curve *first, const bspline_curve
     out->phy_closed = gap <= BSparameters[BSTOLPAR_dist_tol] ? 1 : 0;
     return TRUE;
 }
+
+} // namespace
+
+extern "C" {
 
 bs_short BSchgcvewlr(const bspline_curve *in, bspline_curve *out, bs_short selector, bs_long *rc) {
     if (!curve_ok(in) || !out) {

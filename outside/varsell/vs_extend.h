@@ -60,6 +60,23 @@ VARSELL_API bs_short BSchgcvewlr(const bspline_curve *in, bspline_curve *out, bs
 VARSELL_API bs_short BSpolyxttpt(bs_long *rc, const bspline_curve *curve, const double *end_point,
                                  const double *target, bspline_curve *out);
 
+/* Joins second to the end of first as given (no reversal): BSmerge_cv's
+ * join, the second's parameters shifted to start at the first's end (no
+ * shift when they already do). */
+VARSELL_API bs_short BScomb2cvs(const bspline_curve *first, const bspline_curve *second,
+                                bspline_curve *out, bs_long *rc);
+/* BSchgcvewlr with selector 0: the weights of a rational curve divided by
+ * its first weight. */
+VARSELL_API bs_short BSchgcvewts(const bspline_curve *in, bspline_curve *out, bs_long *rc);
+/* The polynomial of one span of the curve (its last span for *end nonzero,
+ * its first for 0) continued by the span's own parameter length beyond that
+ * end: out is one Bezier span of the curve's order over [a, b + (b - a)]
+ * (or [a - (b - a), b]), its poles the blossoms of the span's piece, so it
+ * equals the curve over the span.  out has room for order poles (weights)
+ * and 2 order knots. */
+VARSELL_API bs_short BSpoly_ext(bs_long *rc, const bspline_curve *curve, const bs_short *end,
+                                bspline_curve *out);
+
 BS_EXTERN_C_END
 
 #endif

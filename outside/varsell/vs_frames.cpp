@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "outside/varsell/vs_core.h"
+#include "outside/varsell/vs_lines.h"
 
 namespace {
 

@@ -28,6 +28,13 @@ QUELLAN_API void BSpolyxttsf(const bspline_curve *curve, const double *pick,
                              const bspline_surface *surface, const double *aim_point,
                              bspline_curve *out, bs_long *rc);
 
+/* Both curves extended at the ends named by ends (0 the start, else the
+ * end) until they meet seen along view, trimmed there into out1 and out2,
+ * whose meeting ends are made one point. */
+QUELLAN_API void BSplyx2cv3d(const bspline_curve *curve1, const bspline_curve *curve2,
+                             const double *view, const bs_long *ends, bspline_curve *out1,
+                             bspline_curve *out2, bs_long *rc);
+
 BS_EXTERN_C_END
 
 #endif
