@@ -40,5 +40,6 @@
 #include "quellan/operations/surface_projection.h"
 #include "quellan/operations/intersection_box.h"
 #include "quellan/operations/curve_extension.h"
+#include "quellan/operations/curve_distance.h"
 
 #endif
