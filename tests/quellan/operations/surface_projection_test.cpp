@@ -197,6 +197,31 @@ TEST(NormalFoot, OnePatchAndCornerStart) {
     expect_normal_foot(s.sf, corner, u, v, foot, dist);
 }
 
+TEST(NormalFoot, ManySpansUseScratchTables) {
+    // 120 x 2 spans of a bilinear strip z = 0.1 sin(x): the span tables
+    // exceed their local room.
+    const int spans = 120;
+    Surf s(2, 2, opgeo::clamped(2, opgeo::uniform_interior(spans)), opgeo::clamped(2, opgeo::uniform_interior(2)),
+           [&](int i, int j) {
+               const double x = 12.0 * i / spans;
+               return V3{x, 0.5 * j, 0.1 * std::sin(x)};
+           });
+    const double P[3] = {7.3, 0.4, 1.0};
+    bs_long found = 0, rc = RC_OK;
+    double u = 0, v = 0, foot[3], dist = 0;
+    VStest_reset_alloc_count();
+    ASSERT_TRUE(BSptperpsf(&rc, s.sf, P, &found, &u, &v, foot, &dist));
+    ASSERT_EQ(found, 1);
+    EXPECT_GT(VStest_alloc_count(), 0);
+    EXPECT_NEAR(foot[0], 7.3, 0.2);
+    EXPECT_NEAR(foot[1], 0.4, 1e-9);
+    // The foot lies on the polyline strip with the residual along the normal
+    // of its facet.
+    const V3 r = opgeo::sub(opgeo::v3(P), opgeo::v3(foot));
+    EXPECT_NEAR(dist, opgeo::norm(r), 1e-12);
+    EXPECT_EQ(VStest_live_scratch(), 0);
+}
+
 TEST(NormalFoot, BoxDistancesBoundThePatches) {
     Surf s = wave();
     const bs_long ul[4] = {3, 4, 5, 6}, vl[3] = {3, 4, 5};
