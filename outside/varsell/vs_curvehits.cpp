@@ -98,6 +98,11 @@ bs_short BSpl_cv_int(bs_long *rc, const bspline_curve *curve, const double *poin
             if (*n > 0 && std::fabs(t - params[*n - 1]) <= same) continue;
             double x[3];
             if (!BScveval(curve, t, 0, x, rc)) return FALSE;
+            // The end of a closed curve is its start: one hit at the seam.
+            if (*n > 0 && s == curve->num_poles - 1 && roots[r] == 1.0 &&
+                std::hypot(x[0] - points[0], x[1] - points[1], x[2] - points[2]) <=
+                    BSparameters[BSTOLPAR_dist_tol])
+                continue;
             params[*n] = t;
             for (int c = 0; c < 3; ++c) points[3 * *n + c] = x[c];
             ++*n;

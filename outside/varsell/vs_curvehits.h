@@ -25,7 +25,8 @@ VARSELL_API bs_short BScvnodpts(const bspline_curve *curve, bs_short option, bs_
 /* The points where the curve crosses or touches the plane through point
  * with the normal: per span, the real roots in [0, 1] of the span's
  * polynomial (X w - point w) . normal (BSspnpow01, BSpoly3), in increasing
- * parameter, a root shared by two spans once; a span lying in the plane
+ * parameter, a root shared by two spans once (and the seam of a closed
+ * curve once); a span lying in the plane
  * gives none.  At most num_poles hits are written (the room of points, at 3
  * doubles each, and params).  *aux_count is set to 0 and aux1, aux2 (may be
  * null) are not written.  TRUE. */

@@ -117,9 +117,10 @@ bs_short BSperpa(bs_long *rc, const bspline_curve *curve, const double *point, c
     const double *kn = curve->knots;
     const double t0 = kn[k - 1], t1 = kn[n], same = 1e-9 * (t1 - t0);
     bs_long found = 0;
-    double best_t = 0.0, best_d = -1.0, last = 0.0;
+    double best_t = 0.0, best_d = -1.0, last = 0.0, first_t = 0.0;
     auto take = [&](double tt) {
         if (found > 0 && std::fabs(tt - last) <= same) return true;
+        if (found == 0) first_t = tt;
         double g = 0, sp = 0, d = 0;
         if (!foot_fn(curve, point, tt, &g, &sp, &d, rc)) return false;
         ++found;
@@ -156,7 +157,16 @@ bs_short BSperpa(bs_long *rc, const bspline_curve *curve, const double *point, c
             ta = tb, ga = gb, sp = sb;
         }
     }
-    if (std::fabs(ga) <= tol * sp && !take(t1)) return FALSE;
+    // The end of a closed curve is its start: a foot there is counted once.
+    double p0[3], p1[3];
+    if (!BScveval(curve, t0, 0, p0, rc) || !BScveval(curve, t1, 0, p1, rc)) return FALSE;
+    const bool seam = std::hypot(p0[0] - p1[0], p0[1] - p1[1], p0[2] - p1[2]) <= tol;
+    if (std::fabs(ga) <= tol * sp && !(seam && found > 0 && first_t == t0) && !take(t1)) return FALSE;
+    if (seam && found > 1 && first_t == t0) {
+        double pl[3];
+        if (!BScveval(curve, last, 0, pl, rc)) return FALSE;
+        if (std::hypot(pl[0] - p0[0], pl[1] - p0[1], pl[2] - p0[2]) <= tol) --found;
+    }
     *count = (bs_short)std::min<bs_long>(found, 32767);
     if (found > 0) {
         *t = best_t;

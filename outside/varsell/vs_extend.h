@@ -14,7 +14,7 @@ BS_EXTERN_C_BEGIN
 /* Feet of the perpendiculars from point to the curve: the parameters in
  * the range where (C(t) - point) . C'(t) changes sign or vanishes (within
  * dist_tol |C'|), refined by bisection; at a range end only where it
- * vanishes.  *count the number found (0 when none), *t the parameter of the
+ * vanishes (the seam of a closed curve counts once).  *count the number found (0 when none), *t the parameter of the
  * nearest foot and *aux (may be null) its distance.  point2 is accepted and
  * not read.  TRUE. */
 VARSELL_API bs_short BSperpa(bs_long *rc, const bspline_curve *curve, const double *point,
