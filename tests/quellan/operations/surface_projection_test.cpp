@@ -222,6 +222,21 @@ TEST(NormalFoot, ManySpansUseScratchTables) {
     EXPECT_EQ(VStest_live_scratch(), 0);
 }
 
+TEST(NormalFoot, HighOrdersNeedNoFixedRoom) {
+    // Order 18 in u: a tilted plane z = 0.2 x with its poles spread along u.
+    const int k = 18;
+    Surf s(k, 2, opgeo::clamped(k, {}), opgeo::clamped(2, {}), [&](int i, int j) {
+        const double x = double(i) / (k - 1);
+        return V3{x, double(j), 0.2 * x};
+    });
+    const double P[3] = {0.5, 0.5, 1.0};
+    bs_long found = 0, rc = RC_OK;
+    double u = 0, v = 0, foot[3], dist = 0;
+    ASSERT_TRUE(BSptperpsf(&rc, s.sf, P, &found, &u, &v, foot, &dist));
+    ASSERT_EQ(found, 1);
+    expect_normal_foot(s.sf, P, u, v, foot, dist);
+}
+
 TEST(NormalFoot, BoxDistancesBoundThePatches) {
     Surf s = wave();
     const bs_long ul[4] = {3, 4, 5, 6}, vl[3] = {3, 4, 5};

@@ -89,6 +89,28 @@ TEST(TwoCurveExtension, CurvedEndsAreContinuedPolynomially) {
     }
 }
 
+TEST(TwoCurveExtension, HighOrderStraightCurves) {
+    // Order 26: the straight extension has 26 poles and 52 knots.
+    const int k = 26;
+    std::vector<V3> pa, pb;
+    for (int i = 0; i < k; ++i) {
+        pa.push_back({double(i) / (k - 1), 0, 0});
+        pb.push_back({3, -2 + double(i) / (k - 1), 0});
+    }
+    Curve A(k, opgeo::clamped(k, {}), pa), B(k, opgeo::clamped(k, {}), pb);
+    bs_long rc = RC_OK;
+    const double view[3] = {0, 0, 1};
+    const bs_long ends[2] = {1, 1};
+    // Outputs with room for order 26.
+    Curve r1(k, std::vector<double>(200 + k, 0.0), std::vector<V3>(200, V3{0, 0, 0}));
+    Curve r2(k, std::vector<double>(200 + k, 0.0), std::vector<V3>(200, V3{0, 0, 0}));
+    BSplyx2cv3d(A.cv, B.cv, view, ends, r1.cv, r2.cv, &rc);
+    ASSERT_EQ(rc, RC_OK);
+    const V3 m = opgeo::eval(r1.cv, r1.cv->knots[r1.cv->num_poles]);
+    EXPECT_LT(opgeo::norm(opgeo::sub(m, V3{3, 0, 0})), 1e-6);
+    EXPECT_EQ(VStest_live_scratch(), 0);
+}
+
 TEST(TwoCurveExtension, ParallelAndClosedCurvesFail) {
     Curve A = segment({0, 0, 0}, {1, 0, 0}), B = segment({0, 1, 0}, {1, 1, 0});
     Curve closed(2, {0, 0, 0.5, 1, 1}, {{0, 0, 0}, {1, 0, 0}, {0, 0, 0}});
