@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "outside/varsell/vs_core.h"
-#include "outside/varsell/vs_lines.h"
 
 namespace {
 
