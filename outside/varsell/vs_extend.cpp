@@ -237,10 +237,6 @@ bs_short BScomb2cvs(const bspline_curve *first, const bspline_curve *second, bsp
     return join_curves(rc, first, second, out, false);
 }
 
-bs_short BSchgcvewts(const bspline_curve *in, bspline_curve *out, bs_long *rc) {
-    return BSchgcvewlr(in, out, 0, rc);
-}
-
 bs_short BSpoly_ext(bs_long *rc, const bspline_curve *curve, const bs_short *end,
                     bspline_curve *out) {
     if (!curve_ok(curve) || !end || !out || !out->poles || !out->knots ||

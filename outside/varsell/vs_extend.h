@@ -65,9 +65,6 @@ VARSELL_API bs_short BSpolyxttpt(bs_long *rc, const bspline_curve *curve, const 
  * shift when they already do). */
 VARSELL_API bs_short BScomb2cvs(const bspline_curve *first, const bspline_curve *second,
                                 bspline_curve *out, bs_long *rc);
-/* BSchgcvewlr with selector 0: the weights of a rational curve divided by
- * its first weight. */
-VARSELL_API bs_short BSchgcvewts(const bspline_curve *in, bspline_curve *out, bs_long *rc);
 /* The polynomial of one span of the curve (its last span for *end nonzero,
  * its first for 0) continued by the span's own parameter length beyond that
  * end: out is one Bezier span of the curve's order over [a, b + (b - a)]

@@ -19,6 +19,7 @@
 #include "outside/varsell/vs_lines.h"
 #include "outside/varsell/vs_pieces.h"
 #include "outside/varsell/vs_spans.h"
+#include "outside/varsell/vs_weights.h"
 #include "quellan/operations/curve_extension.h"
 #include "quellan/operations/internal.hpp"
 
@@ -94,7 +95,10 @@ bool extend(const bspline_curve *C, bool at_end, Work &L, bspline_curve *E, bs_l
         const bs_short end = at_end ? 1 : 0;
         if (!BSpoly_ext(rc, C, &end, E)) return false;
     }
-    if (E->rational && !BSchgcvewts(E, E, rc)) return false;
+    if (E->rational) {
+        BSchgcvewts(E, E, rc);
+        if (*rc != RC_OK) return false;
+    }
     return true;
 }
 
