@@ -29,6 +29,20 @@ QUELLAN_API void BSapcnvcvac(const bspline_curve *curve, const double *normal,
 QUELLAN_API void BSapcmsqdst(bs_long n, const double *points, const double *weights,
                              double *result, bs_long *rc);
 
+/* Tangent-continuous chain of lines and conic arcs (shape factor
+ * conic_rho) through the n >= 3 points, in order.  mode nonzero: the plain
+ * chain (spans between points turning to one side are arcs, straight
+ * stretches lines); mode 0: side-change lines become conic arcs and the
+ * corners between straight stretches get conic fillets set back by
+ * setback (at most half of either stretch) from the corner.  *elements
+ * (BSdbgalloc) holds *element_count records by value, each with its own
+ * pole, knot and (for arcs) weight arrays (BSdbgalloc); the caller frees
+ * the arrays of these records and then the array.  RC_INVALID for n < 3,
+ * consecutive coincident points, null or non-finite input, or a corner
+ * with a setback that is not positive. */
+QUELLAN_API void BSlinarcfit(bs_long n, const double *points, bs_short mode, double setback,
+                             bs_long *element_count, bspline_curve **elements, bs_long *rc);
+
 BS_EXTERN_C_END
 
 #endif
