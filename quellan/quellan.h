@@ -29,6 +29,7 @@
 #include "quellan/operations/curve_offsets.h"
 #include "quellan/operations/surface_edits.h"
 #include "quellan/fitting/arcs_lines.h"
+#include "quellan/fitting/curve_fits.h"
 #include "quellan/fitting/networks.h"
 #include "quellan/fitting/patches.h"
 #include "quellan/fitting/surface_refit.h"
