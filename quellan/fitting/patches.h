@@ -45,6 +45,16 @@ QUELLAN_API void BSfx4cvtlen(bspline_curve *const *u_curves, bspline_curve *cons
                              double *const *col_out, const void *unused5, const void *unused6,
                              bs_long *rc);
 
+/* Patch bounded by two u-curves (rows 0 and last) and two v-curves
+ * (columns 0 and last), each pair compatible, meeting at the corners: the
+ * Coons point set of the node grid interpolated in v and then in u, with
+ * the poles at multiple knots shared by a pair placed for tangent
+ * continuity; rows 0 and last are the u-curves' poles.  *out (BSfreesf) is
+ * allocated only after the fits succeed.  RC_INVALID for null or
+ * incompatible curves. */
+QUELLAN_API void BSftconspch(bspline_curve *const *u_curves, bspline_curve *const *v_curves,
+                             bspline_surface **out, bs_long *rc);
+
 BS_EXTERN_C_END
 
 #endif
