@@ -43,6 +43,24 @@ QUELLAN_API void BSfndavgprs(bs_long n, bs_long num_idx, const double *const *se
                              const double *const *weights, bs_long stride, bs_long dim,
                              double *params, bs_long *rc);
 
+/* Data reduction of a string of n >= 2 points: a curve of the given order
+ * (2 .. 16) with as few poles as chord_height_tol allows, through the end
+ * points, with optional end tangent directions, in *result (BSfreecv).
+ * Orders above 2 reduce a smooth approximation on the knot vector with
+ * nodes of multiplicity k (1 .. order - 1) when it lies within the
+ * tolerance of the points' polyline, else its exact interpolant.  With
+ * report_flag: *max_dev the largest distance of the result from the
+ * polyline, *param its parameter, *index the nearest input point there and
+ * point that point's nearest point on the result.  chord_height_tol and
+ * knot_tol are changed for the callees and restored.  RC_INVALID for bad
+ * counts, orders or multiplicities, coincident consecutive points, null or
+ * non-finite input. */
+QUELLAN_API void BSdtardptsl(bs_long n, const double *points, bs_short order, bs_long k,
+                             bs_short start_flag, bs_short end_flag, const double *start_vector,
+                             const double *end_vector, bs_short report_flag, double *max_dev,
+                             double *param, bs_long *index, double *point,
+                             bspline_curve **result, bs_long *rc);
+
 BS_EXTERN_C_END
 
 #endif

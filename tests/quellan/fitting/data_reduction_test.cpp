@@ -1,0 +1,148 @@
+// Data reduction of point strings: reduced curves within chord_height_tol of
+// every input point with fewer poles, straight strings to a few poles, end
+// tangents, the report measured against the points, tolerance restoration
+// and bad input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_core.h"
+#include "outside/varsell/vs_curveedit.h"
+#include "outside/varsell/vs_eval.h"
+#include "outside/varsell/vs_testing.h"
+#include "quellan/fitting/curve_fits.h"
+
+namespace {
+
+class DataReduction : public ::testing::Test {
+protected:
+    void SetUp() override {
+        VStest_trace_clear();
+        owned_ = VStest_live_owned();
+        scratch_ = VStest_live_scratch();
+        chord_ = BSparameters[BSTOLPAR_chord_height_tol];
+        knot_ = BSparameters[BSTOLPAR_knot_tol];
+    }
+    void TearDown() override {
+        VStest_fail_nth_alloc(0);
+        EXPECT_EQ(BSparameters[BSTOLPAR_chord_height_tol], chord_);
+        EXPECT_EQ(BSparameters[BSTOLPAR_knot_tol], knot_);
+        EXPECT_EQ(VStest_live_owned(), owned_);
+        EXPECT_EQ(VStest_live_scratch(), scratch_);
+    }
+    bs_long owned_ = 0, scratch_ = 0;
+    double chord_ = 0, knot_ = 0;
+};
+
+std::vector<double> arc(int n, double r, double sweep) {
+    std::vector<double> p;
+    for (int i = 0; i < n; ++i) {
+        const double a = sweep * i / (n - 1);
+        p.insert(p.end(), {r * std::cos(a), r * std::sin(a), 0.1 * a});
+    }
+    return p;
+}
+
+double worst_distance(const bspline_curve *c, const std::vector<double> &pts) {
+    double w = 0;
+    for (size_t i = 0; i < pts.size() / 3; ++i) {
+        double t, foot[3], d;
+        bs_long rc = RC_OK;
+        BSmdstptcv(c, &pts[3 * i], &t, foot, &d, &rc);
+        w = std::fmax(w, d);
+    }
+    return w;
+}
+
+TEST_F(DataReduction, ReducedStringsStayWithinTheTolerance) {
+    const auto pts = arc(41, 2.0, 2.0);
+    struct Case {
+        bs_short order;
+        bs_long k;
+        double tol;
+    } cases[] = {{4, 1, 5e-3}, {4, 3, 5e-3}, {3, 1, 1e-2}, {2, 1, 1e-2}, {4, 2, 2e-3}};
+    for (const auto &cs : cases) {
+        bs_long trc = RC_OK;
+        bs::ToleranceOverride chord(BSTOLPAR_chord_height_tol, cs.tol, &trc);
+        bspline_curve *res = nullptr;
+        double dev = -1, par = -1, pt[3];
+        bs_long idx = -1, rc = 99;
+        BSdtardptsl(41, pts.data(), cs.order, cs.k, 0, 0, nullptr, nullptr, 1, &dev, &par, &idx, pt,
+                    &res, &rc);
+        ASSERT_EQ(rc, RC_OK) << cs.order << " " << cs.k;
+        ASSERT_NE(res, nullptr);
+        EXPECT_EQ(res->order, cs.order);
+        EXPECT_LT(res->num_poles, 41);
+        const double w = worst_distance(res, pts);
+        EXPECT_LE(w, cs.tol * (1 + 1e-6)) << cs.order << " " << cs.k;
+        // the report is the deviation from the points' polyline
+        EXPECT_LE(dev, cs.tol * (1 + 1e-6));
+        EXPECT_GE(dev, w - 1e-12);
+        EXPECT_GE(idx, 0);
+        EXPECT_LT(idx, 41);
+        // end points are kept
+        double p[3];
+        BScveval(res, res->knots[res->order - 1], 0, p, &rc);
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(p[c], pts[c], 1e-12);
+        BSfreecv(&rc, res);
+    }
+}
+
+TEST_F(DataReduction, StraightStringsNeedFewPoles) {
+    std::vector<double> pts;
+    for (int i = 0; i < 20; ++i) pts.insert(pts.end(), {0.5 * i, -0.25 * i, 1.0});
+    for (bs_short order : {2, 3}) {
+        bspline_curve *res = nullptr;
+        bs_long rc = 99;
+        BSdtardptsl(20, pts.data(), order, 1, 0, 0, nullptr, nullptr, 0, nullptr, nullptr, nullptr,
+                    nullptr, &res, &rc);
+        ASSERT_EQ(rc, RC_OK);
+        EXPECT_LE(res->num_poles, order + 1);
+        EXPECT_LT(worst_distance(res, pts), 1e-9);
+        BSfreecv(&rc, res);
+    }
+}
+
+TEST_F(DataReduction, EndTangentsAreImposed) {
+    const auto pts = arc(31, 1.0, 1.5);
+    const double ts[3] = {0, 1, 0.1}, te[3] = {-std::sin(1.5), std::cos(1.5), 0.1};
+    bspline_curve *res = nullptr;
+    bs_long rc = 99;
+    BSdtardptsl(31, pts.data(), 4, 1, 1, 1, ts, te, 0, nullptr, nullptr, nullptr, nullptr, &res, &rc);
+    ASSERT_EQ(rc, RC_OK);
+    double d[6];
+    BScveval(res, res->knots[3], 1, d, &rc);
+    const double l0 = std::hypot(d[3], d[4], d[5]), l1 = std::hypot(ts[0], ts[1], ts[2]);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(d[3 + c] / l0, ts[c] / l1, 1e-9);
+    BScveval(res, res->knots[res->num_poles], 1, d, &rc);
+    const double m0 = std::hypot(d[3], d[4], d[5]), m1 = std::hypot(te[0], te[1], te[2]);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(d[3 + c] / m0, te[c] / m1, 1e-9);
+    BSfreecv(&rc, res);
+}
+
+TEST_F(DataReduction, BadStringsAreRefused) {
+    const auto pts = arc(10, 1.0, 1.0);
+    std::vector<double> dup = pts;
+    dup[3] = dup[0], dup[4] = dup[1], dup[5] = dup[2];
+    struct Case {
+        const double *p;
+        bs_long n;
+        bs_short order;
+        bs_long k;
+    } cases[] = {{pts.data(), 1, 4, 1}, {pts.data(), 10, 1, 1}, {pts.data(), 10, 4, 4},
+                 {pts.data(), 10, 4, 0}, {dup.data(), 10, 4, 1}, {nullptr, 10, 4, 1}};
+    for (const auto &cs : cases) {
+        bspline_curve *res = nullptr;
+        bs_long rc = 99;
+        BSdtardptsl(cs.n, cs.p, cs.order, cs.k, 0, 0, nullptr, nullptr, 0, nullptr, nullptr, nullptr,
+                    nullptr, &res, &rc);
+        EXPECT_EQ(rc, RC_INVALID);
+        EXPECT_EQ(res, nullptr);
+    }
+    EXPECT_EQ(VStest_trace_name(VStest_trace_count() - 1), std::string("BSdtardptsl"));
+}
+
+} // namespace
