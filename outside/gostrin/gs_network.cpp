@@ -379,3 +379,23 @@ extern "C" void BSnetcvsmkt(bs_long nu, bspline_curve *const *u_curves, bs_long 
         *rc = RC_NO_SCRATCH;
     }
 }
+
+extern "C" void BSmkcvscp(bs_long n, bspline_curve **curves, bs_long *rc) {
+    if (n < 1 || !curves) {
+        *rc = RC_INVALID;
+        return;
+    }
+    for (bs_long i = 0; i < n; ++i)
+        if (!valid_curve(curves[i]) || !curves[i]->poles ||
+            (curves[i]->rational && !curves[i]->weights) ||
+            curves[i]->knots[curves[i]->order - 1] != curves[0]->knots[curves[0]->order - 1] ||
+            curves[i]->knots[curves[i]->num_poles] != curves[0]->knots[curves[0]->num_poles]) {
+            *rc = RC_INVALID;
+            return;
+        }
+    try {
+        make_compatible(n, curves, rc);
+    } catch (...) {
+        *rc = RC_NO_SCRATCH;
+    }
+}

@@ -64,6 +64,13 @@ GOSTRIN_API void BSnetcvsmkt(bs_long nu, bspline_curve *const *u_curves, bs_long
                              bspline_curve **ucv, bspline_curve **vcv, double *xpts,
                              bs_long *rc);
 
+/* Makes the n curves (owned records from BSalloccv, one parameter range)
+ * compatible in place: each is raised to the highest order and refined to
+ * the union of their knots (values within knot_tol merged, each with its
+ * highest multiplicity), rational when one of them is; the records are
+ * replaced by new ones (the old ones freed).  The shapes are unchanged. */
+GOSTRIN_API void BSmkcvscp(bs_long n, bspline_curve **curves, bs_long *rc);
+
 BS_EXTERN_C_END
 
 #endif

@@ -61,6 +61,26 @@ QUELLAN_API void BSdtardptsl(bs_long n, const double *points, bs_short order, bs
                              double *param, bs_long *index, double *point,
                              bspline_curve **result, bs_long *rc);
 
+/* Data reduction of N point strings (point_counts[s] points each, back to
+ * back) to compatible curves (one order and knot vector) in
+ * result_curves[s] (BSfreecv; the caller frees the non-null ones, also
+ * after a failure): each string is
+ * reduced within half of chord_height_tol (the whole for order 2), then the
+ * set jointly.  Flags per string (entry 0 for all when common_flags is
+ * set); start and end vectors are 3 doubles per string.  With report_flag:
+ * the largest deviation of a result from its string's polyline, its
+ * parameter and string, the input point nearest to it (point) and that
+ * point's nearest point on the result (foot_param, foot_point).
+ * chord_height_tol is restored on every exit.  RC_INVALID as for
+ * BSdtardptsl. */
+QUELLAN_API void BSdtardlstl(bs_long N, const bs_long *point_counts, const double *points,
+                             bs_short order, bs_long k, bs_short common_flags,
+                             const bs_long *start_flags, const bs_long *end_flags,
+                             const double *start_vectors, const double *end_vectors,
+                             bs_short report_flag, double *max_dev, double *param,
+                             bs_long *string_index, double *point, double *foot_param,
+                             double *foot_point, bspline_curve **result_curves, bs_long *rc);
+
 BS_EXTERN_C_END
 
 #endif

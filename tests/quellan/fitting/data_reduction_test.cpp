@@ -146,3 +146,49 @@ TEST_F(DataReduction, BadStringsAreRefused) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DataReduction, StringsAreReducedToCompatibleCurves) {
+    auto a = arc(31, 2.0, 1.5), b = arc(25, 2.5, 1.5);
+    for (auto &v : b) v += 0.3;
+    std::vector<double> pts = a;
+    pts.insert(pts.end(), b.begin(), b.end());
+    const bs_long counts[2] = {31, 25};
+    const bs_long flags[2] = {0, 1}; // with common flags only entry 0 counts
+    const double vecs[6] = {0, 1, 0, 0, 1, 0};
+    for (bs_short order : {2, 4}) {
+        bs_long trc = RC_OK;
+        bs::ToleranceOverride chord(BSTOLPAR_chord_height_tol, 1e-2, &trc);
+        bspline_curve *res[2] = {nullptr, nullptr};
+        double dev = -1, par = -1, pt[3], fpar = -1, fpt[3];
+        bs_long idx = -1, rc = 99;
+        BSdtardlstl(2, counts, pts.data(), order, 1, 1, flags, flags, vecs, vecs, 1, &dev, &par,
+                    &idx, pt, &fpar, fpt, res, &rc);
+        ASSERT_EQ(rc, RC_OK) << order;
+        ASSERT_NE(res[0], nullptr);
+        ASSERT_NE(res[1], nullptr);
+        ASSERT_EQ(res[0]->num_knots, res[1]->num_knots);
+        for (bs_long i = 0; i < res[0]->num_knots; ++i) EXPECT_EQ(res[0]->knots[i], res[1]->knots[i]);
+        EXPECT_LT(res[0]->num_poles, 31);
+        const double wa = worst_distance(res[0], a), wb = worst_distance(res[1], b);
+        EXPECT_LE(wa, 1e-2 * (1 + 1e-6));
+        EXPECT_LE(wb, 1e-2 * (1 + 1e-6));
+        EXPECT_LE(dev, 1e-2 * (1 + 1e-6));
+        EXPECT_GE(dev, std::fmax(wa, wb) - 1e-12);
+        ASSERT_GE(idx, 0);
+        // the foot point is on the reported string's curve, near the point
+        double t, foot[3], d;
+        BSmdstptcv(res[idx], pt, &t, foot, &d, &rc);
+        EXPECT_NEAR(std::hypot(foot[0] - fpt[0], foot[1] - fpt[1], foot[2] - fpt[2]), 0.0, 1e-9);
+        for (auto *c : res) BSfreecv(&rc, c);
+    }
+    const bs_long bad[2] = {31, 1};
+    bspline_curve *res[2];
+    bs_long rc = 99;
+    BSdtardlstl(2, bad, pts.data(), 4, 1, 1, flags, flags, vecs, vecs, 0, nullptr, nullptr,
+                nullptr, nullptr, nullptr, nullptr, res, &rc);
+    EXPECT_EQ(rc, RC_INVALID);
+}
+
+} // namespace
