@@ -32,6 +32,7 @@
 #include "quellan/fitting/curve_fits.h"
 #include "quellan/fitting/networks.h"
 #include "quellan/fitting/patches.h"
+#include "quellan/fitting/polylines.h"
 #include "quellan/fitting/surface_refit.h"
 #include "quellan/operations/partition_lines.h"
 #include "quellan/operations/surface_merge.h"
