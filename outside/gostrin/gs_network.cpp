@@ -399,3 +399,110 @@ extern "C" void BSmkcvscp(bs_long n, bspline_curve **curves, bs_long *rc) {
         *rc = RC_NO_SCRATCH;
     }
 }
+
+namespace {
+
+// Alternating projections from (ta, tb) to a local minimum pair.
+void refine_pair(const bspline_curve *a, const bspline_curve *b, double *ta, double *tb,
+                 double *pa, double *pb, double *dist, bs_long *rc) {
+    if (!BScveval(a, *ta, 0, pa, rc)) return;
+    *dist = -1.0;
+    const double tol = BSparameters[BSTOLPAR_dist_tol] * 1e-3;
+    for (int it = 0; it < kMaxProjections; ++it) {
+        double d1 = 0.0, d2 = 0.0;
+        if (!BSmdstptcv(b, pa, tb, pb, &d1, rc)) return;
+        if (!BSmdstptcv(a, pb, ta, pa, &d2, rc)) return;
+        const bool done = *dist >= 0.0 && *dist - d2 <= tol;
+        *dist = d2;
+        if (done) break;
+    }
+}
+
+} // namespace
+
+extern "C" void BSmdistcvcv(const bspline_curve *c1, const bspline_curve *c2, bs_long *count,
+                            double **par1, double **par2, double **pts1, double **pts2,
+                            double *dist, bs_long *rc) {
+    if (!valid_curve(c1) || !valid_curve(c2) || !c1->poles || !c2->poles || !count || !par1 ||
+        !par2 || !pts1 || !pts2 || !dist) {
+        *rc = RC_INVALID;
+        return;
+    }
+    *count = 0;
+    *par1 = *par2 = *pts1 = *pts2 = nullptr;
+    try {
+        auto samples = [&](const bspline_curve *c, vs::Vec<double> &t, vs::Vec<double> &p) {
+            const bs_long m = (c->num_poles - c->order + 1) * kSamplesPerSpan + 1;
+            const double lo = c->knots[c->order - 1], hi = c->knots[c->num_poles];
+            t.resize((size_t)m);
+            p.resize(3 * (size_t)m);
+            for (bs_long i = 0; i < m; ++i) t[i] = lo + (hi - lo) * i / (m - 1);
+            BScvarrev0(rc, c, t.data(), m, p.data());
+        };
+        vs::Vec<double> t1, p1, t2, p2;
+        samples(c1, t1, p1);
+        if (*rc == RC_OK) samples(c2, t2, p2);
+        if (*rc != RC_OK) return;
+        const size_t m1 = t1.size(), m2 = t2.size();
+        vs::Vec<double> d(m1 * m2);
+        for (size_t i = 0; i < m1; ++i)
+            for (size_t j = 0; j < m2; ++j) {
+                double s = 0.0;
+                for (int c = 0; c < 3; ++c) s += (p1[3 * i + c] - p2[3 * j + c]) * (p1[3 * i + c] - p2[3 * j + c]);
+                d[i * m2 + j] = s;
+            }
+        // local minima of the sampled distance (8-neighbourhood)
+        struct Sol { double ta, tb, pa[3], pb[3], d; };
+        vs::Vec<Sol> sols;
+        for (size_t i = 0; i < m1; ++i)
+            for (size_t j = 0; j < m2; ++j) {
+                bool local = true;
+                for (int di = -1; di <= 1 && local; ++di)
+                    for (int dj = -1; dj <= 1 && local; ++dj) {
+                        const long ii = (long)i + di, jj = (long)j + dj;
+                        if ((di || dj) && ii >= 0 && jj >= 0 && ii < (long)m1 && jj < (long)m2 &&
+                            d[ii * m2 + jj] < d[i * m2 + j])
+                            local = false;
+                    }
+                if (!local) continue;
+                Sol s{t1[i], t2[j], {0, 0, 0}, {0, 0, 0}, 0.0};
+                refine_pair(c1, c2, &s.ta, &s.tb, s.pa, s.pb, &s.d, rc);
+                if (*rc != RC_OK) return;
+                sols.push_back(s);
+            }
+        double best = -1.0;
+        for (const auto &s : sols)
+            if (best < 0.0 || s.d < best) best = s.d;
+        const double dtol = BSparameters[BSTOLPAR_dist_tol], ktol = BSparameters[BSTOLPAR_knot_tol];
+        vs::Vec<Sol> keep;
+        for (const auto &s : sols) {
+            if (s.d > best + dtol) continue;
+            bool dup = false;
+            for (const auto &k : keep)
+                if (std::fabs(k.ta - s.ta) <= ktol * 1e3 || std::fabs(k.tb - s.tb) <= ktol * 1e3)
+                    dup = true;
+            if (!dup) keep.push_back(s);
+        }
+        const size_t n = keep.size();
+        *par1 = static_cast<double *>(BSdbgalloc(sizeof(double) * n));
+        *par2 = static_cast<double *>(BSdbgalloc(sizeof(double) * n));
+        *pts1 = static_cast<double *>(BSdbgalloc(sizeof(double) * 3 * n));
+        *pts2 = static_cast<double *>(BSdbgalloc(sizeof(double) * 3 * n));
+        if (!*par1 || !*par2 || !*pts1 || !*pts2) {
+            BSdbgfree(*par1), BSdbgfree(*par2), BSdbgfree(*pts1), BSdbgfree(*pts2);
+            *par1 = *par2 = *pts1 = *pts2 = nullptr;
+            *rc = RC_NO_MEMORY;
+            return;
+        }
+        for (size_t i = 0; i < n; ++i) {
+            (*par1)[i] = keep[i].ta;
+            (*par2)[i] = keep[i].tb;
+            std::memcpy(*pts1 + 3 * i, keep[i].pa, 3 * sizeof(double));
+            std::memcpy(*pts2 + 3 * i, keep[i].pb, 3 * sizeof(double));
+        }
+        *count = (bs_long)n;
+        *dist = best;
+    } catch (...) {
+        *rc = RC_NO_SCRATCH;
+    }
+}

@@ -71,6 +71,17 @@ GOSTRIN_API void BSnetcvsmkt(bs_long nu, bspline_curve *const *u_curves, bs_long
  * replaced by new ones (the old ones freed).  The shapes are unchanged. */
 GOSTRIN_API void BSmkcvscp(bs_long n, bspline_curve **curves, bs_long *rc);
 
+/* Minimum-distance pairs of two curves: the closest pair of samples and
+ * every other local minimum of the sampled distance is refined by
+ * alternating projection; the refined pairs at the smallest distance
+ * (within dist_tol), distinct in parameter (farther apart than knot_tol on
+ * either curve), are returned: *count of them, their parameters on c1 and
+ * c2 and the points, in arrays allocated here (BSdbgalloc; the caller frees
+ * the four with BSdbgfree, null when the call fails), and *dist. */
+GOSTRIN_API void BSmdistcvcv(const bspline_curve *c1, const bspline_curve *c2, bs_long *count,
+                             double **par1, double **par2, double **pts1, double **pts2,
+                             double *dist, bs_long *rc);
+
 BS_EXTERN_C_END
 
 #endif

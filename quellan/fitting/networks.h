@@ -42,6 +42,21 @@ QUELLAN_API void BSchtbldsf(bs_long nu, bspline_curve **u_curves, bs_long nv,
                             bspline_curve **v_curves, bs_long option, bs_short flag,
                             bspline_surface **out, bs_long *rc);
 
+/* Boundary pieces of the patch grid of a network of nu >= 2 u-curves and
+ * nv >= 2 v-curves (each u-curve from V[0] to V[nv-1], each v-curve from
+ * U[0] to U[nu-1]): out_u[nu k + i] is the piece of U[i] between V[k] and
+ * V[k+1], out_v[nv k + j] the piece of V[j] between U[k] and U[k+1], each
+ * column a compatible set on the common parameters from the control-polygon
+ * lengths (order-3 columns get a midpoint knot in each single span between
+ * double knots); pieces of an outer curve collapsed to a point are point
+ * curves.  The caller's slots (null on entry) receive new curves that it
+ * frees with BSfreecv, also after a failure.  RC_INVALID when a pair of
+ * curves has no single crossing within chord_height_tol, the crossings are
+ * out of order, or the counts or curves are bad. */
+QUELLAN_API void BSnetarrcvs(bs_long nu, bspline_curve **u_curves, bs_long nv,
+                             bspline_curve **v_curves, bspline_curve **out_u,
+                             bspline_curve **out_v, bs_long *rc);
+
 BS_EXTERN_C_END
 
 #endif

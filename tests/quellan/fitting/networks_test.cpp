@@ -388,4 +388,66 @@ TEST_F(Networks, AllocationFailuresAreReportedAndNothingLeaks) {
     }
 }
 
+// ---- network arrangement -------------------------------------------------------
+
+struct Pieces {
+    std::vector<bspline_curve *> u, v;
+    Pieces(size_t nu, size_t nv) : u(nu, nullptr), v(nv, nullptr) {}
+    ~Pieces() {
+        bs_long rc = RC_OK;
+        for (auto *c : u) BSfreecv(&rc, c);
+        for (auto *c : v) BSfreecv(&rc, c);
+    }
+};
+
+TEST_F(Networks, ArrangementCutsTheNetworkIntoCompatibleColumns) {
+    Saddle net(3, 3);
+    Pieces out(3 * 2, 3 * 2);
+    bs_long rc = 99;
+    BSnetarrcvs(3, net.up.data(), 3, net.vp.data(), out.u.data(), out.v.data(), &rc);
+    ASSERT_EQ(rc, RC_OK);
+    for (int k = 0; k < 2; ++k) {
+        const bspline_curve *first = out.u[3 * k];
+        for (int i = 0; i < 3; ++i) {
+            const bspline_curve *c = out.u[3 * k + i];
+            ASSERT_NE(c, nullptr);
+            // a single span between double knots gets its midpoint knot
+            EXPECT_EQ(c->num_poles, 4);
+            ASSERT_EQ(c->num_knots, first->num_knots);
+            for (bs_long m = 0; m < c->num_knots; ++m) EXPECT_EQ(c->knots[m], first->knots[m]);
+            EXPECT_NEAR(c->knots[2], 0.5 * k, 1e-12);
+            EXPECT_NEAR(c->knots[c->num_poles], 0.5 * (k + 1), 1e-12);
+            // the piece runs along U[i] between the crossings x = k/2, (k+1)/2
+            const double y = i / 2.0;
+            for (double f : {0.0, 0.3, 1.0}) {
+                const double tt = 0.5 * (k + f);
+                const auto p = opfix::at(c, tt);
+                EXPECT_NEAR(p[1], y, 1e-12);
+                EXPECT_NEAR(p[2], p[0] * y, 1e-12);
+            }
+            const auto a = opfix::at(c, 0.5 * k), b = opfix::at(c, 0.5 * (k + 1));
+            EXPECT_NEAR(a[0], 0.5 * k, 1e-9);
+            EXPECT_NEAR(b[0], 0.5 * (k + 1), 1e-9);
+        }
+    }
+    for (int k = 0; k < 2; ++k)
+        for (int j = 0; j < 3; ++j) {
+            const auto p = opfix::at(out.v[3 * k + j], 0.5 * k + 0.25);
+            EXPECT_NEAR(p[0], j / 2.0, 1e-12);
+            EXPECT_NEAR(p[1], 0.5 * k + 0.25, 1e-9);
+        }
+}
+
+TEST_F(Networks, ArrangementRefusesCurvesThatDoNotMeet) {
+    Saddle net(2, 2);
+    Curve far = saddle_line({0, 5}, {1, 5}, 1);
+    bspline_curve *u[2] = {net.up[0], far.cv};
+    Pieces out(2, 2);
+    bs_long rc = 99;
+    BSnetarrcvs(2, u, 2, net.vp.data(), out.u.data(), out.v.data(), &rc);
+    EXPECT_EQ(rc, RC_INVALID);
+    BSnetarrcvs(1, u, 2, net.vp.data(), out.u.data(), out.v.data(), &rc);
+    EXPECT_EQ(rc, RC_INVALID);
+}
+
 } // namespace
