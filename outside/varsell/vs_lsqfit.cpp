@@ -271,4 +271,31 @@ void BSfitratpts(bs_long n, const double *points, const double *params, const bs
             for (bs_long c = 0; c < dim; ++c) poles[j * dim + c] = poles[(j % wrap) * dim + c];
 }
 
+void BSkts_f_fit(bs_short order, bs_short, bs_long, double, bs_long, bs_long n,
+                 const double *params, bs_long *num_knots, double *knots, bs_long *index,
+                 bs_long *rc) {
+    if (!params || !num_knots || !knots || order < 1 || order > kMaxOrder || n < order) {
+        *rc = RC_INVALID;
+        return;
+    }
+    for (bs_long i = 1; i < n; ++i)
+        if (!(params[i] > params[i - 1])) {
+            *rc = RC_INVALID;
+            return;
+        }
+    const bs_long k = order;
+    for (bs_long i = 0; i < k; ++i) {
+        knots[i] = 0.0;
+        knots[n + i] = 1.0;
+    }
+    for (bs_long j = 1; j <= n - k; ++j) {
+        double s = 0.0;
+        for (bs_long i = j; i < j + k - 1; ++i) s += params[i];
+        knots[j + k - 1] = k > 1 ? s / (k - 1) : params[j];
+    }
+    *num_knots = n + k;
+    if (index)
+        for (bs_long i = 0; i < n; ++i) index[i] = span_of(k, n, knots, params[i]);
+}
+
 } // extern "C"

@@ -47,6 +47,17 @@ VARSELL_API void BSfitratpts(bs_long n, const double *points, const double *para
                              bs_short start_flag, bs_short end_flag, const double *start_tangent,
                              const double *end_tangent, double *poles, bs_long *rc);
 
+/* Knots of a fit of n points at the increasing parameters (0 .. 1) with n
+ * poles: order values 0, the means of order - 1 consecutive inner
+ * parameters (averaging, so every span holds a parameter), order values 1;
+ * *num_knots = n + order (knots needs that room).  index[i] (may be null)
+ * receives the span of point i.  periodic, style, ratio and m are accepted
+ * and have no effect.  RC_INVALID for n < order or parameters that are not
+ * increasing. */
+VARSELL_API void BSkts_f_fit(bs_short order, bs_short periodic, bs_long style, double ratio,
+                             bs_long m, bs_long n, const double *params, bs_long *num_knots,
+                             double *knots, bs_long *index, bs_long *rc);
+
 BS_EXTERN_C_END
 
 #endif

@@ -1,4 +1,5 @@
-/* Non-rational re-approximation of B-spline surfaces within order limits. */
+/* Non-rational re-approximation of B-spline surfaces within order limits,
+ * and least-squares surfaces through chord-height sample grids. */
 #ifndef QUELLAN_FITTING_SURFACE_REFIT_H
 #define QUELLAN_FITTING_SURFACE_REFIT_H
 
@@ -20,6 +21,30 @@ QUELLAN_API void BSftnrsftsf(const bspline_surface *src, bs_short max_u_order,
  * maxima of a non-rational src are first narrowed to its own orders. */
 QUELLAN_API void BSrsftnrsf(const bspline_surface *src, bs_short u_order, bs_short v_order,
                             bs_short keep_orders, bspline_surface **out, bs_long *rc);
+
+/* Non-rational surface of orders u_order, v_order (2 .. 16) fitted to a
+ * grid of n_u x n_v points of surface (u fastest) at the given parameters,
+ * or, when n_u = n_v = 0, to the chord-height grid of BSchtptstsf, into
+ * dst, whose poles and knots are allocated here (BSdbgalloc; free the
+ * record's arrays with BSfreesf semantics).  A direction that keeps its
+ * order (non-rational surface) keeps its knots and is fitted through
+ * iso-curve poles; a surface keeping both is copied.  surface is first
+ * brought to clamped end knots in place.  chord_height_tol is tripled for
+ * the callees and restored.  RC_INVALID for bad orders, counts (one of
+ * n_u, n_v zero) or records. */
+QUELLAN_API void BSchtfittsf(bspline_surface *surface, bs_short u_order, bs_short v_order,
+                             bs_long n_u, double *u_params, bs_long n_v, double *v_params,
+                             double *points, bspline_surface *dst, bs_long *rc);
+/* Chord-height sample grid of the surface (the outside sampler with the
+ * seven option words and the double option): *n_u, *n_v and three arrays
+ * (BSdbgalloc, freed by the caller). */
+QUELLAN_API void BSchtptstso(const bspline_surface *surface, bs_long opt1, bs_long opt2,
+                             bs_long opt3, bs_long opt4, bs_long opt5, bs_long opt6, bs_long opt7,
+                             double dopt, bs_long *n_u, double **u_params, bs_long *n_v,
+                             double **v_params, double **points, bs_long *rc);
+/* BSchtptstso with the default options (0, 0, 1, 0, 0, 0, 0) and 0.0. */
+QUELLAN_API void BSchtptstsf(const bspline_surface *surface, bs_long *n_u, double **u_params,
+                             bs_long *n_v, double **v_params, double **points, bs_long *rc);
 
 BS_EXTERN_C_END
 
