@@ -216,6 +216,54 @@ TEST(BranchKinds, LinePairsOfFactorableQuadratics) {
     }
 }
 
+bool traced(const char *name) {
+    for (bs_long i = 0; i < VStest_trace_count(); ++i)
+        if (std::string(VStest_trace_name(i)) == name) return true;
+    return false;
+}
+
+TEST(BranchKinds, CrossingBranchesWithoutNumericTracing) {
+    struct Case {
+        const char *name;
+        bs_long du, dv;
+        Vec can;
+        size_t branches;
+        bs_long code; // rational code of every branch
+        double ftol;
+    };
+    const double c = std::cos(0.5), s = std::sin(0.5);
+    // X^2 - Y^2 = 0.05 with X = c u + s v, Y = -s u + c v: a hyperbola with
+    // horizontal and vertical tangents, so both tangent lists are filled and
+    // its arcs follow the guiding conic (the genus test gives 0: no factors)
+    const Vec hyperbola = {-0.05, 0, c * c - s * s, 0, 4 * c * s, 0, s * s - c * c, 0, 0};
+    // the same bent by 0.1 u^3
+    const Vec bent = {-0.05, 0, c * c - s * s, 0.1, 0, 4 * c * s, 0, 0, s * s - c * c, 0, 0, 0};
+    const Case cases[] = {
+        // D = 4 (1 + u^2)(u^2 - 0.25): genus 1, two open arcs through u = +-1,
+        // rational of code 3 (four rows)
+        {"genus-1 arcs", 2, 2, {0.25, 0, -1, 0, 0, 0, 1, 0, 1}, 2, 3, 1e-9},
+        {"rotated hyperbola", 2, 2, hyperbola, 2, 0, 1e-9},
+        {"bent hyperbola", 3, 2, bent, 2, 0, 1e-9},
+        // v^3 + 3v + u^2 - 1: Fv > 0, so u is monotone along the branch
+        {"integration along u", 2, 3, {-1, 0, 1, 3, 0, 0, 0, 0, 0, 1, 0, 0}, 1, 0, 1e-9},
+        // u^3 + 3u + v^2 - 1: Fu > 0, v monotone, the transposed equation
+        {"integration along v", 3, 2, {-1, 3, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0}, 1, 0, 1e-9},
+    };
+    for (const Case &k : cases) {
+        VStest_trace_clear();
+        const Resolved r = resolve(k.du, k.dv, k.can, 1e-10);
+        ASSERT_EQ(r.rc, RC_OK) << k.name;
+        ASSERT_EQ(r.branches.size(), k.branches) << k.name;
+        EXPECT_FALSE(traced("BSeuvcrsbnd")) << k.name << ": a branch fell back to tracing";
+        for (const Branch &b : r.branches) {
+            EXPECT_EQ(b.kind, BRANCH_LINKED) << k.name;
+            EXPECT_EQ(b.code, k.code) << k.name;
+            EXPECT_FALSE(closed(b)) << k.name;
+        }
+        check_on_curve(k.name, k.du, k.dv, k.can, r, k.ftol);
+    }
+}
+
 TEST(QuadraticInV, GenusTestDecidesTheSplit) {
     const Vec cross = {0, 0, -1, 0, 0, 0, 1, 0, 0}; // v^2 - u^2
     struct Case {
