@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/bs_math.hpp"
 #include "outside/varsell/vs_approx.h"
 #include "outside/varsell/vs_blossom.hpp"
 #include "outside/varsell/vs_core.h"
@@ -17,7 +18,7 @@
 namespace {
 
 constexpr int kMaxGauss = 80;
-constexpr double kPi = 3.14159265358979323846;
+using bs::kPi;
 
 bool valid_curve(const bspline_curve *cv) {
     if (!cv || !cv->poles || !cv->knots || (cv->rational && !cv->weights) || cv->order < 1 ||

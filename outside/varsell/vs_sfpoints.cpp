@@ -4,6 +4,7 @@
 // orthogonality conditions, with the second partials in the Jacobian.
 #include <cmath>
 
+#include "common/bs_math.hpp"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_eval.h"
 #include "outside/varsell/vs_sfpoints.h"
@@ -19,19 +20,12 @@ bool record_ok(const bspline_surface *s) {
            s->u_num_poles >= s->u_order && s->v_num_poles >= s->v_order;
 }
 
-void cross(const double *a, const double *b, double *c) {
-    c[0] = a[1] * b[2] - a[2] * b[1];
-    c[1] = a[2] * b[0] - a[0] * b[2];
-    c[2] = a[0] * b[1] - a[1] * b[0];
-}
-double dot(const double *a, const double *b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
 // Unit normal from S, Su, Sv, Suv at out; false when it is not defined.
 bool normal_of(const double *d, double *n) {
     const double *su = d + 3, *sv = d + 6;
-    cross(su, sv, n);
-    const double len = std::sqrt(dot(n, n));
-    const double ref = std::sqrt(dot(su, su) * dot(sv, sv));
+    bs::cross3(su, sv, n);
+    const double len = std::sqrt(bs::dot3(n, n));
+    const double ref = std::sqrt(bs::dot3(su, su) * bs::dot3(sv, sv));
     if (!(len > BSparameters[BSTOLPAR_zero_tol] * ref) || !(len > 0)) return false;
     for (int k = 0; k < 3; ++k) n[k] /= len;
     return true;
@@ -132,16 +126,16 @@ bs_short BSmdistptsf(bs_long *rc, const bspline_surface *surface, const double *
         // m = 3: S at 0, Su 3, Suu 6, Sv 9, Suv 12, Svv 18 (index 3 (j m + i)).
         const double *S = d, *Su = d + 3, *Suu = d + 6, *Sv = d + 9, *Suv = d + 12, *Svv = d + 18;
         const double r[3] = {S[0] - point[0], S[1] - point[1], S[2] - point[2]};
-        const double g1 = dot(r, Su), g2 = dot(r, Sv);
-        const double a11 = dot(Su, Su) + dot(r, Suu), a12 = dot(Su, Sv) + dot(r, Suv),
-                     a22 = dot(Sv, Sv) + dot(r, Svv);
+        const double g1 = bs::dot3(r, Su), g2 = bs::dot3(r, Sv);
+        const double a11 = bs::dot3(Su, Su) + bs::dot3(r, Suu), a12 = bs::dot3(Su, Sv) + bs::dot3(r, Suv),
+                     a22 = bs::dot3(Sv, Sv) + bs::dot3(r, Svv);
         double det = a11 * a22 - a12 * a12, su, sv;
         if (std::fabs(det) > 1e-30 * (1 + std::fabs(a11 * a22))) {
             su = -(a22 * g1 - a12 * g2) / det;
             sv = -(a11 * g2 - a12 * g1) / det;
         } else {
             // Gradient step scaled by the first fundamental form.
-            const double e = dot(Su, Su), gg = dot(Sv, Sv);
+            const double e = bs::dot3(Su, Su), gg = bs::dot3(Sv, Sv);
             su = e > 0 ? -g1 / e : 0;
             sv = gg > 0 ? -g2 / gg : 0;
         }

@@ -1,6 +1,7 @@
 // Line/surface and curve/surface hits by Bezier subdivision with hull
 // pruning and Newton refinement on the whole records; surface/surface
 // points with one parameter held and normal feet by Newton iterations.
+#include "common/bs_math.hpp"
 #include "outside/varsell/vs_surfhits.h"
 
 #include <algorithm>
@@ -44,8 +45,6 @@ bool finite3(const double *p) {
     return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
 }
 
-double dot(const double *a, const double *b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
 // Solves the 3 x 3 system with columns c0, c1, c2 for rhs (Cramer's rule);
 // false when singular.
 bool solve3(const double *c0, const double *c1, const double *c2, const double *rhs, double *x) {
@@ -54,7 +53,7 @@ bool solve3(const double *c0, const double *c1, const double *c2, const double *
                c[0] * (a[1] * b[2] - a[2] * b[1]);
     };
     const double d = det(c0, c1, c2);
-    const double scale = std::sqrt(dot(c0, c0) * dot(c1, c1) * dot(c2, c2));
+    const double scale = std::sqrt(bs::dot3(c0, c0) * bs::dot3(c1, c1) * bs::dot3(c2, c2));
     if (!(std::fabs(d) > 1e-14 * scale) || !std::isfinite(d)) return false;
     x[0] = det(rhs, c1, c2) / d;
     x[1] = det(c0, rhs, c2) / d;
@@ -226,7 +225,7 @@ bool line_newton(const bspline_surface *sf, const double *P, const double *T, do
     for (int it = 0; it < kNewtonSteps; ++it) {
         double F[3], mT[3] = {-T[0], -T[1], -T[2]}, x[3];
         for (int c = 0; c < 3; ++c) F[c] = -(d[c] - P[c] - s * T[c]);
-        const double f = std::sqrt(dot(F, F));
+        const double f = std::sqrt(bs::dot3(F, F));
         if (best < 0 || f < best) {
             best = f;
             hit->s = s, hit->u = u, hit->v = v;
@@ -256,7 +255,7 @@ bool line_hits(const bspline_surface *sf, const double *P, const double *T, vs::
         double e[3] = {0, 0, 0};
         e[m] = 1.0;
         a[0] = T[1] * e[2] - T[2] * e[1], a[1] = T[2] * e[0] - T[0] * e[2], a[2] = T[0] * e[1] - T[1] * e[0];
-        const double la = std::sqrt(dot(a, a));
+        const double la = std::sqrt(bs::dot3(a, a));
         for (double &x : a) x /= la;
         b[0] = T[1] * a[2] - T[2] * a[1], b[1] = T[2] * a[0] - T[0] * a[2], b[2] = T[0] * a[1] - T[1] * a[0];
     }
@@ -268,7 +267,7 @@ bool line_hits(const bspline_surface *sf, const double *P, const double *T, vs::
         for (int q = 0; q < p.ku * p.kv; ++q) {
             double x[3];
             for (int c = 0; c < 3; ++c) x[c] = p.h[4 * q + c] / p.h[4 * q + 3] - P[c];
-            const double pa = dot(x, a), pb = dot(x, b);
+            const double pa = bs::dot3(x, a), pb = bs::dot3(x, b);
             if (q == 0 || pa < amin) amin = pa;
             if (q == 0 || pa > amax) amax = pa;
             if (q == 0 || pb < bmin) bmin = pb;
@@ -329,7 +328,7 @@ bool curve_newton(const bspline_curve *cv, const bspline_surface *sf, double t, 
         if (!BScveval(cv, t, 1, c, rc) || !BSsfeval(sf, u, v, 1, d, rc)) return false;
         double F[3], mSu[3], mSv[3], x[3];
         for (int k = 0; k < 3; ++k) F[k] = -(c[k] - d[k]), mSu[k] = -d[3 + k], mSv[k] = -d[6 + k];
-        const double f = std::sqrt(dot(F, F));
+        const double f = std::sqrt(bs::dot3(F, F));
         if (best < 0 || f < best) {
             best = f;
             hit->t = t, hit->u = u, hit->v = v;
@@ -553,7 +552,7 @@ bs_short BScvsfiter(const bspline_surface *s1, const bspline_surface *s2, bs_lon
         if (!BSsfeval(s1, x[0], x[1], 1, d1, rc) || !BSsfeval(s2, x[2], x[3], 1, d2, rc)) return FALSE;
         double F[3];
         for (int c = 0; c < 3; ++c) F[c] = -(d1[c] - d2[c]);
-        if (std::sqrt(dot(F, F)) <= 1e-3 * tol || it == kNewtonSteps) break;
+        if (std::sqrt(bs::dot3(F, F)) <= 1e-3 * tol || it == kNewtonSteps) break;
         double cols[4][3];
         for (int c = 0; c < 3; ++c) {
             cols[0][c] = d1[3 + c], cols[1][c] = d1[6 + c];
@@ -579,7 +578,7 @@ bs_short BScvsfiter(const bspline_surface *s1, const bspline_surface *s2, bs_lon
     }
     *ua = x[0], *va = x[1], *ub = x[2], *vb = x[3];
     double gap[3] = {d1[0] - d2[0], d1[1] - d2[1], d1[2] - d2[2]};
-    if (std::sqrt(dot(gap, gap)) <= tol) {
+    if (std::sqrt(bs::dot3(gap, gap)) <= tol) {
         *found = 1;
         for (int c = 0; c < 3; ++c) point[c] = d1[c];
     }
@@ -602,9 +601,9 @@ bs_short BSptnorpch(const double *point, const bspline_surface *patch, const dou
         if (!BSsfeval(patch, uu, vv, 2, d, rc)) return FALSE;
         const double *S = d, *Su = d + 3, *Suu = d + 6, *Sv = d + 9, *Suv = d + 12, *Svv = d + 18;
         double w[3] = {S[0] - point[0], S[1] - point[1], S[2] - point[2]};
-        const double lu = std::sqrt(dot(Su, Su)), lv = std::sqrt(dot(Sv, Sv));
-        const double gu = dot(w, Su), gv = dot(w, Sv);
-        const double dw = std::sqrt(dot(w, w));
+        const double lu = std::sqrt(bs::dot3(Su, Su)), lv = std::sqrt(bs::dot3(Sv, Sv));
+        const double gu = bs::dot3(w, Su), gv = bs::dot3(w, Sv);
+        const double dw = std::sqrt(bs::dot3(w, w));
         const bool on = dw <= tol;
         const bool normal = lu > 0 && lv > 0 && std::fabs(gu) <= tol * lu && std::fabs(gv) <= tol * lv;
         if (on || normal) {
@@ -614,8 +613,8 @@ bs_short BSptnorpch(const double *point, const bspline_surface *patch, const dou
             return TRUE;
         }
         if (it == kNewtonSteps) break;
-        const double a = dot(Su, Su) + dot(w, Suu), b = dot(Su, Sv) + dot(w, Suv),
-                     c = dot(Sv, Sv) + dot(w, Svv);
+        const double a = bs::dot3(Su, Su) + bs::dot3(w, Suu), b = bs::dot3(Su, Sv) + bs::dot3(w, Suv),
+                     c = bs::dot3(Sv, Sv) + bs::dot3(w, Svv);
         double det = a * c - b * b;
         double du, dv;
         if (std::fabs(det) > 1e-300 && std::isfinite(det)) {
