@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/bs_math.hpp"
+#include "common/bs_records.hpp"
 #include "outside/varsell/vs_approx.h"
 #include "outside/varsell/vs_blossom.hpp"
 #include "outside/varsell/vs_core.h"
@@ -19,17 +20,6 @@ namespace {
 
 constexpr int kMaxGauss = 80;
 using bs::kPi;
-
-bool valid_curve(const bspline_curve *cv) {
-    if (!cv || !cv->poles || !cv->knots || (cv->rational && !cv->weights) || cv->order < 1 ||
-        cv->order > vs::kMaxOrder || cv->num_poles < cv->order ||
-        cv->num_knots != cv->num_poles + cv->order)
-        return false;
-    for (bs_long i = 0; i < cv->num_knots; ++i)
-        if (!std::isfinite(cv->knots[i]) || (i > 0 && cv->knots[i] < cv->knots[i - 1]))
-            return false;
-    return cv->knots[cv->order - 1] < cv->knots[cv->num_poles];
-}
 
 // Homogeneous poles, 4 per pole.
 vs::Vec<double> homogeneous(const bspline_curve *cv) {
@@ -276,7 +266,7 @@ extern "C" {
 
 void BSrkv_f_kts(const bspline_curve *curve, double *residuals, bs_long *rc) {
     try {
-        if (!valid_curve(curve) || !residuals) {
+        if (!bs::curve_record_ok(curve, vs::kMaxOrder, bs::KnotCheck::full) || !residuals) {
             *rc = RC_INVALID;
             return;
         }
@@ -344,7 +334,7 @@ void BSbrapproxs(bs_long num_curves, bspline_curve **curves, bs_long new_num_pol
         for (bs_long c = 0; c < num_curves; ++c) {
             const bspline_curve *cv = curves[c];
             bspline_curve *o = out[c];
-            if (!valid_curve(cv) || !o || !o->poles || !o->knots || (cv->rational && !o->weights) ||
+            if (!bs::curve_record_ok(cv, vs::kMaxOrder, bs::KnotCheck::full) || !o || !o->poles || !o->knots || (cv->rational && !o->weights) ||
                 new_num_poles < cv->order) {
                 *rc = RC_INVALID;
                 return;
@@ -372,7 +362,7 @@ void BSbrapproxs(bs_long num_curves, bspline_curve **curves, bs_long new_num_pol
 void BSnrm_2_cvs(const bspline_curve *a, const bspline_curve *b, double *max_dev, double *t_a,
                  double *t_b, double *pt_a, double *t_b2, double *pt_b, bs_long *rc) {
     try {
-        if (!valid_curve(a) || !valid_curve(b) || !max_dev) {
+        if (!bs::curve_record_ok(a, vs::kMaxOrder, bs::KnotCheck::full) || !bs::curve_record_ok(b, vs::kMaxOrder, bs::KnotCheck::full) || !max_dev) {
             *rc = RC_INVALID;
             return;
         }
@@ -442,7 +432,7 @@ double BSarclen(bs_long *rc, bs_short *flag, const bspline_curve *curve, const d
                 const double *t1, const double *, const double *) {
     try {
         if (flag) *flag = 0;
-        if (!valid_curve(curve) || !t0 || !t1 || !std::isfinite(*t0) || !std::isfinite(*t1)) {
+        if (!bs::curve_record_ok(curve, vs::kMaxOrder, bs::KnotCheck::full) || !t0 || !t1 || !std::isfinite(*t0) || !std::isfinite(*t1)) {
             *rc = RC_INVALID;
             return 0.0;
         }
@@ -463,7 +453,7 @@ double BSarclen(bs_long *rc, bs_short *flag, const bspline_curve *curve, const d
 bs_short BSiarcln2(bs_long *rc, const bspline_curve *curve, const double *total,
                    const double *t0, const double *distance, const double *t1, double *param) {
     try {
-        if (!valid_curve(curve) || !t0 || !t1 || !distance || !param || !std::isfinite(*distance)) {
+        if (!bs::curve_record_ok(curve, vs::kMaxOrder, bs::KnotCheck::full) || !t0 || !t1 || !distance || !param || !std::isfinite(*distance)) {
             *rc = RC_INVALID;
             return FALSE;
         }

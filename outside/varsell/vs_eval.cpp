@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "common/bs_records.hpp"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_eval.h"
 
@@ -49,13 +50,6 @@ struct Direction {
     const double *U;  // n + p + 1 knots
     bool periodic;
 };
-
-bool direction_ok(bs_short order, bs_long num_poles, bs_long num_knots, const double *knots) {
-    if (order < 1 || order > kMaxOrder || num_poles < order || !knots) return false;
-    if (num_knots != num_poles + order) return false;
-    const double a = knots[order - 1], b = knots[num_poles];
-    return std::isfinite(a) && std::isfinite(b) && a < b;
-}
 
 // Wraps a periodic parameter into the range; leaves others as they are.
 double wrap(const Direction &d, double t) {
@@ -160,17 +154,6 @@ double binomial(int n, int k) {
     return c;
 }
 
-bool curve_ok(const bspline_curve *cv) {
-    return cv && cv->poles && (!cv->rational || cv->weights) &&
-           direction_ok(cv->order, cv->num_poles, cv->num_knots, cv->knots);
-}
-
-bool surface_ok(const bspline_surface *sf) {
-    return sf && sf->poles && (!sf->rational || sf->weights) &&
-           direction_ok(sf->u_order, sf->u_num_poles, sf->u_num_knots, sf->u_knots) &&
-           direction_ok(sf->v_order, sf->v_num_poles, sf->v_num_knots, sf->v_knots);
-}
-
 Direction curve_direction(const bspline_curve *cv) {
     return {cv->order - 1, cv->num_poles, cv->knots, cv->periodic != 0};
 }
@@ -228,7 +211,7 @@ bool divide_curve(const double *hom, int nder, double *out) {
 extern "C" {
 
 bs_short BScveval(const bspline_curve *curve, double t, bs_long nder, double *out, bs_long *rc) {
-    if (!curve_ok(curve) || !out || !std::isfinite(t)) {
+    if (!bs::curve_record_ok(curve, kMaxOrder, bs::KnotCheck::range) || !out || !std::isfinite(t)) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -253,7 +236,7 @@ bs_short BScveval(const bspline_curve *curve, double t, bs_long nder, double *ou
 
 bs_short BScvarrev0(bs_long *rc, const bspline_curve *curve, const double *params, bs_long n,
                     double *points) {
-    if (n < 0 || !curve_ok(curve) || (n > 0 && (!params || !points))) {
+    if (n < 0 || !bs::curve_record_ok(curve, kMaxOrder, bs::KnotCheck::range) || (n > 0 && (!params || !points))) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -280,7 +263,7 @@ bs_short BScvarrev0(bs_long *rc, const bspline_curve *curve, const double *param
 
 bs_short BScvarrev0w(const bspline_curve *curve, bs_long n, const double *params, double *out,
                      bs_long *rc) {
-    if (n < 0 || !curve_ok(curve) || (n > 0 && (!params || !out))) {
+    if (n < 0 || !bs::curve_record_ok(curve, kMaxOrder, bs::KnotCheck::range) || (n > 0 && (!params || !out))) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -302,7 +285,7 @@ bs_short BScvarrev0w(const bspline_curve *curve, bs_long n, const double *params
 
 bs_short BSsfeval(const bspline_surface *surface, double u, double v, bs_long nder, double *out,
                   bs_long *rc) {
-    if (!surface_ok(surface) || !out || !std::isfinite(u) || !std::isfinite(v)) {
+    if (!bs::surface_record_ok(surface, kMaxOrder, bs::KnotCheck::range) || !out || !std::isfinite(u) || !std::isfinite(v)) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -391,7 +374,7 @@ bs_short BSsfeval(const bspline_surface *surface, double u, double v, bs_long nd
 bs_short BSsfarrev0(bs_long *rc, void *ctx, bs_long nu, const double *u, bs_long nv,
                     const double *v, double *xyz) {
     const auto *sf = static_cast<const bspline_surface *>(ctx);
-    if (nu < 0 || nv < 0 || !surface_ok(sf) || (nu > 0 && nv > 0 && (!u || !v || !xyz))) {
+    if (nu < 0 || nv < 0 || !bs::surface_record_ok(sf, kMaxOrder, bs::KnotCheck::range) || (nu > 0 && nv > 0 && (!u || !v || !xyz))) {
         *rc = RC_INVALID;
         return FALSE;
     }

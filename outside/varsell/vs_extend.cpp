@@ -3,6 +3,7 @@
 // clamped curves at a knot of multiplicity order - 1 after order raising;
 // continuation by a span tangent to the end.
 #include "common/bs_math.hpp"
+#include "common/bs_records.hpp"
 #include "outside/varsell/vs_extend.h"
 
 #include <algorithm>
@@ -19,12 +20,6 @@ namespace {
 
 constexpr int kSamplesPerSpan = 16;
 constexpr int kBisections = 60;
-
-bool curve_ok(const bspline_curve *c) {
-    return c && c->poles && c->knots && c->order >= 1 && c->order <= vs::kMaxOrder &&
-           c->num_poles >= c->order && c->num_knots == c->num_poles + c->order &&
-           (!c->rational || c->weights) && c->knots[c->num_poles] > c->knots[c->order - 1];
-}
 
 // g(t) = (C(t) - P) . C'(t), with |C'| in *speed and the distance in *dist.
 bool foot_fn(const bspline_curve *c, const double *P, double t, double *g, double *speed,
@@ -105,7 +100,7 @@ extern "C" {
 
 bs_short BSperpa(bs_long *rc, const bspline_curve *curve, const double *point, const double *,
                  bs_short *count, double *t, double *aux) {
-    if (!curve_ok(curve) || !point || !count || !t || !std::isfinite(point[0]) ||
+    if (!bs::curve_record_ok(curve, vs::kMaxOrder, bs::KnotCheck::range) || !point || !count || !t || !std::isfinite(point[0]) ||
         !std::isfinite(point[1]) || !std::isfinite(point[2])) {
         *rc = RC_INVALID;
         return FALSE;
@@ -177,7 +172,7 @@ bs_short BSperpa(bs_long *rc, const bspline_curve *curve, const double *point, c
 bs_short BSrdcencrcv(bs_long *rc, const bspline_curve *curve, const double *t, double *point,
                      double *tangent, double *normal, double *curvature, double *radius,
                      double *centre, double *binormal) {
-    if (!curve_ok(curve) || !t || !point || !tangent || !normal || !curvature || !radius ||
+    if (!bs::curve_record_ok(curve, vs::kMaxOrder, bs::KnotCheck::range) || !t || !point || !tangent || !normal || !curvature || !radius ||
         !centre || !binormal || !std::isfinite(*t)) {
         *rc = RC_INVALID;
         return FALSE;
@@ -238,7 +233,7 @@ bs_short BScomb2cvs(const bspline_curve *first, const bspline_curve *second, bsp
 
 bs_short BSpoly_ext(bs_long *rc, const bspline_curve *curve, const bs_short *end,
                     bspline_curve *out) {
-    if (!curve_ok(curve) || !end || !out || !out->poles || !out->knots ||
+    if (!bs::curve_record_ok(curve, vs::kMaxOrder, bs::KnotCheck::range) || !end || !out || !out->poles || !out->knots ||
         (curve->rational && !out->weights)) {
         *rc = RC_INVALID;
         return FALSE;
@@ -288,7 +283,7 @@ namespace {
 
 bs_short join_curves(bs_long *rc, const bspline_curve *first, const bspline_curve *second,
                      bspline_curve *out, bool orient) {
-    if (!curve_ok(first) || !curve_ok(second) || !out || !out->poles || !out->knots ||
+    if (!bs::curve_record_ok(first, vs::kMaxOrder, bs::KnotCheck::range) || !bs::curve_record_ok(second, vs::kMaxOrder, bs::KnotCheck::range) || !out || !out->poles || !out->knots ||
         first->order < 2 || second->order < 2) {
         *rc = RC_INVALID;
         return FALSE;
@@ -369,7 +364,7 @@ bs_short join_curves(bs_long *rc, const bspline_curve *first, const bspline_curv
 extern "C" {
 
 bs_short BSchgcvewlr(const bspline_curve *in, bspline_curve *out, bs_short selector, bs_long *rc) {
-    if (!curve_ok(in) || !out) {
+    if (!bs::curve_record_ok(in, vs::kMaxOrder, bs::KnotCheck::range) || !out) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -389,7 +384,7 @@ bs_short BSchgcvewlr(const bspline_curve *in, bspline_curve *out, bs_short selec
 
 bs_short BSpolyxttpt(bs_long *rc, const bspline_curve *curve, const double *end_point,
                      const double *target, bspline_curve *out) {
-    if (!curve_ok(curve) || curve->order < 2 || !end_point || !target || !out) {
+    if (!bs::curve_record_ok(curve, vs::kMaxOrder, bs::KnotCheck::range) || curve->order < 2 || !end_point || !target || !out) {
         *rc = RC_INVALID;
         return FALSE;
     }

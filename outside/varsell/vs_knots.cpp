@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/bs_records.hpp"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_knots.h"
 #include "outside/varsell/vs_blossom.hpp"
@@ -16,13 +17,6 @@ namespace {
 using vs::blossom_weights;
 using vs::kMaxOrder;
 using vs::span_right;
-
-bool valid_vector(bs_long order, bs_long n, const double *knots) {
-    if (!knots || order < 1 || order > kMaxOrder || n < order) return false;
-    for (bs_long i = 0; i < n + order; ++i)
-        if (!std::isfinite(knots[i]) || (i > 0 && knots[i] < knots[i - 1])) return false;
-    return knots[order - 1] < knots[n];
-}
 
 // Longest non-empty span of knots2 among j in [lo, hi]; -1 when none.
 bs_long longest_span(const double *knots2, bs_long lo, bs_long hi) {
@@ -93,12 +87,6 @@ bool store_rows(bspline_curve *cv, bs_long order2, bs_long n2, const double *row
     cv->num_poles = n2;
     cv->num_knots = n2 + order2;
     return true;
-}
-
-bool valid_curve(const bspline_curve *cv) {
-    return cv && cv->poles && (!cv->rational || cv->weights) &&
-           cv->num_knots == cv->num_poles + cv->order &&
-           valid_vector(cv->order, cv->num_poles, cv->knots);
 }
 
 bool is_clamped(bs_long k, bs_long n, const double *t) {
@@ -320,8 +308,8 @@ void BSrefine_rows(bs_short order, bs_long n, const double *knots, bs_long rows,
                    bs_long *rc) {
     try {
         const bs_long k = order;
-        if (!poles || !out || rows < 0 || !valid_vector(k, n, knots) ||
-            !valid_vector(k, n2, knots2) || n2 < n || knots2[k - 1] != knots[k - 1] ||
+        if (!poles || !out || rows < 0 || !bs::knot_vector_ok(k, n, n + k, knots, kMaxOrder, bs::KnotCheck::full) ||
+            !bs::knot_vector_ok(k, n2, n2 + k, knots2, kMaxOrder, bs::KnotCheck::full) || n2 < n || knots2[k - 1] != knots[k - 1] ||
             knots2[n2] != knots[n]) {
             *rc = RC_INVALID;
             return;
@@ -384,7 +372,7 @@ void BSraise_rows(bs_short order, bs_long n, const double *knots, bs_long rows,
     try {
         const bs_long k = order;
         if (!poles || !out || !n2 || !knots2 || rows < 0 || k >= kMaxOrder ||
-            !valid_vector(k, n, knots) || !is_clamped(k, n, knots)) {
+            !bs::knot_vector_ok(k, n, n + k, knots, kMaxOrder, bs::KnotCheck::full) || !is_clamped(k, n, knots)) {
             *rc = RC_INVALID;
             return;
         }
@@ -433,7 +421,7 @@ void BSraise_rows(bs_short order, bs_long n, const double *knots, bs_long rows,
 
 bs_short BSadd_kt2(bs_long *rc, bspline_curve *curve, const double *knot, const bs_long *count) {
     try {
-        if (!valid_curve(curve) || !knot || !count || !std::isfinite(*knot)) {
+        if (!bs::curve_record_ok(curve, kMaxOrder, bs::KnotCheck::full) || !knot || !count || !std::isfinite(*knot)) {
             *rc = RC_INVALID;
             return FALSE;
         }
@@ -476,7 +464,7 @@ bs_short BSadd_kt2(bs_long *rc, bspline_curve *curve, const double *knot, const 
 
 bs_short BSupthe_deg(bs_long *rc, bspline_curve *curve, const bs_short *degree) {
     try {
-        if (!valid_curve(curve) || !degree || *degree >= kMaxOrder) {
+        if (!bs::curve_record_ok(curve, kMaxOrder, bs::KnotCheck::full) || !degree || *degree >= kMaxOrder) {
             *rc = RC_INVALID;
             return FALSE;
         }

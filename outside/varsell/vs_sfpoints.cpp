@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/bs_math.hpp"
+#include "common/bs_records.hpp"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_eval.h"
 #include "outside/varsell/vs_sfpoints.h"
@@ -14,11 +15,6 @@ namespace {
 constexpr double kStep = 1e-6;     // fraction of the range stepped off a degenerate point
 constexpr int kSamplesPerSpan = 4; // intervals per span of the start grid
 constexpr int kNewtonSteps = 30;
-
-bool record_ok(const bspline_surface *s) {
-    return s && s->poles && s->u_knots && s->v_knots && s->u_order >= 1 && s->v_order >= 1 &&
-           s->u_num_poles >= s->u_order && s->v_num_poles >= s->v_order;
-}
 
 // Unit normal from S, Su, Sv, Suv at out; false when it is not defined.
 bool normal_of(const double *d, double *n) {
@@ -45,7 +41,7 @@ extern "C" {
 
 bs_short BSsfevaln(const bspline_surface *surface, double u, double v, bs_long option,
                    bs_short *stepped, double *point, double *normal, bs_long *rc) {
-    if (!record_ok(surface) || !point || !normal) {
+    if (!bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::none) || !point || !normal) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -80,7 +76,7 @@ bs_short BSsfevaln(const bspline_surface *surface, double u, double v, bs_long o
 
 bs_short BSsfarrevn(bs_long *rc, const bspline_surface *surface, bs_long nu, const double *u,
                     bs_long nv, const double *v, double *points, double *normals) {
-    if (!record_ok(surface) || nu < 1 || nv < 1 || !u || !v || !points || !normals) {
+    if (!bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::none) || nu < 1 || nv < 1 || !u || !v || !points || !normals) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -95,7 +91,7 @@ bs_short BSsfarrevn(bs_long *rc, const bspline_surface *surface, bs_long nu, con
 
 bs_short BSmdistptsf(bs_long *rc, const bspline_surface *surface, const double *point,
                      double *u, double *v, double *foot, double *dist) {
-    if (!record_ok(surface) || !point || !u || !v || !foot || !dist) {
+    if (!bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::none) || !point || !u || !v || !foot || !dist) {
         *rc = RC_INVALID;
         return FALSE;
     }

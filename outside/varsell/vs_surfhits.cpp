@@ -2,6 +2,7 @@
 // pruning and Newton refinement on the whole records; surface/surface
 // points with one parameter held and normal feet by Newton iterations.
 #include "common/bs_math.hpp"
+#include "common/bs_records.hpp"
 #include "outside/varsell/vs_surfhits.h"
 
 #include <algorithm>
@@ -24,22 +25,6 @@ constexpr int kMaxDepth = 12;        // halvings of one piece
 constexpr double kLeafFraction = 2e-3; // leaf size against the whole record's box
 constexpr int kMaxStarts = 4096;     // Newton starts of one search
 constexpr int kNewtonSteps = 40;
-
-bool surface_ok(const bspline_surface *s) {
-    return s && s->poles && s->u_knots && s->v_knots && (!s->rational || s->weights) &&
-           s->u_order >= 1 && s->v_order >= 1 && s->u_order <= vs::kMaxOrder &&
-           s->v_order <= vs::kMaxOrder && s->u_num_poles >= s->u_order &&
-           s->v_num_poles >= s->v_order && s->u_num_knots == s->u_num_poles + s->u_order &&
-           s->v_num_knots == s->v_num_poles + s->v_order &&
-           s->u_knots[s->u_num_poles] > s->u_knots[s->u_order - 1] &&
-           s->v_knots[s->v_num_poles] > s->v_knots[s->v_order - 1];
-}
-
-bool curve_ok(const bspline_curve *c) {
-    return c && c->poles && c->knots && c->order >= 1 && c->order <= vs::kMaxOrder &&
-           c->num_poles >= c->order && c->num_knots == c->num_poles + c->order &&
-           (!c->rational || c->weights) && c->knots[c->num_poles] > c->knots[c->order - 1];
-}
 
 bool finite3(const double *p) {
     return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
@@ -414,7 +399,7 @@ extern "C" {
 
 bs_short BSpj_pt_sf(const bspline_surface *surface, const double *point, const double *direction,
                     bs_long *n, double **points, double **u, double **v, bs_long *rc) {
-    if (!surface_ok(surface) || !point || !direction || !n || !points || !u || !v ||
+    if (!bs::surface_record_ok(surface, vs::kMaxOrder, bs::KnotCheck::range) || !point || !direction || !n || !points || !u || !v ||
         !finite3(point) || !finite3(direction)) {
         *rc = RC_INVALID;
         return FALSE;
@@ -450,7 +435,7 @@ bs_short BSpjmptssf(const bspline_surface *surface, bs_long npts, const double *
                     bs_long ndirs, const double *directions, bs_long, bs_long, bs_short,
                     bs_long room, double *local_points, double *local_uv, bs_short *allocated,
                     bs_long *n, double **points, double **uv, bs_long *rc) {
-    if (!surface_ok(surface) || npts < 1 || !points_in || (ndirs != 1 && ndirs != npts) ||
+    if (!bs::surface_record_ok(surface, vs::kMaxOrder, bs::KnotCheck::range) || npts < 1 || !points_in || (ndirs != 1 && ndirs != npts) ||
         !directions || room < 0 || (room > 0 && (!local_points || !local_uv)) || !allocated ||
         !n || !points || !uv) {
         *rc = RC_INVALID;
@@ -501,7 +486,7 @@ bs_short BSpjmptssf(const bspline_surface *surface, bs_long npts, const double *
 
 bs_short BScv_sf_int(bs_long *rc, const bspline_curve *curve, const bspline_surface *surface,
                      bs_long *n, double **points, double **params, double **u, double **v) {
-    if (!curve_ok(curve) || !surface_ok(surface) || !n || !points || !params || !u || !v) {
+    if (!bs::curve_record_ok(curve, vs::kMaxOrder, bs::KnotCheck::range) || !bs::surface_record_ok(surface, vs::kMaxOrder, bs::KnotCheck::range) || !n || !points || !params || !u || !v) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -534,7 +519,7 @@ bs_short BScvsfiter(const bspline_surface *s1, const bspline_surface *s2, bs_lon
                     bs_short s1_u_closed, bs_short s1_v_closed, bs_short s2_u_closed,
                     bs_short s2_v_closed, double tol1, double tol2, double *point, double *ua,
                     double *va, double *ub, double *vb, bs_short *found, bs_long *rc) {
-    if (!surface_ok(s1) || !surface_ok(s2) || fixed < 0 || fixed > 3 || !point || !ua || !va ||
+    if (!bs::surface_record_ok(s1, vs::kMaxOrder, bs::KnotCheck::range) || !bs::surface_record_ok(s2, vs::kMaxOrder, bs::KnotCheck::range) || fixed < 0 || fixed > 3 || !point || !ua || !va ||
         !ub || !vb || !found || !std::isfinite(*ua) || !std::isfinite(*va) ||
         !std::isfinite(*ub) || !std::isfinite(*vb)) {
         *rc = RC_INVALID;
@@ -587,7 +572,7 @@ bs_short BScvsfiter(const bspline_surface *s1, const bspline_surface *s2, bs_lon
 
 bs_short BSptnorpch(const double *point, const bspline_surface *patch, const double *start,
                     bs_long *found, double *dist, double *u, double *v, double *foot, bs_long *rc) {
-    if (!point || !surface_ok(patch) || !start || !found || !dist || !u || !v || !foot ||
+    if (!point || !bs::surface_record_ok(patch, vs::kMaxOrder, bs::KnotCheck::range) || !start || !found || !dist || !u || !v || !foot ||
         !finite3(point) || !std::isfinite(start[0]) || !std::isfinite(start[1])) {
         *rc = RC_INVALID;
         return FALSE;
@@ -637,7 +622,7 @@ bs_short BSptnorpch(const double *point, const bspline_surface *patch, const dou
 bs_short BSmdarrptsf(const bspline_surface *surface, const bs_long *count, const double *points,
                      double, bs_short, bs_short, bs_short, bs_short, double *uv, double *feet,
                      bs_short, double *distances, bs_long *rc) {
-    if (!surface_ok(surface) || !count || *count < 0 || (*count > 0 && (!points || !uv || !feet || !distances))) {
+    if (!bs::surface_record_ok(surface, vs::kMaxOrder, bs::KnotCheck::range) || !count || *count < 0 || (*count > 0 && (!points || !uv || !feet || !distances))) {
         *rc = RC_INVALID;
         return FALSE;
     }

@@ -8,6 +8,7 @@
 
 #include "common/bs_guard.hpp"
 #include "common/bs_math.hpp"
+#include "common/bs_records.hpp"
 #include "outside/varsell/vs_curveedit.h"
 #include "outside/varsell/vs_knots.h"
 #include "outside/varsell/vs_lines.h"
@@ -37,11 +38,6 @@ struct Joint {
     }
 };
 
-bool usable(const bspline_curve *c) {
-    return c && c->poles && c->knots && c->order >= 1 && c->num_poles >= c->order &&
-           c->num_knots == c->num_poles + c->order;
-}
-
 } // namespace
 
 extern "C" bs_short BSaligncv(bs_long *rc, bspline_curve *curve1, bspline_curve *curve2,
@@ -55,7 +51,7 @@ extern "C" bs_short BSaligncv(bs_long *rc, bspline_curve *curve1, bspline_curve 
         bs::trace(rc, "BSaligncv");
         return (bs_short)FALSE;
     };
-    if (!option || *option < 0 || *option > 3 || !usable(curve1) || !usable(curve2) || !pick1 ||
+    if (!option || *option < 0 || *option > 3 || !bs::curve_record_ok(curve1, bs::kNoOrderLimit, bs::KnotCheck::none) || !bs::curve_record_ok(curve2, bs::kNoOrderLimit, bs::KnotCheck::none) || !pick1 ||
         !pick2 || curve1->rational || curve2->rational || curve1->num_poles < 3 ||
         curve2->num_poles < 3)
         return fail(RC_INVALID);

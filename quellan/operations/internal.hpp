@@ -7,6 +7,7 @@
 #include "common/bs_partition.h"
 #include "common/bs_math.hpp"
 #include "common/bs_types.h"
+#include "common/bs_records.hpp"
 
 namespace bs {
 
@@ -80,11 +81,15 @@ inline P3 curve_pole(const bspline_curve *c, bs_long i) {
     return p;
 }
 
-// True when the curve record is usable: arrays present and counts
-// consistent (num_knots == num_poles + order, weights when rational).
-bool curve_ok(const bspline_curve *c);
-// The same for a surface record.
-bool surface_ok(const bspline_surface *s);
+// The record rule of this directory: arrays present and counts consistent
+// (num_knots == num_poles + order, weights when rational), any order, knot
+// values not read.
+inline bool curve_ok(const bspline_curve *c) {
+    return curve_record_ok(c, kNoOrderLimit, KnotCheck::none);
+}
+inline bool surface_ok(const bspline_surface *s) {
+    return surface_record_ok(s, kNoOrderLimit, KnotCheck::none);
+}
 
 // ---- splitting surfaces (dir 0 u, 1 v) -----------------------------------
 // The pieces between the interior multiple knots of one direction.
