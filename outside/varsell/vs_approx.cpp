@@ -10,6 +10,7 @@
 
 #include "common/bs_math.hpp"
 #include "common/bs_records.hpp"
+#include "common/bs_spline.hpp"
 #include "outside/varsell/vs_approx.h"
 #include "outside/varsell/vs_blossom.hpp"
 #include "outside/varsell/vs_core.h"
@@ -49,23 +50,6 @@ void gauss01(int m, double *x, double *w) {
         }
         x[i] = 0.5 * (1.0 - z);
         w[i] = 1.0 / ((1.0 - z * z) * dp * dp);
-    }
-}
-
-// Non-zero basis functions N[0..k-1] of span s at t (Cox-de Boor).
-void basis(bs_long k, const double *T, bs_long s, double t, double *N) {
-    double left[vs::kMaxOrder], right[vs::kMaxOrder];
-    N[0] = 1.0;
-    for (bs_long j = 1; j < k; ++j) {
-        left[j] = t - T[s + 1 - j];
-        right[j] = T[s + j] - t;
-        double saved = 0.0;
-        for (bs_long r = 0; r < j; ++r) {
-            const double tmp = N[r] / (right[r + 1] + left[j - r]);
-            N[r] = saved + right[r + 1] * tmp;
-            saved = left[j - r] * tmp;
-        }
-        N[j] = saved;
     }
 }
 
@@ -137,10 +121,10 @@ bool approximate_one(const bspline_curve *cv, bs_long n2, const double *T, bool 
     for (size_t q = 0; q + 1 < br.size(); ++q) {
         const double lo = br[q], len = br[q + 1] - br[q];
         if (!(len > 0.0)) continue;
-        const bs_long s = vs::span_right(k, n2, T, lo + 0.5 * len);
+        const bs_long s = bs::find_span(k, n2, T, lo + 0.5 * len, bs::SpanSide::right, false);
         for (int p = 0; p < g; ++p) {
             const double t = lo + gx[p] * len, wt = gw[p] * len;
-            basis(k, T, s, t, N);
+            bs::basis_values(k, T, s, t, N);
             if (!homog_at(cv, h.data(), t, f, 0, rc)) return false;
             for (bs_long i = 0; i < k; ++i) {
                 const bs_long gi = s - k + 1 + i;

@@ -4,6 +4,7 @@
 // of the homogeneous poles and the Leibniz rule for the quotient, polylines,
 // knot insertion to a multiplicity and linear reparametrisation.
 #include "common/bs_records.hpp"
+#include "common/bs_spline.hpp"
 #include "outside/varsell/vs_curveedit.h"
 
 #include <algorithm>
@@ -163,22 +164,9 @@ bs_short BScveval_b(bs_long *rc, const bspline_curve *curve, const double *t,
             BSevlcvbsp3(4, k, h.data(), curve->knots, side ? sr : sl, m, *t, a, rc);
             if (*rc != RC_OK) return FALSE;
             double *out = side ? right : left;
-            const double w = a[3];
-            if (w == 0.0) {
+            if (!bs::rational_derivatives(a, (int)m, out)) {
                 *rc = RC_WEIGHT_TOO_SMALL;
                 return FALSE;
-            }
-            // C^(j) = (A^(j) - sum_{i=1..j} binom(j, i) w^(i) C^(j-i)) / w.
-            for (bs_long j = 0; j <= m; ++j) {
-                for (int c = 0; c < 3; ++c) {
-                    double v = a[4 * j + c];
-                    double binom = 1;
-                    for (bs_long i = 1; i <= j; ++i) {
-                        binom = binom * (j - i + 1) / i;
-                        v -= binom * a[4 * i + 3] * out[3 * (j - i) + c];
-                    }
-                    out[3 * j + c] = v / w;
-                }
             }
             if (*unit)
                 for (bs_long j = 1; j <= m; ++j) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "common/bs_records.hpp"
+#include "common/bs_spline.hpp"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_eval.h"
 
@@ -66,26 +67,7 @@ double wrap(const Direction &d, double t) {
 // The span k, p <= k <= n - 1, with U[k] <= t < U[k + 1]; at or beyond the
 // last knot the last non-empty span, below the first the first non-empty one.
 bs_long find_span(const Direction &d, double t) {
-    const bs_long lo_span = d.p, hi_span = d.n - 1;
-    if (t >= d.U[d.n]) {
-        bs_long k = hi_span;
-        while (k > lo_span && !(d.U[k] < d.U[k + 1])) --k;
-        return k;
-    }
-    if (t < d.U[d.p]) {
-        bs_long k = lo_span;
-        while (k < hi_span && !(d.U[k] < d.U[k + 1])) ++k;
-        return k;
-    }
-    bs_long lo = lo_span, hi = d.n; // U[lo] <= t < U[hi]
-    while (hi - lo > 1) {
-        const bs_long mid = lo + (hi - lo) / 2;
-        if (t < d.U[mid])
-            hi = mid;
-        else
-            lo = mid;
-    }
-    return lo;
+    return bs::find_span(d.p + 1, d.n, d.U, t, bs::SpanSide::right, true);
 }
 
 // Doubles of work that basis_derivatives needs for degree p.
@@ -189,23 +171,6 @@ size_t curve_work(const bspline_curve *cv, int nder) {
     return (size_t)(nd + 1) * (p + 1) + basis_work(p) + 4 * (size_t)(nder + 1);
 }
 
-// Cartesian derivatives out[3k..] from homogeneous ones: C_k = (A_k -
-// sum_{i=1..k} binom(k, i) w_i C_{k-i}) / w_0.
-bool divide_curve(const double *hom, int nder, double *out) {
-    const double w0 = hom[3];
-    if (!(std::fabs(w0) > 0.0) || !std::isfinite(w0)) return false;
-    for (int k = 0; k <= nder; ++k) {
-        double c[3] = {hom[4 * k], hom[4 * k + 1], hom[4 * k + 2]};
-        for (int i = 1; i <= k; ++i) {
-            const double f = binomial(k, i) * hom[4 * i + 3];
-            if (f == 0.0) continue;
-            for (int x = 0; x < 3; ++x) c[x] -= f * out[3 * (k - i) + x];
-        }
-        for (int x = 0; x < 3; ++x) out[3 * k + x] = c[x] / w0;
-    }
-    return true;
-}
-
 } // namespace
 
 extern "C" {
@@ -227,7 +192,7 @@ bs_short BScveval(const bspline_curve *curve, double t, bs_long nder, double *ou
     }
     double *hom = work.get();
     curve_homogeneous(curve, t, (int)nder, hom, hom + 4 * (size_t)(nder + 1));
-    if (!divide_curve(hom, (int)nder, out)) {
+    if (!bs::rational_derivatives(hom, (int)nder, out)) {
         *rc = RC_WEIGHT_TOO_SMALL;
         return FALSE;
     }
@@ -253,7 +218,7 @@ bs_short BScvarrev0(bs_long *rc, const bspline_curve *curve, const double *param
             return FALSE;
         }
         curve_homogeneous(curve, params[i], 0, hom, work.get());
-        if (!divide_curve(hom, 0, points + 3 * i)) {
+        if (!bs::rational_derivatives(hom, 0, points + 3 * i)) {
             *rc = RC_WEIGHT_TOO_SMALL;
             return FALSE;
         }

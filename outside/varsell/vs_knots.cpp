@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/bs_records.hpp"
+#include "common/bs_spline.hpp"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_knots.h"
 #include "outside/varsell/vs_blossom.hpp"
@@ -16,7 +17,6 @@ namespace {
 
 using vs::blossom_weights;
 using vs::kMaxOrder;
-using vs::span_right;
 
 // Longest non-empty span of knots2 among j in [lo, hi]; -1 when none.
 bs_long longest_span(const double *knots2, bs_long lo, bs_long hi) {
@@ -171,26 +171,7 @@ bs_short BSfindspn(bs_long *rc, const bs_short *order, const bs_long *num_poles,
         *rc = RC_INVALID;
         return FALSE;
     }
-    const bs_long k = *order, n = *num_poles;
-    const double t = *param;
-    bs_long lo = k - 1, hi = n - 1;
-    if (!(knots[lo] < t)) {
-        *span = lo;
-        return TRUE;
-    }
-    if (knots[hi] < t) {
-        *span = hi;
-        return TRUE;
-    }
-    // knots[lo] < t <= knots[hi]: largest index with knots[idx] < t.
-    while (hi - lo > 1) {
-        const bs_long mid = lo + (hi - lo) / 2;
-        if (knots[mid] < t)
-            lo = mid;
-        else
-            hi = mid;
-    }
-    *span = lo;
+    *span = bs::find_span(*order, *num_poles, knots, *param, bs::SpanSide::left, false);
     return TRUE;
 }
 
@@ -354,7 +335,7 @@ void BSrefine_rows(bs_short order, bs_long n, const double *knots, bs_long rows,
                 first[i] = 0;
                 continue;
             }
-            const bs_long s = span_right(k, n, knots, 0.5 * (knots2[j] + knots2[j + 1]));
+            const bs_long s = bs::find_span(k, n, knots, 0.5 * (knots2[j] + knots2[j + 1]), bs::SpanSide::right, false);
             blossom_weights(k, knots, s, knots2 + i + 1, w, tmp);
             first[i] = s - k + 1;
         }
@@ -398,7 +379,7 @@ void BSraise_rows(bs_short order, bs_long n, const double *knots, bs_long rows,
             std::fill(w, w + k, 0.0);
             first[i] = 0;
             if (j < 0) continue;
-            const bs_long s = span_right(k, n, knots, 0.5 * (knots2[j] + knots2[j + 1]));
+            const bs_long s = bs::find_span(k, n, knots, 0.5 * (knots2[j] + knots2[j + 1]), bs::SpanSide::right, false);
             first[i] = s - k + 1;
             // Degree-k blossom = mean of the degree-(k-1) blossoms, one argument left out.
             for (bs_long q = 0; q < k; ++q) {
