@@ -1,0 +1,139 @@
+// Shared parts of the cone and cylinder intersections with a quadric: pole
+// window, fit ladder, way back to world coordinates, B-spline conversion.
+#include "tobrin/implicit/quadric_fits.hpp"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_frames.h"
+#include "tobrin/approximation/rational_implicit_fits.h"
+#include "tobrin/bases/legendre_bspline.h"
+#include "tobrin/bases/legendre_restriction.h"
+#include "tobrin/implicit/quadric_frames.h"
+#include "tobrin/implicit/quadric_intersections.h"
+
+namespace bs {
+
+void window_poles(bs_long count, const double *P, const double *R, double Y, double Z,
+                  double limit, bs_long *k, double *re, double *im, bs_long *rc) {
+    *k = 0;
+    if (!(Z != Y) || !std::isfinite(Z - Y)) {
+        *rc = RC_INVALID;
+        return;
+    }
+    double mid = (Z + Y) / 2;
+    if (mid > 1) Y -= 2, Z -= 2, mid -= 2;
+    if (mid < -1) Y += 2, Z += 2, mid += 2;
+    const double scale = 2 / (Z - Y);
+    for (int shift = -1; shift <= 1; ++shift)
+        for (bs_long i = 0; i < count; ++i) {
+            const double v = P[i] - mid + 2 * shift;
+            if (!(std::fabs(v) < limit)) continue;
+            if (*k >= QUADRIC_MAX_POLES) {
+                *rc = RC_TOO_MANY_POLES;
+                return;
+            }
+            re[*k] = v * scale;
+            im[*k] = R[i] * scale;
+            ++*k;
+        }
+}
+
+void fit_branch_ladder(const BranchSampler &sampler, double tol, bs_long *degree, double **rows,
+                       bs_long *rc) {
+    *rows = nullptr;
+    constexpr bs_long kSamples[4] = {20, 40, 80, 160}, kDegrees[4] = {15, 31, 63, 127};
+    for (int rung = 0; rung < 4; ++rung) {
+        const bs_long n = kSamples[rung], d = kDegrees[rung];
+        // n curve parameters, n signed roots, then all x, all y, all z.
+        ScratchArray<double> samples((size_t)(5 * n), rc);
+        if (*rc != RC_OK) return;
+        double *t = samples.data(), *w = t + n, *xyz = w + n;
+        double re[QUADRIC_MAX_POLES], im[QUADRIC_MAX_POLES];
+        bs_long k = 0;
+        sampler.tabulate(n, t, w, &k, re, im, rc);
+        if (*rc != RC_OK) return;
+        for (bs_long j = 0; j < n; ++j) {
+            double x[3];
+            sampler.point(t[j], w[j], x);
+            for (int c = 0; c < 3; ++c) xyz[c * n + j] = x[c];
+        }
+        // Three numerators, their truncation and the denominator.
+        ScratchArray<double> fit((size_t)(6 * (d + 1) + k + 1), rc);
+        if (*rc != RC_OK) return;
+        double *num = fit.data(), *kept = num + 3 * (d + 1), *den = kept + 3 * (d + 1);
+        BSnumdenell(n, d, k, re, im, 3, xyz, num, den, rc);
+        if (*rc != RC_OK) return;
+        bs_long dk = -1;
+        BStruncvlgd(d, 3, num, tol, &dk, &kept);
+        if (d - dk < 2) {
+            if (rung == 3) *rc = RC_FAILED;
+            continue;
+        }
+        const bs_long nout = std::max(dk, k);
+        double *out = static_cast<double *>(BSdbgalloc(sizeof(double) * 4 * (size_t)(nout + 1)));
+        if (!out) {
+            *rc = RC_NO_MEMORY;
+            return;
+        }
+        std::memset(out, 0, sizeof(double) * 4 * (size_t)(nout + 1));
+        for (int c = 0; c < 3; ++c)
+            for (bs_long i = 0; i <= dk; ++i) out[c * (nout + 1) + i] = kept[c * (dk + 1) + i];
+        for (bs_long i = 0; i <= k; ++i) out[3 * (nout + 1) + i] = den[i];
+        *degree = nout;
+        *rows = out;
+        return;
+    }
+}
+
+double quadratic_root(double a, double b, double c, double w) {
+    const double p = w - b, q = -w - b;
+    return std::fabs(p) >= std::fabs(q) ? p / (2 * a) : 2 * c / q;
+}
+
+void guide_frame(const double *axis, const double *origin, const double *quadric,
+                 bs_long curve_case, const double *start_point, const double *mid_point,
+                 const double *end_point, const double *double_point, double slope,
+                 double radius, GuideFrame *frame, bs_long *rc) {
+    BSrotmatoxz(axis, origin, quadric, curve_case, start_point, mid_point, end_point,
+                double_point, frame->R, frame->Q, frame->p, rc);
+    if (*rc != RC_OK) return;
+    const int count = curve_case == CURVE_TWO_CONICS ? 4 : 3;
+    frame->t[3] = 0.0;
+    for (int i = 0; i < count; ++i) {
+        const double *x = frame->p + 3 * i;
+        bs_short at_infinity = 0;
+        BSinvcircle(slope != 0.0 ? x[2] * slope : radius, x[0], x[1], &at_infinity, &frame->t[i]);
+        if (at_infinity) frame->t[i] = DBL_MAX;
+    }
+}
+
+void rows_to_world(bs_long n, const double *M, const double *R, const double *origin,
+                   double *rows, bs_long *rc) {
+    const bs_long w = n + 1;
+    const double zero[3] = {0, 0, 0};
+    for (bs_long j = 0; j <= n; ++j) {
+        const double x = rows[j], y = rows[w + j];
+        const double v[3] = {M[0] * x + M[1] * y, M[2] * x + M[3] * y, rows[2 * w + j]};
+        double out[3];
+        BSptsnwtold(zero, R, 1.0, 1, nullptr, v, nullptr, out, rc);
+        if (*rc != RC_OK) return;
+        for (int c = 0; c < 3; ++c) rows[c * w + j] = out[c] + origin[c] * rows[3 * w + j];
+    }
+}
+
+void branch_rows_to_curve(bs_long degree, const double *rows, bs_long order, double tol,
+                          bspline_curve **curve, bs_long *rc) {
+    *curve = nullptr;
+    BSlgdbspst(degree, 3, 1, rows, order, tol, curve, rc);
+    if (*rc != RC_OK && *curve) {
+        bs_long ignored = RC_OK;
+        BSfreecv(&ignored, *curve);
+        *curve = nullptr;
+    }
+}
+
+} // namespace bs

@@ -1,0 +1,77 @@
+// The parts that the cone and the cylinder intersections with a quadric
+// share: the window of the parametrisation's poles, the sample and degree
+// ladder of the rational Legendre fit, the way back from the rotated frame
+// to world coordinates and the conversion of a one-branch fit to a rational
+// B-spline curve.  Internal, never exported.
+#ifndef TOBRIN_IMPLICIT_QUADRIC_FITS_HPP
+#define TOBRIN_IMPLICIT_QUADRIC_FITS_HPP
+
+#include "common/bs_types.h"
+
+namespace bs {
+
+// Table poles of the parametrisation before the window: 4 of a cone (8 with
+// two real roots of D), 4 or 8 of a cylinder.
+constexpr bs_long kQuadricPoleTable = 8;
+
+// The poles P[i] + i R[i] (i < count, normalised elliptic argument of real
+// period 2) near the wanted arc [Y, Z] of that argument, in the fit
+// variable that maps [Y, Z] onto [-1, 1]: the arc's middle brought into
+// [-1, 1], each pole and its copies one period to either side kept when
+// their real offset from the middle is below limit, table order within
+// each shift.  RC_TOO_MANY_POLES if the list (capacity QUADRIC_MAX_POLES)
+// would overflow.
+void window_poles(bs_long count, const double *P, const double *R, double Y, double Z,
+                  double limit, bs_long *k, double *re, double *im, bs_long *rc);
+
+// One family's side of the ladder: the arc tabulated at n nodes (curve
+// parameters, signed roots, poles in the fit variable) and the first
+// surface's frame point of a curve parameter and signed root.
+class BranchSampler {
+public:
+    virtual ~BranchSampler() = default;
+    virtual void tabulate(bs_long n, double *t, double *w, bs_long *k, double *re, double *im,
+                          bs_long *rc) const = 0;
+    virtual void point(double t, double w, double *x) const = 0;
+};
+
+// The ladder of BSintconqs1 / BSintcylqs1: 20, 40, 80, 160 samples with fit
+// degrees 15, 31, 63, 127; a rung is accepted when the truncation at tol
+// drops at least two degrees.  Rows X, Y, Z (numerators) and W (the
+// denominator with the poles as roots) of *degree + 1 Legendre
+// coefficients in a new owned block; RC_FAILED when no rung converges.
+void fit_branch_ladder(const BranchSampler &sampler, double tol, bs_long *degree, double **rows,
+                       bs_long *rc);
+
+// Root of lambda^2 a + lambda b + c = 0 of the signed root w of the
+// discriminant, (w - b) / (2 a), by the form without cancellation.
+double quadratic_root(double a, double b, double c, double w);
+
+// The first surface's frame (BSrotmatoxz: rotation R, the quadric Q in
+// it, the guide points p[0..2] and, for CURVE_TWO_CONICS, the double point
+// p[3]) and the circle parameters t of the guide points in it (DBL_MAX at
+// infinity).  The section circle of a point at height z has the radius
+// z slope for a cone (slope = tan(half angle)) and radius for a cylinder
+// (slope 0).  Codes of the frame routine.
+struct GuideFrame {
+    double R[9], Q[16], p[12], t[4];
+};
+void guide_frame(const double *axis, const double *origin, const double *quadric,
+                 bs_long curve_case, const double *start_point, const double *mid_point,
+                 const double *end_point, const double *double_point, double slope,
+                 double radius, GuideFrame *frame, bs_long *rc);
+
+// Homogeneous rows (X, Y, Z, W of n + 1 coefficients, any basis) of a
+// rotated frame brought back to world coordinates: (X, Y) <- M (X, Y), then
+// (X, Y, Z) <- R (X, Y, Z) + origin W.
+void rows_to_world(bs_long n, const double *M, const double *R, const double *origin,
+                   double *rows, bs_long *rc);
+
+// The rows of a one-branch fit as a new rational B-spline curve of the
+// given order within tol; *curve null on failure.
+void branch_rows_to_curve(bs_long degree, const double *rows, bs_long order, double tol,
+                          bspline_curve **curve, bs_long *rc);
+
+} // namespace bs
+
+#endif
