@@ -266,6 +266,7 @@ inline std::vector<Case> known_cases() {
     const double O[3] = {0, 0, 0}, Z[3] = {0, 0, 1}, X[3] = {1, 0, 0};
     const double pi = 3.14159265358979323846;
     const double c08[3] = {0.8, 0, 0}, c01[3] = {0.1, 0, 0}, c02[3] = {0, 0, 2}, y05[3] = {0, 0.5, 0};
+    const double side[3] = {1.2, 0, 2}, eb[3] = {0.7, 0.5, 0.4}, eo[3] = {1.2, 0.3, 2};
     const double a2[3] = {2, 0, 1.5}, ma[3] = {-1, 0, 0}, ea[3] = {2, 1.2, 0.9}, ec[3] = {0.2, 0.1, 0};
     const Surface cyl1 = make(CYLINDER, O, Z, 1.0), cone30 = make(CONE, O, Z, pi / 6);
     const Surface ell = ellipsoid(ea, 0.4, 0.3, ec);
@@ -277,7 +278,11 @@ inline std::vector<Case> known_cases() {
         {"cylinder-sphere two loops", cyl1, make(SPHERE, c01, nullptr, 1.5), {-2, 0.5, 2.5}, {1, 1, 1}},
         // r = 0.4 about the x parallel through (0, 0.5, 0): z^2 = 0.16 - (sin t - 0.5)^2.
         {"cylinders skew", cyl1, make(CYLINDER, y05, X, 0.4), {0.3, 0.7, 1.0}, {1, 1, 1}},
+        // Two circles: the discriminant is a square.
         {"cone-sphere on axis", cone30, make(SPHERE, c02, nullptr, 1.5), {-1, 0, 1}, {1, 1, 1}},
+        {"cone-sphere beside the axis", cone30, make(SPHERE, side, nullptr, 0.6), {-0.2, 0, 0.2}, {1, 1, 1}},
+        {"cone-ellipsoid around the turning point", cone30, ellipsoid(eb, 0.7, 0.5, eo),
+         {-0.1, 0.21, 0.52}, {1, 1, -1}},
         {"cone-cylinder", cone30, make(CYLINDER, c02, X, 0.5), {-0.3, 0, 0.3}, {1, 1, 1}},
         {"cone-cone", cone30, make(CONE, a2, ma, 0.45), {-0.3, 0, 0.3}, {-1, -1, -1}},
         {"cylinder-cone", make(CYLINDER, c02, X, 0.5), cone30, {-0.5, 0.5, 1.5}, {1, 1, 1}},

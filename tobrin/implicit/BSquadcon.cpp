@@ -43,9 +43,12 @@ extern "C" void BSquadcon(const double *A, const double *B, const double *D, dou
         if (*rc == RC_OK) BSpi1km(q1, &K2, rc);
         if (*rc != RC_OK) return bs::trace(rc, "BSquadcon");
         K1 *= std::sqrt(q2), K2 *= std::sqrt(q2);
+        // The copy of the pole p + i R one half period (1, K2 / K1) towards
+        // the arc, on the same sheet: p - 1 or p + 1, imaginary part
+        // K2 / K1 - |R| of its own pair.
         for (int r = 0; r < 2; ++r) {
             const double p = P[2 * r], u = K2 / K1 - std::fabs(R[2 * r]);
-            P[4 + 2 * r] = P[5 + 2 * r] = p > 0 ? p - 1 : 1 - p;
+            P[4 + 2 * r] = P[5 + 2 * r] = p > 0 ? p - 1 : p + 1;
             R[4 + 2 * r] = u;
             R[5 + 2 * r] = -u;
         }

@@ -8,10 +8,15 @@
 #include <cstring>
 
 #include "common/bs_guard.hpp"
+#include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_frames.h"
+#include "outside/varsell/vs_gauss.h"
+#include "outside/varsell/vs_series.h"
+#include "tobrin/bases/polynomial_arithmetic.h"
 #include "tobrin/approximation/rational_implicit_fits.h"
 #include "tobrin/bases/legendre_bspline.h"
 #include "tobrin/bases/legendre_restriction.h"
+#include "tobrin/implicit/internal.hpp"
 #include "tobrin/implicit/quadric_frames.h"
 #include "tobrin/implicit/quadric_intersections.h"
 
@@ -42,6 +47,46 @@ void window_poles(bs_long count, const double *P, const double *R, double Y, dou
         }
 }
 
+bool square_discriminant(const double *D, double *root) {
+    if (!(D[4] > 0)) return false;
+    const double p = D[3] / (2 * D[4]), r = (D[2] / D[4] - p * p) / 2;
+    double scale = 0;
+    for (int i = 0; i < 5; ++i) scale = std::fmax(scale, std::fabs(D[i]));
+    constexpr double kSquareTol = 1e-10;
+    if (!(std::fabs(D[1] - 2 * D[4] * p * r) <= kSquareTol * scale &&
+          std::fabs(D[0] - D[4] * r * r) <= kSquareTol * scale))
+        return false;
+    const double c = std::sqrt(D[4]);
+    root[0] = c * r, root[1] = c * p, root[2] = c;
+    return true;
+}
+
+void tabulate_square_arc(const double *root, const double *s, const double *w, bs_long n,
+                         double *t, double *wt, bs_long *rc) {
+    const double *x = nullptr;
+    BSextrtlgd(n, &x, rc);
+    if (*rc != RC_OK) return;
+    double theta[3];
+    for (int i = 0; i < 3; ++i) theta[i] = s[i] == DBL_MAX ? kPi : 2 * std::atan(s[i]);
+    double mid = 0, half = 0;
+    BSfndtmid(theta[0], theta[1], theta[2], 2 * kPi, &mid, &half);
+    // The sheet: w = sign root(t), root polynomial, so one sign serves the
+    // arc; for |s| > 1 root(s) / s^2 gives the sign.
+    double r0 = root[2];
+    if (s[0] != DBL_MAX && std::fabs(s[0]) > 1) {
+        const double u = 1 / s[0];
+        r0 = root[2] + u * (root[1] + u * root[0]);
+    } else if (s[0] != DBL_MAX) {
+        BShorncan(2, root, s[0], &r0);
+    }
+    const double sign = (w[0] < 0) == (r0 < 0) ? 1.0 : -1.0;
+    for (bs_long j = 0; j < n; ++j) {
+        t[j] = std::tan((mid + half * x[j]) / 2);
+        BShorncan(2, root, t[j], &wt[j]);
+        wt[j] *= sign;
+    }
+}
+
 void fit_branch_ladder(const BranchSampler &sampler, double tol, bs_long *degree, double **rows,
                        bs_long *rc) {
     *rows = nullptr;
@@ -67,8 +112,18 @@ void fit_branch_ladder(const BranchSampler &sampler, double tol, bs_long *degree
         double *num = fit.data(), *kept = num + 3 * (d + 1), *den = kept + 3 * (d + 1);
         BSnumdenell(n, d, k, re, im, 3, xyz, num, den, rc);
         if (*rc != RC_OK) return;
+        // The point error is the numerators' error over the denominator.
+        const double *x = nullptr;
+        BSextrtlgd(n, &x, rc);
+        if (*rc != RC_OK) return;
+        double wmin = HUGE_VAL;
+        for (bs_long j = 0; j < n; ++j) {
+            double v = 0;
+            BShornlgd(k, den, x[j], &v);
+            wmin = std::fmin(wmin, std::fabs(v));
+        }
         bs_long dk = -1;
-        BStruncvlgd(d, 3, num, tol, &dk, &kept);
+        BStruncvlgd(d, 3, num, tol * wmin / 2, &dk, &kept);
         if (d - dk < 2) {
             if (rung == 3) *rc = RC_FAILED;
             continue;
@@ -128,7 +183,31 @@ void rows_to_world(bs_long n, const double *M, const double *R, const double *or
 void branch_rows_to_curve(bs_long degree, const double *rows, bs_long order, double tol,
                           bspline_curve **curve, bs_long *rc) {
     *curve = nullptr;
-    BSlgdbspst(degree, 3, 1, rows, order, tol, curve, rc);
+    // |d(P / W)| <= (|dP| + |P / W| |dW|) / |W|: the rows' tolerance is
+    // scaled by the least |W| / (1 + |point|), sampled at 80 nodes.
+    constexpr bs_long kNodes = 80;
+    const double *x = nullptr;
+    BSextrtlgd(kNodes, &x, rc);
+    if (*rc != RC_OK) return;
+    double g = HUGE_VAL;
+    for (bs_long j = 0; j < kNodes; ++j) {
+        double v[4];
+        for (int c = 0; c < 4; ++c) BShornlgd(degree, rows + c * (degree + 1), x[j], &v[c]);
+        const double p = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        g = std::fmin(g, std::fabs(v[3]) / (std::fabs(v[3]) + p));
+    }
+    BSlgdbspst(degree, 3, 1, rows, order, tol * g / 2, curve, rc);
+    if (*rc == RC_OK) {
+        // Closure against tol itself.
+        bspline_curve *cv = *curve;
+        const bs_long np = cv->num_poles;
+        double a[3], b[3];
+        for (int c = 0; c < 3; ++c) {
+            a[c] = cv->poles[c] / cv->weights[0];
+            b[c] = cv->poles[3 * (np - 1) + c] / cv->weights[np - 1];
+        }
+        cv->phy_closed = BSdistptpt(rc, a, b) < tol ? 1 : 0;
+    }
     if (*rc != RC_OK && *curve) {
         bs_long ignored = RC_OK;
         BSfreecv(&ignored, *curve);

@@ -24,6 +24,21 @@ constexpr bs_long kQuadricPoleTable = 8;
 void window_poles(bs_long count, const double *P, const double *R, double Y, double Z,
                   double limit, bs_long *k, double *re, double *im, bs_long *rc);
 
+// True when the quartic D is (within rounding) c q(t)^2 with c > 0 and q
+// monic quadratic: the curve w^2 = D splits into two rational curves (two
+// circles of a cone and a sphere centred on its axis, two ellipses of equal
+// cylinders with crossing axes), and the elliptic reduction does not apply.
+// root receives sqrt(c) q, so that w = +-root(t).
+bool square_discriminant(const double *D, double *root);
+
+// The arc of a square discriminant from the guide parameters s (rotated
+// circle parameters, DBL_MAX at infinity) through s[1] to s[2], on the sheet
+// of the sign of w[0]: the curve parameters t = tan(theta / 2) and roots
+// w = +-root(t) at the n Gauss-Legendre nodes of the circle angle theta
+// over the arc.  No poles.
+void tabulate_square_arc(const double *root, const double *s, const double *w, bs_long n,
+                         double *t, double *wt, bs_long *rc);
+
 // One family's side of the ladder: the arc tabulated at n nodes (curve
 // parameters, signed roots, poles in the fit variable) and the first
 // surface's frame point of a curve parameter and signed root.
@@ -37,7 +52,9 @@ public:
 
 // The ladder of BSintconqs1 / BSintcylqs1: 20, 40, 80, 160 samples with fit
 // degrees 15, 31, 63, 127; a rung is accepted when the truncation at tol
-// drops at least two degrees.  Rows X, Y, Z (numerators) and W (the
+// drops at least two degrees.  The truncation keeps the point within tol /
+// 2 (the numerators' tolerance scaled by the least denominator value at the
+// nodes).  Rows X, Y, Z (numerators) and W (the
 // denominator with the poles as roots) of *degree + 1 Legendre
 // coefficients in a new owned block; RC_FAILED when no rung converges.
 void fit_branch_ladder(const BranchSampler &sampler, double tol, bs_long *degree, double **rows,
@@ -68,7 +85,9 @@ void rows_to_world(bs_long n, const double *M, const double *R, const double *or
                    double *rows, bs_long *rc);
 
 // The rows of a one-branch fit as a new rational B-spline curve of the
-// given order within tol; *curve null on failure.
+// given order whose points stay within tol / 2 of the rows' points: the
+// conversion tolerance of the four homogeneous rows is scaled by the least
+// |W| / (1 + |point|) over the interval.  *curve null on failure.
 void branch_rows_to_curve(bs_long degree, const double *rows, bs_long order, double tol,
                           bspline_curve **curve, bs_long *rc);
 

@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "outside/varsell/vs_complex.h"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_testing.h"
 #include "tests/support/quadric_pairs.hpp"
@@ -83,6 +84,138 @@ TEST(QuadricPairs, CurvesLieOnBothSurfacesFromStartThroughMiddleToEnd) {
             EXPECT_LE(f.start, tol) << c.name << " tol " << tol;
             EXPECT_LE(f.end, tol) << c.name << " tol " << tol;
             EXPECT_LE(f.mid, tol) << c.name << " tol " << tol;
+        }
+    }
+}
+
+
+// ---- poles of the elliptic parametrisation ----------------------------------
+
+double poly(int n, const double *c, double t) {
+    double s = 0;
+    for (int i = n; i >= 0; --i) s = s * t + c[i];
+    return s;
+}
+
+void cpoly(int n, const double *c, const double *z, double *out) {
+    double re = 0, im = 0;
+    for (int i = n; i >= 0; --i) {
+        const double r = re * z[0] - im * z[1] + c[i], m = re * z[1] + im * z[0];
+        re = r, im = m;
+    }
+    out[0] = re, out[1] = im;
+}
+
+struct PoleCase {
+    const char *name;
+    bool cone;
+    qpairs::Surface second;
+    double angles[3];
+    int last_sign; // of the end point's root
+};
+
+TEST(QuadricPoles, ListedPolesAreInfinitePointsOfTheParametrisation) {
+    const double pi = 3.14159265358979323846, T = std::tan(pi / 6);
+    const double O[3] = {0, 0, 0}, X[3] = {1, 0, 0};
+    const double c08[3] = {0.8, 0, 0}, c01[3] = {0.1, 0, 0}, y05[3] = {0, 0.5, 0};
+    const double c02[3] = {0, 0, 2}, side[3] = {1.2, 0, 2}, ea[3] = {2, 1.2, 0.9}, ec[3] = {0.2, 0.1, 0};
+    const double eb[3] = {0.7, 0.5, 0.4}, eo[3] = {1.2, 0.3, 2};
+    const PoleCase cases[] = {
+        {"cylinder, two real roots", false, qpairs::make(qpairs::SPHERE, c08, nullptr, 1.5), {-1, 0, 1}, 1},
+        {"cylinder, no real root", false, qpairs::make(qpairs::SPHERE, c01, nullptr, 1.5), {-2, 0.5, 2.5}, 1},
+        {"cylinder, four real roots", false, qpairs::make(qpairs::CYLINDER, y05, X, 0.4), {0.3, 0.7, 1.0}, 1},
+        {"cone, two real roots", true, qpairs::make(qpairs::SPHERE, side, nullptr, 0.6), {-0.2, 0, 0.2}, 1},
+        // Poles of the two conjugate pairs of A on opposite sheets.
+        {"cone, two real roots, ellipsoid", true, qpairs::ellipsoid(eb, 0.7, 0.5, eo), {-0.1, 0.21, 0.52}, -1},
+        {"cone, four real roots", true, qpairs::make(qpairs::CYLINDER, c02, X, 0.5), {-0.3, 0, 0.3}, 1},
+        {"cone, no real root", true, qpairs::ellipsoid(ea, 0.4, 0.3, ec), {-1.5, 0.5, 2.5}, 1},
+    };
+    (void)O;
+    for (const PoleCase &c : cases) {
+        double Q[16];
+        if (c.second.kind == qpairs::SPHERE) BSsphproj(c.second.size, c.second.P, Q);
+        else if (c.second.kind == qpairs::CYLINDER) {
+            bs_long rc = 0;
+            BScylproj(c.second.size, c.second.P, c.second.n, Q, &rc);
+        } else {
+            for (int i = 0; i < 16; ++i) Q[i] = c.second.Q[i];
+        }
+        double A[5] = {0}, B[3], C[5], D[5], Ac = 0, Cc = 0;
+        if (c.cone) BSintcoplyn(T, Q, A, B, &Cc, D);
+        else BSintcyplyn(1.0, Q, &Ac, B, C, D);
+        double s[3], w[3];
+        for (int i = 0; i < 3; ++i) {
+            s[i] = std::tan(c.angles[i] / 2);
+            w[i] = std::sqrt(poly(4, D, s[i])) * (i == 2 ? c.last_sign : 1);
+            ASSERT_TRUE(w[i] != 0) << c.name;
+        }
+        const bs_long n = 20;
+        double t[n], r[n], re[QUADRIC_MAX_POLES], im[QUADRIC_MAX_POLES];
+        bs_long k = -1, rc = 99;
+        if (c.cone) BSquadcon(A, B, D, s[0], w[0], s[1], w[1], s[2], w[2], n, t, r, &k, re, im, &rc);
+        else BSquadlgd(D, s[0], w[0], s[1], w[1], s[2], w[2], n, t, r, &k, re, im, &rc);
+        ASSERT_EQ(rc, RC_OK) << c.name;
+        ASSERT_GT(k, 0) << c.name;
+        ASSERT_LE(k, QUADRIC_MAX_POLES);
+        double dmax = 0;
+        for (double v : D) dmax = std::fmax(dmax, std::fabs(v));
+        for (bs_long j = 0; j < n; ++j)
+            EXPECT_NEAR(r[j] * r[j], poly(4, D, t[j]), 1e-10 * dmax * std::pow(1 + t[j] * t[j], 2)) << c.name;
+        // The normal form, from the kernel with the same arguments.
+        double E[4], m, S, Y, Z, tt[n], rr[n];
+        bs_long kind = 0;
+        BSukelltab(D, s[0], w[0], s[1], w[1], s[2], w[2], n, E, &m, &S, &kind, &Y, &Z, tt, rr, &rc);
+        ASSERT_EQ(rc, RC_OK);
+        double amax = 0;
+        for (double v : A) amax = std::fmax(amax, std::fabs(v));
+        for (bs_long i = 0; i < k; ++i) {
+            if (i % 2 == 1) {
+                EXPECT_EQ(re[i], re[i - 1]) << c.name;
+                EXPECT_EQ(im[i], -im[i - 1]) << c.name;
+            }
+            const double tau[2] = {(Y + Z) / 2 + re[i] * (Z - Y) / 2, im[i] * (Z - Y) / 2};
+            double cn[2], sn[2], dn[2], x[2], u[2];
+            if (kind != 0) {
+                double P = 0;
+                BSpi1km(1 - m, &P, &rc);
+                u[0] = P * tau[0] - P / 2, u[1] = P * tau[1];
+                BSjacobikmc(m, u, cn, sn, dn, &rc);
+                x[0] = sn[0], x[1] = sn[1];
+            } else {
+                double P = 0;
+                BSpi1km(m, &P, &rc);
+                u[0] = P / 2 * tau[0], u[1] = P / 2 * tau[1];
+                BSjacobikmc(1 - m, u, cn, sn, dn, &rc);
+                BSdivc(sn[0], sn[1], cn[0], cn[1], &x[0], &x[1]);
+            }
+            ASSERT_EQ(rc, RC_OK);
+            // t = E^-1(x) = (E3 x - E1) / (E0 - E2 x).
+            double z[2];
+            BSdivc(E[3] * x[0] - E[1], E[3] * x[1], E[0] - E[2] * x[0], -E[2] * x[1], &z[0], &z[1]);
+            const double zz = 1 + std::hypot(z[0], z[1]);
+            if (!c.cone) {
+                EXPECT_LT(std::hypot(1 + z[0] * z[0] - z[1] * z[1], 2 * z[0] * z[1]), 1e-8 * zz * zz)
+                    << c.name << " pole " << i;
+                continue;
+            }
+            double a[2], b[2];
+            cpoly(4, A, z, a);
+            cpoly(2, B, z, b);
+            EXPECT_LT(std::hypot(a[0], a[1]), 1e-8 * amax * std::pow(zz, 4)) << c.name << " pole " << i;
+            // On the infinite sheet the root is -B(z).
+            double g[2], val[2];
+            BSmultc(E[2] * z[0] + E[3], E[2] * z[1], E[2] * z[0] + E[3], E[2] * z[1], &g[0], &g[1]);
+            if (kind != 0) {
+                BSmultc(g[0], g[1], cn[0], cn[1], &val[0], &val[1]);
+            } else {
+                double c2[2];
+                BSmultc(cn[0], cn[1], cn[0], cn[1], &c2[0], &c2[1]);
+                BSdivc(g[0], g[1], c2[0], c2[1], &val[0], &val[1]);
+            }
+            BSmultc(val[0], val[1], dn[0], dn[1], &val[0], &val[1]);
+            val[0] *= S, val[1] *= S;
+            EXPECT_LT(std::hypot(val[0] + b[0], val[1] + b[1]), 1e-7 * (1 + std::hypot(b[0], b[1])))
+                << c.name << " pole " << i << " (" << re[i] << ", " << im[i] << ")";
         }
     }
 }
