@@ -297,6 +297,34 @@ inline std::vector<Case> known_cases() {
     return out;
 }
 
+// Pairs whose curve has a double point (CURVE_TWO_CONICS), each also moved.
+inline std::vector<Case> two_conic_cases() {
+    const double O[3] = {0, 0, 0}, Z[3] = {0, 0, 1}, Y[3] = {0, 1, 0}, P1[3] = {1, 0, 0};
+    const Surface viv_cyl = make(CYLINDER, P1, Z, 1.0), viv_sph = make(SPHERE, O, nullptr, 2.0);
+    const Surface cyl_z = make(CYLINDER, O, Z, 1.0), cyl_y = make(CYLINDER, O, Y, 1.0);
+    const Spec specs[] = {
+        // Viviani's curve: the node at (2, 0, 0), theta = 0.
+        {"Viviani lobe", viv_cyl, viv_sph, {0.5, 1.5, 2.5}, {1, 1, 1}},
+        {"Viviani from the node", viv_cyl, viv_sph, {0.0, 1.0, 2.0}, {1, 1, 1}},
+        {"Viviani to the node", viv_cyl, viv_sph, {4.0, 5.0, 6.283185307179586}, {1, 1, 1}},
+        {"Viviani closed", viv_cyl, viv_sph, {1.0, 3.0, 1.0}, {1, 1, 1}},
+        // Equal cylinders with crossing axes: the ellipses z = +-sin(theta)
+        // through the double points (+-1, 0, 0).
+        {"Steinmetz ellipse", cyl_z, cyl_y, {0.5, 1.5, 2.5}, {1, 1, 1}},
+        {"Steinmetz closed", cyl_z, cyl_y, {1.0, 2.5, 1.0}, {1, 1, 1}},
+        {"Steinmetz between the double points", cyl_z, cyl_y, {0.0, 2.0, 3.141592653589793}, {1, 1, 1}},
+    };
+    std::vector<Case> out;
+    for (const Spec &s : specs) {
+        Case c = from_spec(s);
+        c.curve_case = CURVE_TWO_CONICS;
+        guide(s.first, s.second, 0.0, 1, c.dbl);
+        out.push_back(c);
+        out.push_back(moved(c));
+    }
+    return out;
+}
+
 } // namespace qpairs
 
 #endif

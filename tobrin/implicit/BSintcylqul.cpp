@@ -40,7 +40,21 @@ extern "C" void BSintcylqul(const double *axis, const double *point, double radi
         BSintcylqs1(radius, Q2, s[0], f.p[2], s[1], f.p[5], s[2], f.p[8], tol, &n, &out, rc);
     } else {
         double quartic[20];
-        BSintcylqs0(radius, Q2, s[0], f.p[2], s[1], f.p[5], s[2], f.p[8], s[3], quartic, rc);
+        // A second double point makes D a square (within the error that
+        // tol allows on the height): the curve is two conics through both
+        // double points, which the one-double-point form cannot hold.
+        double A2, B2[3], C2[5], D2[5], root[3];
+        BSintcyplyn(radius, Q2, &A2, B2, C2, D2);
+        const double residual = bs::square_root_of(D2, root);
+        if (s[1] != s[3] && A2 != 0.0 && std::sqrt(residual) / (2 * std::fabs(A2)) <= tol / 2) {
+            const double ss[3] = {s[0], s[1], s[2]}, zz[3] = {f.p[2], f.p[5], f.p[8]};
+            if (s[0] == s[3] && s[2] == s[3])
+                *rc = RC_UNSUPPORTED;
+            else
+                bs::square_conic_piece(radius, A2, B2, root, ss, zz, quartic, rc);
+        } else {
+            BSintcylqs0(radius, Q2, s[0], f.p[2], s[1], f.p[5], s[2], f.p[8], s[3], quartic, rc);
+        }
         if (*rc == RC_OK) {
             out = static_cast<double *>(BSdbgalloc(sizeof quartic));
             if (!out) *rc = RC_NO_MEMORY;

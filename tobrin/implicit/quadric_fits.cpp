@@ -47,18 +47,113 @@ void window_poles(bs_long count, const double *P, const double *R, double Y, dou
         }
 }
 
+double square_root_of(const double *D, double *root) {
+    // Candidates matched to the top three, the bottom three or the middle
+    // coefficient of D; the one with the least residual wins.
+    double best = HUGE_VAL;
+    auto take = [&](const double *cand) {
+        double res = 0;
+        for (int i = 0; i < 5; ++i) {
+            double sq = 0;
+            for (int a = 0; a <= 2; ++a)
+                if (i - a >= 0 && i - a <= 2) sq += cand[a] * cand[i - a];
+            res += std::fabs(D[i] - sq);
+        }
+        if (res < best) {
+            best = res;
+            for (int a = 0; a < 3; ++a) root[a] = cand[a];
+        }
+    };
+    if (D[4] > 0) {
+        const double c = std::sqrt(D[4]), p = D[3] / (2 * D[4]), r = (D[2] / D[4] - p * p) / 2;
+        const double cand[3] = {c * r, c * p, c};
+        take(cand);
+    }
+    if (D[0] > 0) {
+        const double c = std::sqrt(D[0]), p = D[1] / (2 * D[0]), r = (D[2] / D[0] - p * p) / 2;
+        const double cand[3] = {c, c * p, c * r};
+        take(cand);
+    }
+    if (D[2] > 0) {
+        const double cand[3] = {0, std::sqrt(D[2]), 0};
+        take(cand);
+    }
+    return best;
+}
+
 bool square_discriminant(const double *D, double *root) {
-    if (!(D[4] > 0)) return false;
-    const double p = D[3] / (2 * D[4]), r = (D[2] / D[4] - p * p) / 2;
     double scale = 0;
     for (int i = 0; i < 5; ++i) scale = std::fmax(scale, std::fabs(D[i]));
     constexpr double kSquareTol = 1e-10;
-    if (!(std::fabs(D[1] - 2 * D[4] * p * r) <= kSquareTol * scale &&
-          std::fabs(D[0] - D[4] * r * r) <= kSquareTol * scale))
-        return false;
-    const double c = std::sqrt(D[4]);
-    root[0] = c * r, root[1] = c * p, root[2] = c;
-    return true;
+    return D[4] > 0 && square_root_of(D, root) <= kSquareTol * scale;
+}
+
+namespace {
+
+// p0 M^2 + p1 N M + p2 N^2: the quadratic p at t = N / M, times M^2.
+double homogeneous(const double *p, double N, double M) {
+    return p[0] * M * M + p[1] * N * M + p[2] * N * N;
+}
+
+// Product of two linear polynomials.
+void times(const double *a, const double *b, double *out) {
+    out[0] = a[0] * b[0];
+    out[1] = a[0] * b[1] + a[1] * b[0];
+    out[2] = a[1] * b[1];
+}
+
+} // namespace
+
+void square_conic_piece(double r, double A, const double *B, const double *root, const double *s,
+                        const double *z, double *rows, bs_long *rc) {
+    if (A == 0.0) {
+        *rc = RC_INVALID;
+        return;
+    }
+    double theta[3], lmax = 0, sigma = 0;
+    for (int i = 0; i < 3; ++i) {
+        theta[i] = s[i] == DBL_MAX ? kPi : 2 * std::atan(s[i]);
+        const double N = std::sin(theta[i] / 2), M = std::cos(theta[i] / 2);
+        // Signed root times M^2 = 2 A z + B(t) M^2, of the sign of w.
+        const double w = 2 * A * z[i] + homogeneous(B, N, M), l = homogeneous(root, N, M);
+        if (std::fabs(l) > lmax) lmax = std::fabs(l), sigma = (w < 0) == (l < 0) ? 1.0 : -1.0;
+    }
+    if (!(lmax > 0)) {
+        *rc = RC_INVALID;
+        return;
+    }
+    const bool closed = s[2] == s[0] && z[2] == z[0];
+    double mid = 0, half = 0;
+    BSfndtmid(theta[0], theta[1], theta[2], 2 * kPi, &mid, &half);
+    // A closed piece is its first half, the angles mid - pi .. mid; the
+    // caller adds the other half.
+    if (closed) mid -= kPi / 2;
+    const double tau = closed ? 1.0 : std::tan(half / 2);
+    // t = tan((mid + phi) / 2) = N / M with u = tan(phi / 2) = tau v.
+    const double sm = std::sin(mid / 2), gm = std::cos(mid / 2);
+    const double N[2] = {sm, gm * tau}, M[2] = {gm, -sm * tau};
+    double NN[3], MM[3], NM[3];
+    times(N, N, NN);
+    times(M, M, MM);
+    times(N, M, NM);
+    double q[4][3];
+    for (int k = 0; k < 3; ++k) {
+        q[0][k] = r * (MM[k] - NN[k]);
+        q[1][k] = 2 * r * NM[k];
+        const double Bh = B[0] * MM[k] + B[1] * NM[k] + B[2] * NN[k];
+        const double Rh = root[0] * MM[k] + root[1] * NM[k] + root[2] * NN[k];
+        q[2][k] = (sigma * Rh - Bh) / (2 * A);
+        q[3][k] = MM[k] + NN[k];
+    }
+    // Quartic rows: each quadratic times 1 + v^2.
+    for (int row = 0; row < 4; ++row) {
+        double *o = rows + 5 * row;
+        o[0] = q[row][0];
+        o[1] = q[row][1];
+        o[2] = q[row][2] + q[row][0];
+        o[3] = q[row][1];
+        o[4] = q[row][2];
+    }
 }
 
 void tabulate_square_arc(const double *root, const double *s, const double *w, bs_long n,

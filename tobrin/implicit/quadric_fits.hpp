@@ -30,6 +30,22 @@ void window_poles(bs_long count, const double *P, const double *R, double Y, dou
 // cylinders with crossing axes), and the elliptic reduction does not apply.
 // root receives sqrt(c) q, so that w = +-root(t).
 bool square_discriminant(const double *D, double *root);
+// The quadratic root(t) whose square matches D best among those matched to
+// its top, bottom or middle coefficients; returns the residual (sum of the
+// absolute coefficient differences), a bound of |D - root^2| / (1 + t^2)^2.
+double square_root_of(const double *D, double *root);
+
+// The piece from the first guide point through the second to the third of
+// a cylinder-quadric curve with a square discriminant D = root^2 (two
+// double points: two conics through both), exactly: the sheet
+// w = sigma root(t) of the guide points, the arc of the circle angle, and
+// t = tan(theta / 2) rational linear in v over [-1, 1]; rows X, Y, Z, W of
+// 5 power-basis coefficients (the conic times 1 + v^2), point (X/W, Y/W,
+// Z/W) in the rotated frame.  A closed piece (s[2] = s[0], z[2] = z[0]) is
+// its first half, as for BSintcylqs0.  RC_INVALID for A = 0 or no usable
+// guide point.
+void square_conic_piece(double r, double A, const double *B, const double *root, const double *s,
+                        const double *z, double *rows, bs_long *rc);
 
 // The arc of a square discriminant from the guide parameters s (rotated
 // circle parameters, DBL_MAX at infinity) through s[1] to s[2], on the sheet
