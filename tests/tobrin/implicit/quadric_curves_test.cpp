@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "outside/varsell/vs_complex.h"
 #include "outside/varsell/vs_core.h"
@@ -106,6 +108,155 @@ TEST(QuadricPairs, CurvesWithADoublePointAreExactQuarticPieces) {
         EXPECT_LE(f.end, kExact) << c.name;
         EXPECT_LE(f.mid, 1e-10) << c.name;
     }
+}
+
+// ---- codes, allocation failures, record layout --------------------------------
+
+Case first_case(const char *name) {
+    for (const Case &c : qpairs::known_cases())
+        if (c.name == name) return c;
+    for (const Case &c : qpairs::two_conic_cases())
+        if (c.name == name) return c;
+    ADD_FAILURE() << name;
+    return Case{};
+}
+
+TEST(QuadricPairs, CodesOfTheIntersections) {
+    bspline_curve stale_record{};
+    bspline_curve *const kStale = &stale_record;
+    const bs_long owned = VStest_live_owned(), scratch = VStest_live_scratch();
+    struct Row {
+        const char *what;
+        Case c;
+        bs_long order, expect;
+    };
+    std::vector<Row> rows;
+    const Case cone = first_case("cone-sphere beside the axis"), cyl = first_case("cylinder-sphere off axis");
+    rows.push_back({"cone order 4", cone, 4, RC_UNSUPPORTED});
+    rows.push_back({"cylinder order 4", cyl, 4, RC_UNSUPPORTED});
+    Case c = cone;
+    c.curve_case = CURVE_TWO_CONICS;
+    rows.push_back({"cone with two conics", c, 5, RC_UNSUPPORTED});
+    c.curve_case = 2;
+    rows.push_back({"cone with case 2", c, 5, RC_UNSUPPORTED});
+    c = cyl;
+    c.curve_case = 2;
+    rows.push_back({"cylinder with case 2", c, 5, RC_INVALID});
+    c = cone;
+    c.second.n[0] = c.second.n[1] = c.second.n[2] = 0;
+    c.second.kind = qpairs::CYLINDER; // zero axis of the second surface's projector
+    rows.push_back({"zero second axis", c, 5, RC_ZERO_LENGTH});
+    c = cyl;
+    c.first.n[0] = c.first.n[1] = c.first.n[2] = 0;
+    rows.push_back({"zero first axis", c, 5, RC_ZERO_LENGTH});
+    // The middle point at the node of Viviani's curve, both ends at it.
+    c = first_case("Viviani lobe");
+    for (int i = 0; i < 3; ++i) c.mid[i] = c.dbl[i];
+    rows.push_back({"middle at the node", c, 5, RC_INVALID});
+    c = first_case("Viviani lobe");
+    for (int i = 0; i < 3; ++i) c.start[i] = c.end[i] = c.dbl[i];
+    rows.push_back({"both ends at the node", c, 5, RC_UNSUPPORTED});
+    // Two crossing cylinders as one branch: D = 16 t^2 has no quartic term.
+    c = first_case("Steinmetz ellipse");
+    c.curve_case = CURVE_ONE_BRANCH;
+    rows.push_back({"discriminant below degree 4", c, 5, RC_INVALID});
+    c = cyl;
+    c.mid[2] = NAN;
+    rows.push_back({"non-finite guide point", c, 5, RC_INVALID});
+    for (const Row &r : rows) {
+        bspline_curve *cv = kStale;
+        bs_long rc = 99;
+        VStest_reset_alloc_count();
+        qpairs::intersect(r.c, 1e-6, r.order, &cv, &rc);
+        EXPECT_EQ(rc, r.expect) << r.what;
+        EXPECT_EQ(cv, nullptr) << r.what;
+        if (r.order < 5) {
+            EXPECT_EQ(VStest_alloc_count(), 0) << r.what;
+        }
+        EXPECT_EQ(VStest_live_owned(), owned) << r.what;
+        EXPECT_EQ(VStest_live_scratch(), scratch) << r.what;
+    }
+    // Null pointers.
+    const double p[3] = {0, 0, 0}, a[3] = {0, 0, 1};
+    bspline_curve *cv = kStale;
+    bs_long rc = 0;
+    BScylsphint(1.0, p, a, 1.0, nullptr, CURVE_ONE_BRANCH, p, p, p, p, 1e-6, 5, &cv, &rc);
+    EXPECT_EQ(rc, RC_INVALID);
+    EXPECT_EQ(cv, nullptr);
+    BSconsphint(p, a, 0.5, 1.0, p, CURVE_ONE_BRANCH, nullptr, p, p, p, 1e-6, 5, &cv, &rc);
+    EXPECT_EQ(rc, RC_INVALID);
+    BSintcylqua(1.0, p, a, nullptr, CURVE_ONE_BRANCH, p, p, p, p, 1e-6, 5, nullptr, &rc);
+    EXPECT_EQ(rc, RC_INVALID);
+    double stale_block = 0, *block = &stale_block;
+    bs_long deg = 0;
+    BSintconqs1(0.5, nullptr, 0, 1, 0, 1, 0, 1, 1e-6, &deg, &block, &rc);
+    EXPECT_EQ(rc, RC_INVALID);
+    EXPECT_EQ(block, nullptr);
+}
+
+TEST(QuadricPairs, EveryAllocationCanFailWithoutLeaks) {
+    for (const char *name : {"cone-ellipsoid around the turning point moved", "cylinders skew",
+                             "Viviani closed moved", "Steinmetz ellipse"}) {
+        const Case c = first_case(name);
+        const bs_long owned = VStest_live_owned(), scratch = VStest_live_scratch();
+        bspline_curve *cv = nullptr;
+        bs_long rc = 99;
+        qpairs::intersect(c, 1e-6, 5, &cv, &rc);
+        ASSERT_EQ(rc, RC_OK) << name;
+        BSfreecv(&rc, cv);
+        VStest_reset_alloc_count();
+        qpairs::intersect(c, 1e-6, 5, &cv, &rc);
+        ASSERT_EQ(rc, RC_OK) << name;
+        BSfreecv(&rc, cv);
+        const bs_long count = VStest_alloc_count();
+        EXPECT_GT(count, 0);
+        for (bs_long n = 1; n <= count; ++n) {
+            VStest_fail_nth_alloc(n);
+            cv = nullptr;
+            rc = 99;
+            qpairs::intersect(c, 1e-6, 5, &cv, &rc);
+            VStest_fail_nth_alloc(0);
+            EXPECT_TRUE(rc == RC_NO_MEMORY || rc == RC_NO_SCRATCH) << name << " " << n << " " << rc;
+            EXPECT_EQ(cv, nullptr) << name << " " << n;
+            if (cv) BSfreecv(&rc, cv);
+            EXPECT_EQ(VStest_live_owned(), owned) << name << " " << n;
+            EXPECT_EQ(VStest_live_scratch(), scratch) << name << " " << n;
+        }
+    }
+}
+
+TEST(QuadricPairs, OrderAndKnotsOfTheConvertedCurve) {
+    const Case c = first_case("cone-cone");
+    for (bs_long order : {5, 7, 64}) {
+        Curve cv;
+        bs_long rc = 99;
+        qpairs::intersect(c, 1e-6, order, &cv.cv, &rc);
+        ASSERT_EQ(rc, RC_OK);
+        const bspline_curve *k = cv.cv;
+        const bs_long np = k->num_poles, o = k->order;
+        EXPECT_EQ(o, std::min(order, np));
+        EXPECT_EQ(k->non_uniform, 1);
+        EXPECT_EQ(k->num_knots, np + o);
+        EXPECT_EQ(k->phy_closed, 0);
+        for (bs_long i = 0; i < o; ++i) {
+            EXPECT_EQ(k->knots[i], 0.0);
+            EXPECT_EQ(k->knots[np + i], 1.0);
+        }
+        for (bs_long i = o; i < np; ++i)
+            EXPECT_NEAR(k->knots[i], double(i - o + 1) / double(np - o + 1), 1e-15);
+    }
+    // A closed loop: the whole intersection loop from one guide point back to it.
+    Case loop = first_case("cylinders skew");
+    for (int i = 0; i < 3; ++i) loop.end[i] = loop.start[i];
+    Curve cv;
+    bs_long rc = 99;
+    qpairs::intersect(loop, 1e-6, 5, &cv.cv, &rc);
+    ASSERT_EQ(rc, RC_OK);
+    EXPECT_EQ(cv.cv->phy_closed, 1);
+    const Fit f = measure(loop, cv.cv);
+    EXPECT_LE(f.on_first, 1e-6);
+    EXPECT_LE(f.on_second, 1e-6);
+    EXPECT_LE(f.mid, 1e-6);
 }
 
 // ---- poles of the elliptic parametrisation ----------------------------------
