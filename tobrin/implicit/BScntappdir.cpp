@@ -37,19 +37,12 @@ void silhouettes(const double *d, bs_long du, bs_long dv, bs_long rational, cons
     if (*rc != RC_OK) return;
     BScantlgd2(mu, mv, F, Fl, rc);
     if (*rc != RC_OK) return;
-    uv_branch_set *set = nullptr;
-    BSreseuvl(mu, mv, Fl, eq_tol, &set, rc);
-    struct Release {
-        uv_branch_set *&s;
-        ~Release() { bs::free_branch_set(s); }
-    } release{set};
+    bs::BranchSetHolder held;
+    BSreseuvl(mu, mv, Fl, eq_tol, &held.set, rc);
     if (*rc != RC_OK) return;
-    if (set->num_branches < 0) {
-        *rc = RC_NEGATIVE_COUNT;
-        return;
-    }
+    const uv_branch_set *set = held.set;
+    bs::create_uv_set(set, uv, rc);
     const bs_long nb = set->num_branches;
-    BSiniwrkcv2(nb, KIND_POLY_CURVE, 2, 65, 65, 32, uv, rc);
     if (*rc != RC_OK || nb == 0) return;
 
     bs::BranchImages img(nb, rc);

@@ -164,19 +164,12 @@ void attempt(const double *point, const double *normal, bs_long du, bs_long dv, 
     }
     BSbeztcan2(du, dv, Fb, Fc, rc);
     if (*rc != RC_OK) return;
-    uv_branch_set *set = nullptr;
-    BSreseuv(du, dv, Fc, tol, &set, rc);
-    struct Release {
-        uv_branch_set *&s;
-        ~Release() { bs::free_branch_set(s); }
-    } release{set};
+    bs::BranchSetHolder held;
+    BSreseuv(du, dv, Fc, tol, &held.set, rc);
     if (*rc != RC_OK) return;
-    if (set->num_branches < 0) {
-        *rc = RC_NEGATIVE_COUNT;
-        return;
-    }
+    const uv_branch_set *set = held.set;
+    bs::create_uv_set(set, uv, rc);
     const bs_long nb = set->num_branches;
-    BSiniwrkcv2(nb, KIND_POLY_CURVE, 2, 65, 65, 32, uv, rc);
     if (*rc != RC_OK || nb == 0) return;
     bs::append_uv_branches(set, uv, rc);
     if (*rc != RC_OK) return;

@@ -21,6 +21,14 @@ void free_branch_set(uv_branch_set *set) {
     BSdbgfree(set);
 }
 
+void create_uv_set(const uv_branch_set *set, work_curve_set **uv, bs_long *rc) {
+    if (set->num_branches < 0) {
+        *rc = RC_NEGATIVE_COUNT;
+        return;
+    }
+    BSiniwrkcv2(set->num_branches, KIND_POLY_CURVE, 2, 65, 65, 32, uv, rc);
+}
+
 void power_rows_to_bezier(bs_long d, bs_long nrows, double *rows, bs_long *rc) {
     for (bs_long r = 0; r < nrows; ++r) {
         double *row = rows + r * (d + 1);

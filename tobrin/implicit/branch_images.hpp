@@ -16,6 +16,20 @@ namespace bs {
 // (null is fine).
 void free_branch_set(uv_branch_set *set);
 
+// Holds the branch set of one resolution and frees it on every return.
+struct BranchSetHolder {
+    uv_branch_set *set = nullptr;
+    BranchSetHolder() = default;
+    ~BranchSetHolder() { free_branch_set(set); }
+    BranchSetHolder(const BranchSetHolder &) = delete;
+    BranchSetHolder &operator=(const BranchSetHolder &) = delete;
+};
+
+// After a resolution: RC_NEGATIVE_COUNT when the equation vanished
+// identically (a negative branch count), else a new uv set of kind 600
+// (capacity the branch count, ndim 2, bounds 65 and 65, 32 extra doubles).
+void create_uv_set(const uv_branch_set *set, work_curve_set **uv, bs_long *rc);
+
 // Power coefficients in t of nrows rows of degree d (stride d + 1) to their
 // Bezier poles over t in [-1, 1], in place: poles over [0, 1], then the
 // doubling to [-1, 1].

@@ -15,21 +15,16 @@ using it::Vec;
 
 const double kTs[] = {-1.0, -0.71, -0.2, 0.0, 0.33, 0.8, 1.0};
 
+// Values of a Legendre series and of a power polynomial.
 double legendre(int n, const double *c, double t) {
-    double p0 = 1.0, p1 = t, s = c[0];
-    if (n >= 1) s += c[1] * t;
-    for (int k = 2; k <= n; ++k) {
-        const double p2 = ((2 * k - 1) * t * p1 - (k - 1) * p0) / k;
-        s += c[k] * p2;
-        p0 = p1, p1 = p2;
-    }
-    return s;
+    double value = 0.0;
+    BShornlgd(n, c, t, &value);
+    return value;
 }
-
 double power(int n, const double *c, double x) {
-    double s = 0.0;
-    for (int i = n; i >= 0; --i) s = s * x + c[i];
-    return s;
+    double value = 0.0;
+    BShorncan(n, c, x, &value);
+    return value;
 }
 
 // Rows of a patch linear in v (each A then B, du + 1 power coefficients).

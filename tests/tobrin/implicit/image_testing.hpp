@@ -4,10 +4,14 @@
 #ifndef TESTS_TOBRIN_IMPLICIT_IMAGE_TESTING_HPP
 #define TESTS_TOBRIN_IMPLICIT_IMAGE_TESTING_HPP
 
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "outside/varsell/vs_entries.h"
+#include "outside/varsell/vs_testing.h"
 #include "tests/tobrin/implicit/resolution_testing.hpp"
 
 namespace it {
@@ -123,6 +127,36 @@ inline void release(work_curve_set **uv, work_curve_set **space) {
     if (*uv) BSendwrkcv1(*uv, &rc);
     if (*space) BSendwrkcv1(*space, &rc);
     *uv = *space = nullptr;
+}
+
+// Runs call (which fills the two handles and the status word) once to
+// count its allocations, then with each of them failing in turn: a memory
+// code, or, when a retry inside the resolution absorbed the failure, the
+// full result; nothing is leaked once what the handles hold is released.
+using SetsCall = std::function<void(work_curve_set **, work_curve_set **, bs_long *)>;
+inline void check_allocation_failures(const SetsCall &call) {
+    const bs_long owned = VStest_live_owned(), scratch = VStest_live_scratch();
+    work_curve_set *uv = nullptr, *space = nullptr;
+    bs_long rc = RC_OK;
+    VStest_reset_alloc_count();
+    call(&uv, &space, &rc);
+    ASSERT_EQ(rc, RC_OK);
+    const bs_long total = VStest_alloc_count(), branches = uv->count;
+    release(&uv, &space);
+    for (bs_long n = 1; n <= total; ++n) {
+        VStest_fail_nth_alloc(n);
+        call(&uv, &space, &rc);
+        VStest_fail_nth_alloc(0);
+        if (rc == RC_OK) {
+            EXPECT_EQ(uv->count, branches) << "n = " << n;
+            EXPECT_EQ(space->count, branches) << "n = " << n;
+        } else {
+            EXPECT_TRUE(rc == RC_NO_SCRATCH || rc == RC_NO_MEMORY) << "n = " << n << " rc " << rc;
+        }
+        release(&uv, &space);
+        EXPECT_EQ(VStest_live_owned(), owned) << "n = " << n;
+        EXPECT_EQ(VStest_live_scratch(), scratch) << "n = " << n;
+    }
 }
 
 inline double dist(const double *a, const double *b) {

@@ -217,31 +217,9 @@ TEST(PatchSilhouettes, BadArguments) {
 TEST(PatchSilhouettes, AllocationFailures) {
     const Patch p = sphere_patch();
     const double d[3] = {1, -1, 0.5};
-    const bs_long owned = VStest_live_owned(), scratch = VStest_live_scratch();
-    VStest_reset_alloc_count();
-    bs_long branches = 0;
-    {
-        Outline o(p, d, 4, 1e-9);
-        ASSERT_EQ(o.rc, RC_OK);
-        branches = o.uv->count;
-    }
-    const bs_long total = VStest_alloc_count();
-    for (bs_long n = 1; n <= total; ++n) {
-        VStest_fail_nth_alloc(n);
-        work_curve_set *uv = nullptr, *space = nullptr;
-        bs_long rc = RC_OK;
-        BScntappdir(d, p.du, p.dv, 1, p.b.data(), 4, 1e-9, &uv, &space, &rc);
-        VStest_fail_nth_alloc(0);
-        if (rc == RC_OK) { // absorbed by a retry inside the resolution
-            EXPECT_EQ(uv->count, branches) << "n = " << n;
-            EXPECT_EQ(space->count, branches) << "n = " << n;
-        } else {
-            EXPECT_TRUE(rc == RC_NO_SCRATCH || rc == RC_NO_MEMORY) << "n = " << n << " rc " << rc;
-        }
-        it::release(&uv, &space);
-        EXPECT_EQ(VStest_live_owned(), owned) << "n = " << n;
-        EXPECT_EQ(VStest_live_scratch(), scratch) << "n = " << n;
-    }
+    it::check_allocation_failures([&](work_curve_set **uv, work_curve_set **space, bs_long *rc) {
+        BScntappdir(d, p.du, p.dv, 1, p.b.data(), 4, 1e-9, uv, space, rc);
+    });
 }
 
 } // namespace

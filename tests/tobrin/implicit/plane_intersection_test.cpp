@@ -126,6 +126,14 @@ void check_pairs(const Cut &c, const Patch &p, const double *point, const double
     }
 }
 
+// A cut that gives exactly one branch, checked pair by pair.
+void check_single(const Cut &c, const Patch &p, const double *point, const double *normal,
+                  double branch_tol) {
+    ASSERT_EQ(c.rc, RC_OK);
+    ASSERT_EQ(c.count(), 1);
+    check_pairs(c, p, point, normal, branch_tol, 1e-9);
+}
+
 TEST(PlaneIntersection, StraightBranchesHaveExactImages) {
     const Patch p = paraboloid();
     struct Case {
@@ -143,9 +151,7 @@ TEST(PlaneIntersection, StraightBranchesHaveExactImages) {
     for (const Case &cs : cases) {
         SCOPED_TRACE(cs.what);
         Cut c(p, cs.point, cs.normal, 4, 1e-10);
-        ASSERT_EQ(c.rc, RC_OK);
-        ASSERT_EQ(c.count(), 1);
-        check_pairs(c, p, cs.point, cs.normal, 1e-9, 1e-9);
+        ASSERT_NO_FATAL_FAILURE(check_single(c, p, cs.point, cs.normal, 1e-9));
         const it::Branch b = it::branch(c.uv, 0);
         EXPECT_EQ(b.degree, 1);
         EXPECT_EQ(b.code, 0);
@@ -187,9 +193,7 @@ TEST(PlaneIntersection, ParabolicCylinderGivesTheExactImage) {
     const Patch p = parabolic_cylinder();
     const double point[3] = {0, 0.5, 0}, normal[3] = {0, 1, 1};
     Cut c(p, point, normal, 6, 1e-10);
-    ASSERT_EQ(c.rc, RC_OK);
-    ASSERT_EQ(c.count(), 1);
-    check_pairs(c, p, point, normal, 1e-9, 1e-9);
+    ASSERT_NO_FATAL_FAILURE(check_single(c, p, point, normal, 1e-9));
     const it::Branch b = it::branch(c.uv, 0);
     EXPECT_EQ(b.code, 0);
     EXPECT_GE(b.degree, 2);
@@ -222,9 +226,7 @@ TEST(PlaneIntersection, RationalQuarterCylinder) {
     for (const Case &cs : cases) {
         SCOPED_TRACE(cs.what);
         Cut c(p, cs.point, cs.normal, 4, 1e-10);
-        ASSERT_EQ(c.rc, RC_OK);
-        ASSERT_EQ(c.count(), 1);
-        check_pairs(c, p, cs.point, cs.normal, 1e-9, 1e-9);
+        ASSERT_NO_FATAL_FAILURE(check_single(c, p, cs.point, cs.normal, 1e-9));
         const it::Image m = it::image(c.space, 0);
         EXPECT_EQ(m.order, cs.order);
         EXPECT_EQ(m.count, m.order);
@@ -245,9 +247,7 @@ TEST(PlaneIntersection, TiltedPlaneOnParaboloidByTheGeneralMethod) {
     const Patch p = paraboloid();
     const double point[3] = {0, 0, 0.5}, normal[3] = {-0.8, 0, 1};
     Cut c(p, point, normal, 4, 1e-10);
-    ASSERT_EQ(c.rc, RC_OK);
-    ASSERT_EQ(c.count(), 1);
-    check_pairs(c, p, point, normal, kBranchTol, 1e-9);
+    ASSERT_NO_FATAL_FAILURE(check_single(c, p, point, normal, kBranchTol));
     const it::Branch b = it::branch(c.uv, 0);
     const it::Image m = it::image(c.space, 0);
     EXPECT_EQ(m.order, 4);
@@ -294,42 +294,16 @@ TEST(PlaneIntersection, BadArguments) {
     EXPECT_EQ(rc, RC_UNSUPPORTED);
 }
 
-// Every allocation failing in turn: a memory code, nothing leaked once the
-// caller has released what the handles hold.  The resolution retries its
-// critical-point searches after any failure, so some failures there are
-// absorbed and the result is complete.
 TEST(PlaneIntersection, AllocationFailures) {
     const Patch para = paraboloid(), cyl = quarter_cylinder();
     const double p1[3] = {0, 0, 0.5}, n1[3] = {-0.8, 0, 1};
     const double p2[3] = {0, 0, 0.1}, n2[3] = {0, -0.5, 1};
     for (const auto &[patch, point, normal] :
          {std::tuple{&para, p1, n1}, std::tuple{&cyl, p2, n2}}) {
-        const bs_long owned = VStest_live_owned(), scratch = VStest_live_scratch();
-        VStest_reset_alloc_count();
-        bs_long branches = 0;
-        {
-            Cut c(*patch, point, normal, 4, 1e-10);
-            ASSERT_EQ(c.rc, RC_OK);
-            branches = c.count();
-        }
-        const bs_long total = VStest_alloc_count();
-        for (bs_long n = 1; n <= total; ++n) {
-            VStest_fail_nth_alloc(n);
-            work_curve_set *uv = nullptr, *space = nullptr;
-            bs_long rc = RC_OK;
+        it::check_allocation_failures([&](work_curve_set **uv, work_curve_set **space, bs_long *rc) {
             BSintplcar(point, normal, patch->du, patch->dv, patch->rational, patch->b.data(), 4,
-                       1e-10, &uv, &space, &rc);
-            VStest_fail_nth_alloc(0);
-            if (rc == RC_OK) {
-                EXPECT_EQ(uv->count, branches) << "n = " << n;
-                EXPECT_EQ(space->count, branches) << "n = " << n;
-            } else {
-                EXPECT_TRUE(rc == RC_NO_SCRATCH || rc == RC_NO_MEMORY) << "n = " << n << " rc " << rc;
-            }
-            it::release(&uv, &space);
-            EXPECT_EQ(VStest_live_owned(), owned) << "n = " << n;
-            EXPECT_EQ(VStest_live_scratch(), scratch) << "n = " << n;
-        }
+                       1e-10, uv, space, rc);
+        });
     }
 }
 
