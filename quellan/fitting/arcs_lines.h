@@ -3,6 +3,7 @@
 #define QUELLAN_FITTING_ARCS_LINES_H
 
 #include "common/bs_types.h"
+#include "quellan/textform/geom_records.h"
 
 BS_EXTERN_C_BEGIN
 
@@ -28,6 +29,22 @@ QUELLAN_API void BSapcnvcvac(const bspline_curve *curve, const double *normal,
  * (n / 20 + 1)-th point.  Never fails. */
 QUELLAN_API void BSapcmsqdst(bs_long n, const double *points, const double *weights,
                              double *result, bs_long *rc);
+
+/* Lines, circular arcs and circles of a planar curve: cut at its
+ * inflections and interior multiple knots, each span with collinear poles a
+ * line (GEOM_CV_LINESEG), every other span tangent arcs within
+ * chord_height_tol (BSapcnvcvac, GEOM_CV_CIRARC); neighbouring parallel
+ * lines, and neighbouring arcs about one centre across a cut, are merged,
+ * and merged arcs that close become a GEOM_CV_CIRCLE.  A curve with
+ * collinear poles is one line over their span.  *elements (BSdbgalloc,
+ * grown in steps of 50 records) holds *count records, each with its own
+ * curve (BSfreecv); the caller frees the curves and the array, also after
+ * a failure, when the elements made so far are kept.  Straight spans of
+ * coincident ends add nothing.  RC_INVALID for an inconsistent curve or
+ * poles that are coincident or not in one plane; RC_NO_MEMORY when the
+ * array cannot be grown; the codes of BSapcnvcvac and the outside calls. */
+QUELLAN_API void BSappcvacln(const bspline_curve *curve, bs_long *count, geom_curve **elements,
+                             bs_long *rc);
 
 /* Tangent-continuous chain of lines and conic arcs (shape factor
  * conic_rho) through the n >= 3 points, in order.  mode nonzero: the plain

@@ -12,6 +12,7 @@
 #include "outside/varsell/vs_eval.h"
 #include "outside/varsell/vs_testing.h"
 #include "quellan/fitting/arcs_lines.h"
+#include "tests/quellan/fitting/arc_fixtures.hpp"
 #include "tests/quellan/operations/op_fixtures.hpp"
 
 namespace {
@@ -51,24 +52,6 @@ struct Chain {
 
 double len(const double *a, const double *b) {
     return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
-}
-
-// Distance of q from the arc about centre c of radius r that starts along
-// the unit vector u and sweeps `sweep` positively about the unit normal n.
-double arc_dist(const double *c, double r, const double *u, const double *n, double sweep,
-                const double *q) {
-    const double w[3] = {n[1] * u[2] - n[2] * u[1], n[2] * u[0] - n[0] * u[2],
-                         n[0] * u[1] - n[1] * u[0]};
-    double x = 0, y = 0, z = 0;
-    for (int k = 0; k < 3; ++k) {
-        const double v = q[k] - c[k];
-        x += v * u[k], y += v * w[k], z += v * n[k];
-    }
-    double th = std::atan2(y, x);
-    if (th < 0) th += 2 * M_PI;
-    if (th <= sweep) return std::hypot(std::hypot(x, y) - r, z);
-    const double ex = r * std::cos(sweep), ey = r * std::sin(sweep);
-    return std::min(std::hypot(x - r, y, z), std::hypot(x - ex, y - ey, z));
 }
 
 // Two-sided check of a chain against its curve by dense sampling of both:
@@ -129,19 +112,9 @@ void check_chain(const Chain &ch, const bspline_curve *cv, double tol) {
         double q[3];
         BScveval(cv, lo + (hi - lo) * k / 2000.0, 0, q, &rc);
         double d = 1e300;
-        for (const A &a : arcs) d = std::min(d, arc_dist(a.c, a.r, a.u, n, a.sweep, q));
+        for (const A &a : arcs) d = std::min(d, arcfix::arc_dist(a.c, a.r, a.u, n, a.sweep, q));
         EXPECT_LE(d, tol) << "curve sample " << k;
     }
-}
-
-// Three quarters of an ellipse with half axes 10 and 4 about the origin, as
-// a rational quadratic with double interior knots.
-Curve three_quarter_ellipse() {
-    const double w = std::sqrt(0.5);
-    Curve cv(3, {10, 0, 0, 10, 10, 0, 0, 10, 0, -10, 10, 0, -10, 0, 0, -10, -10, 0, 0, -10, 0},
-             {0, 0, 0, 1, 1, 2, 2, 3, 3, 3}, {1, w, 1, w, 1, w, 1});
-    for (int i = 0; i < 7; ++i) cv->poles[3 * i + 1] *= 0.4;
-    return cv;
 }
 
 // The cases where the joint and midpoint tests alone let arcs stray past the
@@ -153,11 +126,9 @@ TEST_F(ArcChain, EveryArcWithinChordHeightOfTheCurve) {
         double tol;
     };
     std::vector<Case> cases;
-    cases.push_back({"convex cubic", Curve(4, {0, 0, 0, 1, 0, 0, 2, 1, 0, 2, 2, 0}, {0, 0, 0, 0, 1, 1, 1, 1}), 1e-3});
-    cases.push_back({"three quarters of an ellipse", three_quarter_ellipse(), 1e-4});
-    // A cubic with a double interior knot (tangent continuous there).
-    cases.push_back({"double knot", Curve(4, {0, 0, 0, 2, 0, 0, 4, 0.5, 0, 5, 2, 0, 5.5, 4, 0, 5, 6, 0},
-                                          {0, 0, 0, 0, 1, 1, 2, 2, 2, 2}), 1e-3});
+    cases.push_back({"convex cubic", arcfix::convex_cubic(), 1e-3});
+    cases.push_back({"three quarters of an ellipse", arcfix::three_quarter_ellipse(), 1e-4});
+    cases.push_back({"double knot", arcfix::double_knot_cubic(), 1e-3});
     bs_long grc = RC_OK;
     bs::ToleranceOverride guard(BSTOLPAR_chord_height_tol, 1e-3, &grc);
     for (const Case &c : cases) {
