@@ -357,6 +357,51 @@ bool circular_surface_point(const bspline_surface *sf, int conic_dir, double c, 
     return true;
 }
 
+bool circular_samples(const bspline_surface *sf, CircularSamples *out, bs_long *rc) {
+    const int dir = conic_direction(sf);
+    if (dir < 0) {
+        *rc = RC_INVALID;
+        return false;
+    }
+    const double *ck = dir == 0 ? sf->u_knots : sf->v_knots;
+    const double *sk = dir == 0 ? sf->v_knots : sf->u_knots;
+    const bs_long cn = dir == 0 ? sf->u_num_poles : sf->v_num_poles;
+    const bs_long sn = dir == 0 ? sf->v_num_poles : sf->u_num_poles;
+    const bs_short co = dir == 0 ? sf->u_order : sf->v_order;
+    const bs_short so = dir == 0 ? sf->v_order : sf->u_order;
+    const double c0 = ck[co - 1], c1 = ck[cn], L = c1 - c0;
+    const double cs[3] = {c0, c0 + L / 3.0, c0 + 2.0 * L / 3.0};
+    out->dir = dir;
+    out->c_end = c1;
+    out->ends[0] = sk[so - 1];
+    out->ends[1] = sk[sn];
+    for (int k = 0; k < 2; ++k)
+        for (int i = 0; i < 3; ++i)
+            if (!circular_surface_point(sf, dir, cs[i], out->ends[k], &out->P[k][i], rc))
+                return false;
+    return true;
+}
+
+bool circular_sweep(const bspline_surface *sf, const CircularSamples &samples, int k,
+                    const Vec3 &C, const Vec3 &along, double tol, Vec3 *start, Vec3 *end,
+                    double *angle, bs_long *rc) {
+    const Vec3 *P = samples.P[k];
+    Vec3 E;
+    if (!circular_surface_point(sf, samples.dir, samples.c_end, samples.ends[k], &E, rc))
+        return false;
+    *start = P[0] - C;
+    *end = E - C;
+    if (dot(cross(*start, P[1] - C), along) < 0.0) {
+        const Vec3 t = *start;
+        *start = *end;
+        *end = t;
+    }
+    // The sweep turns positively about the axis from start to end, so it is
+    // found in (0, 2 pi) whatever its size; a closed surface sweeps 2 pi.
+    *angle = norm(E - P[0]) < tol ? kTwoPi : positive_angle(*start, *end, along);
+    return true;
+}
+
 bool circle_centre(const Vec3 &a, const Vec3 &b, const Vec3 &c, const Vec3 &n, Vec3 *centre,
                    bs_long *rc) {
     const Vec3 m1 = 0.5 * (a + b), m2 = 0.5 * (b + c);

@@ -159,6 +159,29 @@ bool measure_cylinder_section(const bspline_surface *sf, int conic_dir, bool sur
 bool circular_surface_point(const bspline_surface *sf, int conic_dir, double c, double s,
                             Vec3 *out, bs_long *rc);
 
+// The six samples of the cylinder and cone measures: in the conic direction
+// dir, whose range is [c0, c_end], the points P[k][i] at c0, c0 + L / 3 and
+// c0 + 2 L / 3 (L = c_end - c0) on the first (k = 0) and last (k = 1)
+// parameter ends[k] of the straight direction.  False with RC_INVALID when
+// the surface has no conic direction, else with the code of
+// circular_surface_point.
+struct CircularSamples {
+    int dir;
+    double c_end;
+    double ends[2];
+    Vec3 P[2][3];
+};
+bool circular_samples(const bspline_surface *sf, CircularSamples *out, bs_long *rc);
+
+// Radius vectors and sweep of the end k of sampled circles about their centre
+// C: start = P[k][0] - C, end = E - C with E the point at c_end, swapped when
+// the samples turn negatively about along; *angle the positive angle from
+// start to end about along, 2 pi when E meets P[k][0] within tol (a closed
+// surface).  False with the code of circular_surface_point.
+bool circular_sweep(const bspline_surface *sf, const CircularSamples &samples, int k,
+                    const Vec3 &C, const Vec3 &along, double tol, Vec3 *start, Vec3 *end,
+                    double *angle, bs_long *rc);
+
 // Centre of the circle through a, b, c in the plane of the unit normal n:
 // the meeting point (BSxln) of the perpendicular bisectors of ab and bc.
 // Failures keep the codes of the vector functions and of BSxln.
