@@ -19,14 +19,6 @@ namespace bs {
 
 // ---- stream primitives --------------------------------------------------------
 
-void text_skip_space(FILE *s) {
-    int c;
-    do {
-        c = std::getc(s);
-    } while (c != EOF && std::isspace(c));
-    if (c != EOF) std::ungetc(c, s);
-}
-
 int text_peek(FILE *s) {
     text_skip_space(s);
     int c = std::getc(s);
@@ -37,43 +29,6 @@ int text_peek(FILE *s) {
 bool text_number_or_end_follows(FILE *s) {
     int c = text_peek(s);
     return c == EOF || std::isdigit(c) || c == '+' || c == '-' || c == '.';
-}
-
-bool text_read_integer(FILE *s, int64_t *out) {
-    constexpr int64_t kSaturate = int64_t(1) << 40;
-    text_skip_space(s);
-    int c = std::getc(s);
-    bool neg = false;
-    if (c == '+' || c == '-') {
-        neg = c == '-';
-        c = std::getc(s);
-    }
-    int64_t v = 0;
-    int digits = 0;
-    while (c != EOF && std::isdigit(c)) {
-        if (v < kSaturate) v = v * 10 + (c - '0');
-        ++digits;
-        c = std::getc(s);
-    }
-    if (c != EOF) std::ungetc(c, s);
-    if (digits == 0) return false;
-    if (v > kSaturate) v = kSaturate;
-    *out = neg ? -v : v;
-    return true;
-}
-
-bool text_read_short(FILE *s, bs_short *out) {
-    int64_t v;
-    if (!text_read_integer(s, &v) || v < INT16_MIN || v > INT16_MAX) return false;
-    *out = (bs_short)v;
-    return true;
-}
-
-bool text_read_long(FILE *s, bs_long *out) {
-    int64_t v;
-    if (!text_read_integer(s, &v) || v < INT32_MIN || v > INT32_MAX) return false;
-    *out = (bs_long)v;
-    return true;
 }
 
 bool text_read_double(FILE *s, double *out) { return BSreadhexd(s, VS_NUM_DECIMAL, 1, out) == 1; }
@@ -88,12 +43,6 @@ bool text_skip_doubles(FILE *s, bs_short mode, size_t n) {
     double scratch;
     for (size_t i = 0; i < n; ++i)
         if (BSreadhexd(s, mode, 1, &scratch) != 1) return false;
-    return true;
-}
-
-bool text_match(FILE *s, const char *literal) {
-    for (const char *p = literal; *p; ++p)
-        if (std::getc(s) != (unsigned char)*p) return false;
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "common/bs_math.hpp"
+#include "common/bs_text.hpp"
 #include "common/bs_types.h"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_knots.h"
@@ -28,23 +29,15 @@ constexpr bs_long kTextMaxListCount = 1000000;
 // Each reads after optional white space and leaves the character that ends
 // its item unread, as the C input conversions do.
 
-// A decimal integer: optional sign and at least one digit.  Values beyond
-// +-2^40 saturate there, so no count can wrap.  False when no digit.
-bool text_read_integer(FILE *s, int64_t *out);
-// The same, stored into a 16-bit field / 32-bit count; false when the value
-// does not fit.
-bool text_read_short(FILE *s, bs_short *out);
-bool text_read_long(FILE *s, bs_long *out);
+// text_read_integer, text_read_short, text_read_long, text_match and
+// text_skip_space: common/bs_text.hpp.
+
 // One decimal double ("%lf" of the geometry layout); finite values only.
 bool text_read_double(FILE *s, double *out);
 // n doubles in a number mode of the keyword form.
 bool text_read_doubles(FILE *s, bs_short mode, double *out, size_t n);
 // Reads and drops n doubles in a number mode.
 bool text_skip_doubles(FILE *s, bs_short mode, size_t n);
-// Matches the literal text character by character (no white space skipped).
-bool text_match(FILE *s, const char *literal);
-// Skips white space (newlines included).
-void text_skip_space(FILE *s);
 // Consumes the rest of the current line, then matches keyword at the start
 // of the next one.
 bool text_keyword_line(FILE *s, const char *keyword);
