@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "quellan/ma/ma_types.h"
+#include "common/ma_types.h"
 
 namespace hv {
 

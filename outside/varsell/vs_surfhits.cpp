@@ -85,6 +85,7 @@ struct Piece {
     int depth = 0;
     DVec h;
     void box(double *mn, double *mx) const {
+        for (int c = 0; c < 3; ++c) mn[c] = mx[c] = 0.0; // a piece without poles
         for (int q = 0; q < ku * kv; ++q)
             for (int c = 0; c < 3; ++c) {
                 const double x = h[4 * q + c] / h[4 * q + 3];

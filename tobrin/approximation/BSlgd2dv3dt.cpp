@@ -20,7 +20,6 @@
 #include "tobrin/bases/legendre_restriction.h"
 #include "tobrin/bases/polynomial_arithmetic.h"
 #include "tobrin/bases/quadrature.h"
-#include "tobrin/implicit/conic_genus_branches.h"
 
 namespace {
 constexpr bs_long kNodes = 80, kFitDegree = 63, kMinDegree = 4, kBlock = 9;
