@@ -275,6 +275,8 @@ inline std::vector<Case> known_cases() {
         {"cylinder-sphere off axis", cyl1, make(SPHERE, c08, nullptr, 1.5), {-1, 0, 1}, {1, 1, 1}},
         {"cylinder-sphere around the turning point", cyl1, make(SPHERE, c08, nullptr, 1.5),
          {1.2, 1.9, 1.2}, {1, 1, -1}},
+        // Two circles: the discriminant is a square.
+        {"cylinder-sphere on axis", cyl1, make(SPHERE, c02, nullptr, 1.5), {-1, 0.5, 2}, {1, 1, 1}},
         {"cylinder-sphere two loops", cyl1, make(SPHERE, c01, nullptr, 1.5), {-2, 0.5, 2.5}, {1, 1, 1}},
         // r = 0.4 about the x parallel through (0, 0.5, 0): z^2 = 0.16 - (sin t - 0.5)^2.
         {"cylinders skew", cyl1, make(CYLINDER, y05, X, 0.4), {0.3, 0.7, 1.0}, {1, 1, 1}},

@@ -94,19 +94,21 @@ TEST(QuadricPairs, CurvesLieOnBothSurfacesFromStartThroughMiddleToEnd) {
 TEST(QuadricPairs, CurvesWithADoublePointAreExactQuarticPieces) {
     for (const Case &c : qpairs::two_conic_cases()) {
         ASSERT_TRUE(c.valid) << c.name;
-        Curve cv;
-        bs_long rc = 99;
-        qpairs::intersect(c, 1e-6, 5, &cv.cv, &rc);
-        EXPECT_EQ(rc, RC_OK) << c.name;
-        if (rc != RC_OK || !cv.cv) continue;
-        EXPECT_EQ(cv.cv->order, 5);
-        const Fit f = measure(c, cv.cv);
-        constexpr double kExact = 1e-12;
-        EXPECT_LE(f.on_first, kExact) << c.name;
-        EXPECT_LE(f.on_second, kExact) << c.name;
-        EXPECT_LE(f.start, kExact) << c.name;
-        EXPECT_LE(f.end, kExact) << c.name;
-        EXPECT_LE(f.mid, 1e-10) << c.name;
+        for (double tol : {1e-6, 1e-9}) {
+            Curve cv;
+            bs_long rc = 99;
+            qpairs::intersect(c, tol, 5, &cv.cv, &rc);
+            EXPECT_EQ(rc, RC_OK) << c.name << " tol " << tol;
+            if (rc != RC_OK || !cv.cv) continue;
+            EXPECT_EQ(cv.cv->order, 5);
+            const Fit f = measure(c, cv.cv);
+            constexpr double kExact = 1e-12;
+            EXPECT_LE(f.on_first, kExact) << c.name;
+            EXPECT_LE(f.on_second, kExact) << c.name;
+            EXPECT_LE(f.start, kExact) << c.name;
+            EXPECT_LE(f.end, kExact) << c.name;
+            EXPECT_LE(f.mid, 1e-10) << c.name;
+        }
     }
 }
 
