@@ -289,7 +289,7 @@ bs_short BSconicprp(bs_long *rc, const bspline_curve *curve, double *centre, dou
     }
     double a[3], b[3], n[3];
     for (int k = 0; k < 3; ++k) a[k] = p[1][k] - p[0][k], b[k] = p[2][k] - p[1][k];
-    cross3(a, b, n);
+    bs::cross3(a, b, n);
     if (!unit(n, n)) {
         *rc = RC_NO_PLANE;
         return FALSE;

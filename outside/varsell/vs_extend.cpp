@@ -447,7 +447,7 @@ void BSmergarrcv(bs_long count, bspline_curve **curves, bspline_curve **merged, 
     bs_short k = 2;
     bool rational = false, planar = true;
     for (bs_long i = 0; i < count; ++i) {
-        if (!curve_ok(curves[i]) || curves[i]->order < 2) {
+        if (!bs::curve_record_ok(curves[i], vs::kMaxOrder, bs::KnotCheck::range) || curves[i]->order < 2) {
             *rc = RC_INVALID;
             return;
         }
@@ -519,7 +519,7 @@ void BStstcvcnct(bs_long count, bspline_curve **curves, bs_short closed, bs_long
         return;
     }
     for (bs_long i = 0; i < count; ++i)
-        if (!curve_ok(curves[i])) {
+        if (!bs::curve_record_ok(curves[i], vs::kMaxOrder, bs::KnotCheck::range)) {
             *rc = RC_INVALID;
             return;
         }
