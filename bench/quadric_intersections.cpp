@@ -34,8 +34,9 @@ const int kRegistered = [] {
     for (const qpairs::Case &c : cases)
         for (double tol : {1e-6, 1e-9}) {
             const std::string name = "quadric/" + c.name + "/tol " + (tol > 1e-7 ? "1e-6" : "1e-9");
-            benchmark::RegisterBenchmark(name.c_str(), [c, tol](benchmark::State &s) { run(s, c, tol); })
-                ->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark(name.c_str(), [c, tol](benchmark::State &s) {
+                run(s, c, tol);
+            })->Unit(benchmark::kMicrosecond);
         }
     return 0;
 }();

@@ -33,16 +33,9 @@ class ConeSampler : public bs::BranchSampler {
 public:
     ConeSampler(double T, const double *A, const double *B, double C, const double *D,
                 const double *s, const double *w)
-        : T_(T), A_(A), B_(B), C_(C), D_(D), s_(s), w_(w) {
-        square_ = bs::square_discriminant(D, root_);
-    }
-    void tabulate(bs_long n, double *t, double *w, bs_long *k, double *re, double *im,
-                  bs_long *rc) const override {
-        if (square_) {
-            *k = 0;
-            bs::tabulate_square_arc(root_, s_, w_, n, t, w, rc);
-            return;
-        }
+        : BranchSampler(D, s, w), T_(T), A_(A), B_(B), C_(C) {}
+    void tabulate_elliptic(bs_long n, double *t, double *w, bs_long *k, double *re, double *im,
+                           bs_long *rc) const override {
         BSquadcon(A_, B_, D_, s_[0], w_[0], s_[1], w_[1], s_[2], w_[2], n, t, w, k, re, im, rc);
     }
     void point(double t, double w, double *x) const override {
@@ -59,9 +52,6 @@ private:
     double T_;
     const double *A_, *B_;
     double C_;
-    const double *D_, *s_, *w_;
-    bool square_;
-    double root_[3];
 };
 
 } // namespace

@@ -14,8 +14,8 @@
 extern "C" void BSintcylqul(const double *axis, const double *point, double radius,
                             const double *quadric, bs_long curve_case, const double *start_point,
                             const double *mid_point, const double *end_point,
-                            const double *double_point, double tol, bs_long *degree,
-                            double **rows, bs_long *rc) {
+                            const double *double_point, double tol, bs_long *degree, double **rows,
+                            bs_long *rc) {
     *rc = RC_OK;
     if (rows) *rows = nullptr;
     if (!axis || !point || !quadric || !start_point || !mid_point || !end_point || !degree ||
@@ -50,8 +50,8 @@ extern "C" void BSintcylqul(const double *axis, const double *point, double radi
         double scale = 0;
         for (double v : D2) scale = std::fmax(scale, std::fabs(v));
         constexpr double kRounding = 1e-10;
-        const bool square = residual <= kRounding * scale ||
-                            std::sqrt(residual) / (2 * std::fabs(A2)) <= tol / 2;
+        const bool square =
+            residual <= kRounding * scale || std::sqrt(residual) / (2 * std::fabs(A2)) <= tol / 2;
         if (s[1] != s[3] && A2 != 0.0 && square) {
             const double ss[3] = {s[0], s[1], s[2]}, zz[3] = {f.p[2], f.p[5], f.p[8]};
             if (s[0] == s[3] && s[2] == s[3])
