@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr double kMinLeading = 1e-12;
-
 // Signed root 2 A(s) lambda + B(s) of a guide point at height z, lambda =
 // z / (1 + s^2); for |s| > 1 divided by s^2 and written in u = 1 / s.
 double cone_branch_sign(const double *A, const double *B, double s, double z) {
@@ -68,7 +66,7 @@ extern "C" void BSintconqs1(double T, const double *quadric, double s0, double z
     }
     double A[5], B[3], C, D[5];
     BSintcoplyn(T, quadric, A, B, &C, D);
-    if (!(std::fabs(D[4]) >= kMinLeading)) {
+    if (!(std::fabs(D[4]) >= bs::kMinDiscriminantLeading)) {
         *rc = RC_INVALID;
         return bs::trace(rc, "BSintconqs1");
     }

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr double kMinLeading = 1e-12;
-
 // Signed root 2 A zeta + B(s) of a guide point at height z; for |s| > 1
 // divided by s^2.
 double cylinder_branch_sign(double A, const double *B, double s, double z) {
@@ -66,7 +64,7 @@ extern "C" void BSintcylqs1(double radius, const double *quadric, double s0, dou
     }
     double A, B[3], C[5], D[5];
     BSintcyplyn(radius, quadric, &A, B, C, D);
-    if (!(std::fabs(D[4]) >= kMinLeading)) {
+    if (!(std::fabs(D[4]) >= bs::kMinDiscriminantLeading)) {
         *rc = RC_INVALID;
         return bs::trace(rc, "BSintcylqs1");
     }

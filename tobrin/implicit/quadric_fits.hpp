@@ -16,6 +16,10 @@ namespace bs {
 // two real roots of D), 4 or 8 of a cylinder.
 constexpr bs_long kQuadricPoleTable = 8;
 
+// Below this magnitude of the quartic coefficient of the discriminant the
+// one-branch fits refuse the curve (RC_INVALID).
+constexpr double kMinDiscriminantLeading = 1e-12;
+
 // The poles P[i] + i R[i] (i < count, normalised elliptic argument of real
 // period 2) near the wanted arc [Y, Z] of that argument, in the fit
 // variable that maps [Y, Z] onto [-1, 1]: the arc's middle brought into
