@@ -408,13 +408,14 @@ constexpr int kAgmSteps = 40;
 // so c never overflows, and dn, a ratio of positive terms, keeps its
 // relative accuracy as mc goes to 0.
 bs_long jacobi_gauss(double mc, double u, double *cn, double *sn, double *dn) {
-    double a[kAgmSteps + 1], b[kAgmSteps + 1];
+    double a[kAgmSteps + 1], b[kAgmSteps + 1], inv[kAgmSteps + 1];
     a[0] = 1.0;
     b[0] = std::sqrt(mc);
     int n = 0;
     for (;;) {
         const double gap = a[n] - b[n];
         a[n + 1] = 0.5 * (a[n] + b[n]);
+        inv[n + 1] = 1.0 / a[n + 1]; // off the dependency chain of the recurrence
         if (std::fabs(gap) <= kAgmRatio * a[n]) break;
         b[n + 1] = std::sqrt(a[n] * b[n]);
         if (++n == kAgmSteps) return RC_FAILED;
@@ -424,20 +425,22 @@ bs_long jacobi_gauss(double mc, double u, double *cn, double *sn, double *dn) {
     const bool shifted = std::fabs(s) < std::fabs(c);
     double cv = a[top] * (shifted ? s / c : c / s), d = 1.0;
     for (int i = top - 1; i >= 0; --i) {
-        const double r = cv * cv / a[i + 1];
+        const double r = cv * cv * inv[i + 1];
         cv *= d;
         d = (b[i] + r) / (a[i] + r);
     }
+    // |cv| <= a[top] <= max(1, sqrt(mc)) (each d lies between b[i] / a[i] and
+    // 1): the squares below neither overflow nor matter when they underflow.
     if (shifted) {
         // sn = cv / (d hypot(1, cv)), cn = k' / (d hypot(1, cv)), and d
         // hypot(1, cv) = hypot(cv, k') on the exact values: so sn and cn are
         // the direction of (cv, k'), which keeps sn^2 + cn^2 = 1 to rounding.
-        const double h = std::copysign(std::hypot(cv, b[0]), c);
+        const double h = std::copysign(std::sqrt(cv * cv + mc), c);
         *dn = b[0] / d;
         *sn = cv / h;
         *cn = b[0] / h;
     } else {
-        const double h = std::copysign(std::hypot(1.0, cv), s);
+        const double h = std::copysign(std::sqrt(1.0 + cv * cv), s);
         *dn = d;
         *sn = 1.0 / h;
         *cn = cv / h;
