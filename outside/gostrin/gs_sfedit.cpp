@@ -6,19 +6,13 @@
 #include <cstring>
 #include <utility>
 
+#include "common/bs_records.hpp"
 #include "outside/gostrin/gs_sfedit.h"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_sfjoin.h"
 #include "outside/varsell/vs_testing.h"
 
 namespace {
-
-bool record_ok(const bspline_surface *s) {
-    return s && s->poles && s->u_knots && s->v_knots && s->u_order >= 1 && s->v_order >= 1 &&
-           s->u_num_poles >= s->u_order && s->v_num_poles >= s->v_order &&
-           s->u_num_knots == s->u_num_poles + s->u_order &&
-           s->v_num_knots == s->v_num_poles + s->v_order && (!s->rational || s->weights);
-}
 
 void reflect_knots(double *k, bs_long n) {
     const double a = k[0], b = k[n - 1];
@@ -61,7 +55,7 @@ void toggle_orient(bspline_surface *s) { s->pos_orient = s->pos_orient == 0 ? 1 
 extern "C" {
 
 bs_short BSrevsf_u(bs_long *rc, bspline_surface *surface) {
-    if (!record_ok(surface)) {
+    if (!bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::none)) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -71,7 +65,7 @@ bs_short BSrevsf_u(bs_long *rc, bspline_surface *surface) {
 }
 
 bs_short BSrevsf_v(bs_long *rc, bspline_surface *surface) {
-    if (!record_ok(surface)) {
+    if (!bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::none)) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -81,7 +75,7 @@ bs_short BSrevsf_v(bs_long *rc, bspline_surface *surface) {
 }
 
 bs_short BSrevsf_uv(bs_long *rc, bspline_surface *surface) {
-    if (!record_ok(surface)) {
+    if (!bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::none)) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -91,7 +85,7 @@ bs_short BSrevsf_uv(bs_long *rc, bspline_surface *surface) {
 }
 
 void BSsfincuord(bs_short order, bspline_surface *surface, bs_long *rc) {
-    if (!record_ok(surface)) {
+    if (!bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::none)) {
         *rc = RC_INVALID;
         return;
     }
@@ -99,7 +93,7 @@ void BSsfincuord(bs_short order, bspline_surface *surface, bs_long *rc) {
 }
 
 void BSsfincvord(bs_short order, bspline_surface *surface, bs_long *rc) {
-    if (!record_ok(surface)) {
+    if (!bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::none)) {
         *rc = RC_INVALID;
         return;
     }

@@ -10,12 +10,12 @@
 #ifndef VS_ARCS_H
 #define VS_ARCS_H
 
+#include "common/bs_conics.h"
 #include "common/bs_types.h"
 
 BS_EXTERN_C_BEGIN
 
-/* Conic kinds reported by BScncprop and BSconicgen3; below 6 no conic. */
-enum { CONIC_NONE = 0, CONIC_PARABOLA = 6, CONIC_HYPERBOLA = 7, CONIC_ELLIPSE = 8, CONIC_CIRCLE = 9 };
+/* BScncprop and BSconicgen3 report the conic kinds of common/bs_conics.h. */
 
 /* The elliptic arc X(a) = centre + u cos a + v sin a for a from start to
  * start + sweep (u, v any two independent vectors: conjugate semi-

@@ -2,6 +2,7 @@
 // candidate pairs (span pole boxes first, then chord boxes), a damped
 // Gauss-Newton search on C1(s) - C2(t) = 0 refines each candidate, hits are
 // merged and runs of hits joined by coincident stretches become overlaps.
+#include "common/bs_records.hpp"
 #include "outside/varsell/vs_intersect.h"
 
 #include <algorithm>
@@ -22,14 +23,15 @@ constexpr int kNewtonIterations = 80;
 constexpr double kSameHitFraction = 1e-3;   // of each parameter range
 constexpr int kOverlapProbes = 5;
 
-bool consistent(const bspline_curve *c) {
-    if (!c || !c->poles || !c->knots || c->order < 1 || c->num_poles < c->order ||
-        c->num_knots != c->num_poles + c->order || (c->rational && !c->weights))
-        return false;
-    if (!(c->knots[c->num_poles] > c->knots[c->order - 1])) return false;
-    for (bs_long i = 0; i < c->num_poles; ++i)
-        if (c->rational && !(c->weights[i] > 0)) return false;
+// Every weight of a rational curve positive (true for a non-rational one).
+bool positive_weights(const bspline_curve *c) {
+    for (bs_long i = 0; c->rational && i < c->num_poles; ++i)
+        if (!(c->weights[i] > 0)) return false;
     return true;
+}
+
+bool consistent(const bspline_curve *c) {
+    return bs::curve_record_ok(c, bs::kNoOrderLimit, bs::KnotCheck::range) && positive_weights(c);
 }
 
 struct Chord {
