@@ -108,6 +108,14 @@ TEST_F(PointArcs, PointsOnCirclesComeBackAsArcs) {
         check(res, pts, tol, {{0, 1, {1, 2, 3}, 4}});
         EXPECT_EQ(res.curves[0]->phy_closed, 0);
     }
+    // Many points (work arrays beyond the local ones): still one arc.
+    {
+        const double c[3] = {0, 0, 0};
+        std::vector<double> pts;
+        circle_pts(pts, c, 6, kX, kY, 0.3, 4.0, 149);
+        Result res(pts, 0.5, tol);
+        check(res, pts, tol, {{0, 1, {0, 0, 0}, 6}});
+    }
     // A closed ring of points: one full circle through point 0.
     {
         const double c[3] = {-2, 0, 1};
