@@ -52,18 +52,9 @@ void align_neighbours(double *a, const double *b, double *c, bool keep_a, bool k
     }
 }
 
-// True when the increasing offsets off[0 .. n-1] hold index (bisection,
-// written out: a standard-library instantiation here would be exported).
+// True when the increasing offsets off[0 .. n-1] hold index.
 bool holds(const bs_long *off, bs_long n, bs_long index) {
-    bs_long lo = 0, hi = n;
-    while (lo < hi) {
-        const bs_long mid = lo + (hi - lo) / 2;
-        if (off[mid] < index)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo < n && off[lo] == index;
+    return std::binary_search(off, off + n, index);
 }
 
 } // namespace
