@@ -5,9 +5,12 @@
 #include "common/bs_guard.hpp"
 #include "tobrin/bases/power_bezier_legendre.h"
 #include "tobrin/implicit/implicit_resolution.h"
+#include "tobrin/implicit/internal.hpp"
 
-extern "C" void BSreseuv(bs_long du, bs_long dv, const double *canonical, double tol,
-                         uv_branch_set **result, bs_long *rc) {
+namespace {
+
+void resolve_power(bs_long du, bs_long dv, const double *canonical, double tol,
+                   uv_branch_set **result, bs_long *rc) {
     *rc = RC_OK;
     if (result) *result = nullptr;
     if (!canonical || !result || du < 0 || dv < 0) {
@@ -20,4 +23,22 @@ extern "C" void BSreseuv(bs_long du, bs_long dv, const double *canonical, double
     if (*rc != RC_OK) return bs::trace(rc, "BSreseuv");
     BSreseuvl(du, dv, lgd.data(), tol, result, rc);
     bs::trace(rc, "BSreseuv");
+}
+
+} // namespace
+
+// As in BSreseuvl: nothing below allocates through operator new, and
+// should a trace throw all the same, no exception leaves the library (the
+// record is released by BSreseuvl or here).
+extern "C" void BSreseuv(bs_long du, bs_long dv, const double *canonical, double tol,
+                         uv_branch_set **result, bs_long *rc) {
+    try {
+        resolve_power(du, dv, canonical, tol, result, rc);
+    } catch (...) {
+        if (result) {
+            bs::free_branch_set(*result);
+            *result = nullptr;
+        }
+        *rc = RC_NO_MEMORY;
+    }
 }

@@ -319,6 +319,19 @@ TEST(BranchKinds, EveryAllocationCanFail) {
     }
 }
 
+TEST(BranchKinds, CodesFixedByTheSteps) {
+    // u^2 + v^2 + 0.3 u^3: an isolated double point at the origin, an
+    // interior extremum on the curve; after the genus test (negative square
+    // discriminant: no factors) the driver refuses it with 50
+    const Resolved r = resolve(3, 2, {0, 0, 1, 0.3, 0, 0, 0, 0, 1, 0, 0, 0}, 1e-10);
+    EXPECT_EQ(r.rc, RC_UNSUPPORTED);
+    // the circle of the loop builder, as two arcs when it crosses the
+    // sides: every chain kind ends with status 0
+    const Resolved arcs = resolve(2, 2, rt::circle_can(0.6, 0, 0.5), 1e-10);
+    ASSERT_EQ(arcs.rc, RC_OK);
+    check_on_curve("circle across u = 1", 2, 2, rt::circle_can(0.6, 0, 0.5), arcs, 1e-9);
+}
+
 TEST(QuadraticInV, GenusTestDecidesTheSplit) {
     const Vec cross = {0, 0, -1, 0, 0, 0, 1, 0, 0}; // v^2 - u^2
     struct Case {
