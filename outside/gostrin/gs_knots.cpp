@@ -9,17 +9,11 @@
 
 #include "outside/gostrin/gs_knots.h"
 #include "common/bs_vec.hpp"
+#include "common/bs_records.hpp"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_knots.h"
 
 namespace {
-
-bool valid_surface(const bspline_surface *sf) {
-    return sf && sf->poles && sf->u_knots && sf->v_knots && (!sf->rational || sf->weights) &&
-           sf->u_order >= 1 && sf->v_order >= 1 && sf->u_num_poles >= sf->u_order &&
-           sf->v_num_poles >= sf->v_order && sf->u_num_knots == sf->u_num_poles + sf->u_order &&
-           sf->v_num_knots == sf->v_num_poles + sf->v_order;
-}
 
 // Homogeneous grid of a surface: (x, y, z[, w]) of pole (i, j) at
 // dim * (j * nu + i) + c.
@@ -146,7 +140,7 @@ void BSsadd_kts(const bspline_surface *surface, bs_long direction, bs_long u_num
                 bspline_surface *out, bs_long *rc) {
     try {
         const bool du = direction == 0 || direction == 2, dv = direction == 1 || direction == 2;
-        if (!valid_surface(surface) || !out || !out->poles || !out->u_knots || !out->v_knots ||
+        if (!bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::none) || !out || !out->poles || !out->u_knots || !out->v_knots ||
             (surface->rational && !out->weights) || (!du && !dv) || (du && !u_knots2) ||
             (dv && !v_knots2)) {
             *rc = RC_INVALID;
@@ -226,7 +220,7 @@ bs_short BSmut_rfnmt(bs_long *rc, const bs_long *count1, const double *values1,
 bs_short BSadd_ukt(bs_long *rc, bspline_surface *surface, const double *knot,
                    const bs_long *multiplicity) {
     try {
-        if (!valid_surface(surface) || !knot || !multiplicity || !std::isfinite(*knot)) {
+        if (!bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::none) || !knot || !multiplicity || !std::isfinite(*knot)) {
             *rc = RC_INVALID;
             return FALSE;
         }
@@ -240,7 +234,7 @@ bs_short BSadd_ukt(bs_long *rc, bspline_surface *surface, const double *knot,
 bs_short BSadd_vkt(bs_long *rc, bspline_surface *surface, const double *knot,
                    const bs_long *multiplicity) {
     try {
-        if (!valid_surface(surface) || !knot || !multiplicity || !std::isfinite(*knot)) {
+        if (!bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::none) || !knot || !multiplicity || !std::isfinite(*knot)) {
             *rc = RC_INVALID;
             return FALSE;
         }
@@ -254,7 +248,7 @@ bs_short BSadd_vkt(bs_long *rc, bspline_surface *surface, const double *knot,
 bs_short BSadd_uekt(bs_long *rc, bspline_surface *surface, const double *knot,
                     const bs_long *index) {
     try {
-        if (!valid_surface(surface) || !knot || !index) {
+        if (!bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::none) || !knot || !index) {
             *rc = RC_INVALID;
             return FALSE;
         }
@@ -268,7 +262,7 @@ bs_short BSadd_uekt(bs_long *rc, bspline_surface *surface, const double *knot,
 bs_short BSadd_vekt(bs_long *rc, bspline_surface *surface, const double *knot,
                     const bs_long *index) {
     try {
-        if (!valid_surface(surface) || !knot || !index) {
+        if (!bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::none) || !knot || !index) {
             *rc = RC_INVALID;
             return FALSE;
         }
@@ -372,7 +366,7 @@ bool outputs_ok(const bspline_surface *sf, const bspline_surface *o) {
 bs_short split_pch(bs_long *rc, int dir, const double *value, const bspline_surface *sf,
                    bspline_surface *lower, bspline_surface *upper) {
     try {
-        if (!value || !valid_surface(sf) || !outputs_ok(sf, lower) || !outputs_ok(sf, upper) ||
+        if (!value || !bs::surface_record_ok(sf, bs::kNoOrderLimit, bs::KnotCheck::none) || !outputs_ok(sf, lower) || !outputs_ok(sf, upper) ||
             lower == upper) {
             *rc = RC_INVALID;
             return FALSE;
@@ -394,7 +388,7 @@ bs_short split_pch(bs_long *rc, int dir, const double *value, const bspline_surf
 void split_sf(const bspline_surface *sf, int dir, double a, bspline_surface *out, bs_short side,
               bs_long *rc) {
     try {
-        if (!valid_surface(sf) || !outputs_ok(sf, out)) {
+        if (!bs::surface_record_ok(sf, bs::kNoOrderLimit, bs::KnotCheck::none) || !outputs_ok(sf, out)) {
             *rc = RC_INVALID;
             return;
         }

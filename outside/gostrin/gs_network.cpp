@@ -5,14 +5,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/bs_records.hpp"
 #include "outside/gostrin/gs_network.h"
 #include "outside/varsell/vs_core.h"
 
 namespace {
 
+// Knot vectors are compared before any pole is read, so this rule reads
+// only the knot vector; the callers that read poles test them as well.
 bool valid_curve(const bspline_curve *c) {
-    return c && c->knots && c->order >= 1 && c->num_poles >= c->order &&
-           c->num_knots == c->num_poles + c->order;
+    return c && bs::knot_vector_ok(c->order, c->num_poles, c->num_knots, c->knots,
+                                   bs::kNoOrderLimit, bs::KnotCheck::none);
 }
 
 // Multiplicity of the value t among knots (within tol).

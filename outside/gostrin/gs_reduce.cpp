@@ -12,15 +12,11 @@
 #include "outside/gostrin/gs_reduce.h"
 #include "outside/varsell/vs_approx.h"
 #include "common/bs_vec.hpp"
+#include "common/bs_records.hpp"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_eval.h"
 
 namespace {
-
-bool curve_ok(const bspline_curve *c) {
-    return c && c->poles && c->knots && c->order >= 1 && c->num_poles >= c->order &&
-           c->num_knots == c->num_poles + c->order && (!c->rational || c->weights);
-}
 
 void free_all(bs_long n, bspline_curve **c) {
     bs_long local = RC_OK;
@@ -172,7 +168,7 @@ void BSdta_rducv(const bspline_curve *curve, bs_short start_flag, bs_short end_f
                  const double *start_vec, const double *end_vec, bs_short report, double *max_dev, double *t,
                  double *work_t, double *work_pt, double *t2, double *pt, bspline_curve **result,
                  bs_long *rc) {
-    if (!result || !curve_ok(curve)) {
+    if (!result || !bs::curve_record_ok(curve, bs::kNoOrderLimit, bs::KnotCheck::none)) {
         *rc = RC_INVALID;
         return;
     }
@@ -205,7 +201,7 @@ void BSdtarducvs(bs_long n, bspline_curve *const *curves, bs_short common,
     }
     for (bs_long i = 0; i < n; ++i) results[i] = nullptr;
     for (bs_long i = 0; i < n; ++i)
-        if (!curve_ok(curves[i]) || curves[i]->order != curves[0]->order ||
+        if (!bs::curve_record_ok(curves[i], bs::kNoOrderLimit, bs::KnotCheck::none) || curves[i]->order != curves[0]->order ||
             curves[i]->num_knots != curves[0]->num_knots) {
             *rc = RC_INVALID;
             return;

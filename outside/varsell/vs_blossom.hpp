@@ -14,22 +14,6 @@ using bs::Vec;
 
 constexpr bs_long kMaxOrder = 64;
 
-// Largest s in [order - 1, n - 1] with knots[s] <= t (right-continuous),
-// used where t lies strictly inside a span.
-inline bs_long span_right(bs_long order, bs_long n, const double *knots, double t) {
-    bs_long lo = order - 1, hi = n - 1;
-    if (t < knots[lo + 1]) return lo;
-    if (t >= knots[hi]) return hi;
-    while (hi - lo > 1) {
-        const bs_long mid = (lo + hi) / 2;
-        if (knots[mid] <= t)
-            lo = mid;
-        else
-            hi = mid;
-    }
-    return lo;
-}
-
 // Coefficients w[0..order-1] of the local poles P[s-order+1 .. s] in the
 // blossom of the piece of span s at the order - 1 arguments args: the de
 // Boor triangle run backwards from its apex.

@@ -78,7 +78,7 @@ TEST(Paths, DirectoriesResolveLocallyByPresenceAndRemotelyByMount) {
   EXPECT_EQ(box.log_find("msgbox"), -1) << "a silent call showed a box";
 }
 
-TEST(Paths, AReportingCallShowsWhyTheSpecFailed) {
+TEST(Paths, AReportingCallShowsWhyThePathFailed) {
   Sandbox box;
   box.prepare();
   char local[kestra::kValueCapacity];

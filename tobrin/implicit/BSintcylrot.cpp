@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "common/bs_guard.hpp"
+#include "common/bs_math.hpp"
 #include "outside/varsell/vs_frames.h"
 #include "outside/varsell/vs_roots.h"
 #include "outside/varsell/vs_series.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using bs::kPi;
 
 double half_angle_of(double t) { return t == DBL_MAX ? kPi : 2.0 * std::atan(t); }
 
