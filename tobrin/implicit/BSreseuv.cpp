@@ -4,6 +4,7 @@
 
 #include "common/bs_guard.hpp"
 #include "tobrin/bases/power_bezier_legendre.h"
+#include "tobrin/implicit/branch_images.hpp"
 #include "tobrin/implicit/implicit_resolution.h"
 #include "tobrin/implicit/internal.hpp"
 

@@ -21,6 +21,7 @@
 #include "tobrin/bases/polynomial_arithmetic.h"
 #include "tobrin/bases/polynomial_gcd.h"
 #include "tobrin/implicit/conic_genus_branches.h"
+#include "tobrin/implicit/branch_images.hpp"
 #include "tobrin/implicit/implicit_resolution.h"
 #include "tobrin/implicit/internal.hpp"
 

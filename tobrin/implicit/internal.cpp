@@ -21,17 +21,6 @@ void transpose_uv(bs_long du, bs_long dv, const double *in, double *out) {
         for (bs_long i = 0; i <= du; ++i) out[i * (dv + 1) + j] = in[j * (du + 1) + i];
 }
 
-void free_branch_set(uv_branch_set *set) {
-    if (!set) return;
-    BSdbgfree(set->degrees);
-    BSdbgfree(set->rationals);
-    BSdbgfree(set->coef_pool);
-    BSdbgfree(set->kinds);
-    BSdbgfree(set->starts);
-    BSdbgfree(set->ends);
-    BSdbgfree(set);
-}
-
 // P_k(1) = 1 and P_k(-1) = (-1)^k.
 void uv_block_end(bs_long n, bs_long code, const double *block, bool at_end, double *u,
                   double *v) {

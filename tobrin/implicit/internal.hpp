@@ -4,7 +4,6 @@
 
 #include "common/bs_types.h"
 #include "common/bs_math.hpp"
-#include "tobrin/implicit/implicit_records.h"
 
 namespace bs {
 
@@ -29,9 +28,6 @@ inline bs_long uv_block_rows(bs_long code) {
 // out = the legendre2_array in (degrees (du, dv), u index fastest) with v
 // index fastest: out[i (dv + 1) + j] = in[j (du + 1) + i].  out != in.
 void transpose_uv(bs_long du, bs_long dv, const double *in, double *out);
-
-// Frees the six arrays of a branch set and the record (null allowed).
-void free_branch_set(uv_branch_set *set);
 
 // Value of a uv block (degree n, code) at t = -1 (first) or t = 1.
 void uv_block_end(bs_long n, bs_long code, const double *block, bool at_end, double *u,
