@@ -4,7 +4,6 @@
 
 #include "common/bs_guard.hpp"
 #include "tobrin/bases/power_bezier_legendre.h"
-#include "tobrin/implicit/branch_images.hpp"
 #include "tobrin/implicit/implicit_resolution.h"
 #include "tobrin/implicit/internal.hpp"
 
@@ -28,18 +27,8 @@ void resolve_power(bs_long du, bs_long dv, const double *canonical, double tol,
 
 } // namespace
 
-// As in BSreseuvl: nothing below allocates through operator new, and
-// should a trace throw all the same, no exception leaves the library (the
-// record is released by BSreseuvl or here).
 extern "C" void BSreseuv(bs_long du, bs_long dv, const double *canonical, double tol,
                          uv_branch_set **result, bs_long *rc) {
-    try {
-        resolve_power(du, dv, canonical, tol, result, rc);
-    } catch (...) {
-        if (result) {
-            bs::free_branch_set(*result);
-            *result = nullptr;
-        }
-        *rc = RC_NO_MEMORY;
-    }
+    bs::resolve_without_exceptions(
+        result, rc, [&] { resolve_power(du, dv, canonical, tol, result, rc); });
 }

@@ -21,7 +21,6 @@
 #include "tobrin/bases/polynomial_arithmetic.h"
 #include "tobrin/bases/polynomial_gcd.h"
 #include "tobrin/implicit/conic_genus_branches.h"
-#include "tobrin/implicit/branch_images.hpp"
 #include "tobrin/implicit/implicit_resolution.h"
 #include "tobrin/implicit/internal.hpp"
 
@@ -798,18 +797,7 @@ void resolve(bs_long du, bs_long dv, const double *F, double tol, uv_branch_set 
 
 } // namespace
 
-// All memory comes from the outside allocators; should anything below
-// throw all the same (a trace that cannot be stored), the partly built
-// record is released here and no exception leaves the library.
 extern "C" void BSreseuvl(bs_long du, bs_long dv, const double *F, double tol,
                           uv_branch_set **result, bs_long *rc) {
-    try {
-        resolve(du, dv, F, tol, result, rc);
-    } catch (...) {
-        if (result) {
-            bs::free_branch_set(*result);
-            *result = nullptr;
-        }
-        *rc = RC_NO_MEMORY; // with no record, as when it cannot be had
-    }
+    bs::resolve_without_exceptions(result, rc, [&] { resolve(du, dv, F, tol, result, rc); });
 }
