@@ -1,5 +1,6 @@
 // Helpers shared by the routines of this directory.
 #include "quellan/textform/internal.hpp"
+#include "common/bs_math.hpp"
 
 #include <array>
 #include <cctype>
@@ -286,7 +287,7 @@ void geom_put_vector(FILE *s, const double *v) {
 namespace bs {
 
 // ---- 3-vector arithmetic of the arc, conic and line constructions ------
-double norm(const Vec3 &a) { return std::hypot(a[0], a[1], a[2]); }
+double norm(const Vec3 &a) { return norm3(a.data()); }
 
 // ---- measures of cylinder and cone surfaces --------------------------------
 int conic_direction(const bspline_surface *sf) {
@@ -375,7 +376,6 @@ bool circle_centre(const Vec3 &a, const Vec3 &b, const Vec3 &c, const Vec3 &n, V
 }
 
 double positive_angle(const Vec3 &from, const Vec3 &to, const Vec3 &axis) {
-    constexpr double kTwoPi = 6.283185307179586;
     const double len = norm(axis);
     const double s = dot(cross(from, to), axis) / len, c = dot(from, to);
     double angle = std::atan2(s, c);
