@@ -21,6 +21,16 @@ template <class F> double best_seconds(int reps, F &&f) {
     return best;
 }
 
+// Smallest wall times of a and b over reps rounds that run each once in
+// turn, so that both see the same load of the machine.
+template <class A, class B> void best_pair(int reps, A &&a, B &&b, double *ta, double *tb) {
+    *ta = *tb = 1e300;
+    for (int r = 0; r < reps; ++r) {
+        *ta = std::min(*ta, best_seconds(1, a));
+        *tb = std::min(*tb, best_seconds(1, b));
+    }
+}
+
 // Repetitions that make one measurement last about `target` seconds.
 template <class F> int reps_for(double target, F &&f) {
     const double once = best_seconds(1, f);

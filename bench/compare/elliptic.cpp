@@ -66,7 +66,7 @@ void jacobi(const char *name, const Args &a) {
         }
         sink = acc;
     };
-    const double t_ours = cmp::best_seconds(7, ours) / (double)n * 1e9;
+    double t_ours = cmp::best_seconds(7, ours) / (double)n * 1e9;
     JacobiErr e_ours, e_gsl;
     const size_t checked = std::min<size_t>(n, 20000);
     for (size_t i = 0; i < checked; ++i) {
@@ -86,7 +86,9 @@ void jacobi(const char *name, const Args &a) {
         }
         sink = acc;
     };
-    t_gsl = cmp::best_seconds(7, gsl) / (double)n * 1e9;
+    cmp::best_pair(7, ours, gsl, &t_ours, &t_gsl);
+    t_ours *= 1e9 / (double)n;
+    t_gsl *= 1e9 / (double)n;
     for (size_t i = 0; i < checked; ++i) {
         double cn, sn, dn;
         gsl_sf_elljac_e(a.x[i], a.m[i], &sn, &cn, &dn);
@@ -116,7 +118,7 @@ void integral_f(const char *name, const Args &a) {
         }
         sink = acc;
     };
-    const double t_ours = cmp::best_seconds(7, ours) / (double)n * 1e9;
+    double t_ours = cmp::best_seconds(7, ours) / (double)n * 1e9;
     const size_t checked = std::min<size_t>(n, 3000);
     double e_ours = 0, e_gsl = 0, t_gsl = NAN;
     for (size_t i = 0; i < checked; ++i) {
@@ -136,7 +138,9 @@ void integral_f(const char *name, const Args &a) {
         for (size_t i = 0; i < n; ++i) acc += gsl_sf_ellint_F(a.x[i], k[i], GSL_PREC_DOUBLE);
         sink = acc;
     };
-    t_gsl = cmp::best_seconds(7, gsl) / (double)n * 1e9;
+    cmp::best_pair(7, ours, gsl, &t_ours, &t_gsl);
+    t_ours *= 1e9 / (double)n;
+    t_gsl *= 1e9 / (double)n;
 #endif
     cmp::line(name, t_ours, t_gsl, "ns", e_ours, e_gsl);
     (void)sink;
@@ -157,7 +161,7 @@ void integral_k(const char *name, const Args &a) {
         }
         sink = acc;
     };
-    const double t_ours = cmp::best_seconds(7, ours) / (double)n * 1e9;
+    double t_ours = cmp::best_seconds(7, ours) / (double)n * 1e9;
     const size_t checked = std::min<size_t>(n, 3000);
     double e_ours = 0, e_gsl = 0, t_gsl = NAN;
     for (size_t i = 0; i < checked; ++i) {
@@ -177,7 +181,9 @@ void integral_k(const char *name, const Args &a) {
         for (size_t i = 0; i < n; ++i) acc += gsl_sf_ellint_Kcomp(k[i], GSL_PREC_DOUBLE);
         sink = acc;
     };
-    t_gsl = cmp::best_seconds(7, gsl) / (double)n * 1e9;
+    cmp::best_pair(7, ours, gsl, &t_ours, &t_gsl);
+    t_ours *= 1e9 / (double)n;
+    t_gsl *= 1e9 / (double)n;
 #endif
     cmp::line(name, t_ours, t_gsl, "ns", e_ours, e_gsl);
     (void)sink;

@@ -115,9 +115,8 @@ void compare(const char *name, const std::vector<Poly> &set) {
         sink = acc;
     };
     const int reps = cmp::reps_for(0.15, bs);
-    const double t_ma = cmp::best_seconds(reps, ma) / (double)n * 1e6;
-    const double t_bs = cmp::best_seconds(reps, bs) / (double)n * 1e6;
-    double e_ma = 0, e_bs = 0, e_gsl_real = 0, e_gsl = 0, t_gsl = NAN;
+    double t_ma = 0, t_bs = 0, t_gsl = NAN, t_gsl2 = NAN;
+    double e_ma = 0, e_bs = 0, e_gsl_real = 0, e_gsl = 0;
     for (const Poly &p : set) {
         bs_long rc = 0;
         bs_short deg = (bs_short)d, count = 0;
@@ -138,7 +137,9 @@ void compare(const char *name, const std::vector<Poly> &set) {
         }
         sink = acc;
     };
-    t_gsl = cmp::best_seconds(reps, gsl) / (double)n * 1e6;
+    cmp::best_pair(reps, ma, gsl, &t_ma, &t_gsl);
+    cmp::best_pair(reps, bs, gsl, &t_bs, &t_gsl2);
+    t_gsl = std::min(t_gsl, t_gsl2) / (double)n * 1e6;
     for (const Poly &p : set) {
         gsl_poly_complex_solve(p.low.data(), (size_t)d + 1, ws, z.data());
         for (int k = 0; k < d; ++k) re[k] = z[2 * k], im[k] = z[2 * k + 1];
@@ -146,7 +147,11 @@ void compare(const char *name, const std::vector<Poly> &set) {
         e_gsl_real = std::max(e_gsl_real, worst(p, re, im, true));
     }
     gsl_poly_complex_workspace_free(ws);
+#else
+    t_ma = cmp::best_seconds(reps, ma), t_bs = cmp::best_seconds(reps, bs);
 #endif
+    t_ma *= 1e6 / (double)n;
+    t_bs *= 1e6 / (double)n;
     char label[80];
     std::snprintf(label, sizeof label, "%s MArpoly", name);
     cmp::line(label, t_ma, t_gsl, "us", e_ma, e_gsl_real);
