@@ -7,7 +7,27 @@
 #include <chrono>
 #include <cstdio>
 
+#ifdef BS_HAVE_GSL
+#include <gsl/gsl_errno.h>
+#endif
+
 namespace cmp {
+
+#ifdef BS_HAVE_GSL
+constexpr bool have_gsl = true;
+#else
+constexpr bool have_gsl = false;
+#endif
+
+// GSL reports errors through its return codes only (no abort); without GSL
+// a note says why its columns are nan.
+inline void start_gsl() {
+#ifdef BS_HAVE_GSL
+    gsl_set_error_handler_off();
+#else
+    std::printf("GSL not found at build time: the anchor columns are nan\n");
+#endif
+}
 
 // Smallest wall time in seconds of reps calls of f.
 template <class F> double best_seconds(int reps, F &&f) {

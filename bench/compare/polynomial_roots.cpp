@@ -17,7 +17,6 @@
 #include "outside/varsell/vs_roots.h"
 
 #ifdef BS_HAVE_GSL
-#include <gsl/gsl_errno.h>
 #include <gsl/gsl_poly.h>
 #endif
 
@@ -163,11 +162,7 @@ void compare(const char *name, const std::vector<Poly> &set) {
 } // namespace
 
 int main() {
-#ifdef BS_HAVE_GSL
-    gsl_set_error_handler_off();
-#else
-    std::printf("GSL not found at build time: the anchor columns are nan\n");
-#endif
+    cmp::start_gsl();
     std::mt19937_64 gen(11);
     std::uniform_real_distribution<double> u(-1.0, 1.0), s(0.5, 2.0);
     cmp::header("Polynomial roots against gsl_poly_complex_solve (errors: MArpoly and the "

@@ -137,11 +137,29 @@ bool pair_is_double_root(const double *a, int n, double x, double y, double tol)
     return y * y * qnorm <= tol * pnorm;
 }
 
+// The power of 2 f that balances off-diagonal column norm c against row
+// norm r (both > 0) when scaling row by 1/f and column by f lowers their
+// sum by at least 5 %; 1 otherwise.
+double balance_scale(double c, double r) {
+    constexpr double radix = 2.0, sqrdx = 4.0;
+    double g = r / radix, f = 1.0;
+    const double sum = c + r;
+    while (c < g) {
+        f *= radix;
+        c *= sqrdx;
+    }
+    g = r * radix;
+    while (c > g) {
+        f /= radix;
+        c /= sqrdx;
+    }
+    return (c + r) / f < 0.95 * sum ? f : 1.0;
+}
+
 // vs::balance for the companion matrix h (m x m, row-major): its only
 // off-diagonal entries are the first row and the subdiagonal, which a
 // diagonal similarity keeps, so each sweep costs O(m) instead of O(m^2).
 void balance_companion(double *h, int m) {
-    constexpr double radix = 2.0, sqrdx = 4.0;
     bool done = false;
     while (!done) {
         done = true;
@@ -155,20 +173,10 @@ void balance_companion(double *h, int m) {
             }
             if (i + 1 < m) c += std::fabs(h[(i + 1) * m + i]);
             if (c == 0.0 || r == 0.0) continue;
-            double g = r / radix, f = 1.0;
-            const double sum = c + r;
-            while (c < g) {
-                f *= radix;
-                c *= sqrdx;
-            }
-            g = r * radix;
-            while (c > g) {
-                f /= radix;
-                c /= sqrdx;
-            }
-            if ((c + r) / f < 0.95 * sum) {
+            const double f = balance_scale(c, r);
+            if (f != 1.0) {
                 done = false;
-                g = 1.0 / f;
+                const double g = 1.0 / f;
                 if (i == 0) {
                     for (int j = 1; j < m; ++j) h[j] *= g; // h[0] keeps its value
                 } else {
@@ -213,7 +221,6 @@ namespace vs {
 // Diagonal similarity by powers of 2 that makes row and column norms of the
 // matrix comparable (keeps the Hessenberg pattern, changes no eigenvalue).
 void balance(double *a, int n) {
-    constexpr double radix = 2.0, sqrdx = 4.0;
     bool done = false;
     while (!done) {
         done = true;
@@ -225,20 +232,10 @@ void balance(double *a, int n) {
                 r += std::fabs(a[i * n + j]);
             }
             if (c == 0.0 || r == 0.0) continue;
-            double g = r / radix, f = 1.0;
-            const double s = c + r;
-            while (c < g) {
-                f *= radix;
-                c *= sqrdx;
-            }
-            g = r * radix;
-            while (c > g) {
-                f /= radix;
-                c /= sqrdx;
-            }
-            if ((c + r) / f < 0.95 * s) {
+            const double f = balance_scale(c, r);
+            if (f != 1.0) {
                 done = false;
-                g = 1.0 / f;
+                const double g = 1.0 / f;
                 for (int j = 0; j < n; ++j) a[i * n + j] *= g;
                 for (int j = 0; j < n; ++j) a[j * n + i] *= f;
             }
