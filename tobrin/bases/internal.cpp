@@ -3,6 +3,7 @@
 
 #include "common/bs_guard.hpp"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -393,20 +394,28 @@ bool read_type(FILE *in, bs_long *type) {
     return true;
 }
 
+namespace {
+// The text of pattern up to its conversion, matched as the C input
+// conversions match it; p is left at the '%'.
+bool match_pattern_text(FILE *in, const char *&p) {
+    for (; *p && *p != '%'; ++p) {
+        if (std::isspace((unsigned char)*p))
+            text_skip_space(in);
+        else if (std::getc(in) != (unsigned char)*p)
+            return false;
+    }
+    return *p == '%';
+}
+} // namespace
+
 bool scan_keyword_int(FILE *in, const char *pattern, bs_long *out) {
     BSreadln(in);
-    int v = 0;
-    if (std::fscanf(in, pattern, &v) != 1) return false;
-    *out = (bs_long)v;
-    return true;
+    return match_pattern_text(in, pattern) && text_read_long(in, out);
 }
 
 bool scan_keyword_short(FILE *in, const char *pattern, bs_short *out) {
     BSreadln(in);
-    short v = 0;
-    if (std::fscanf(in, pattern, &v) != 1) return false;
-    *out = (bs_short)v;
-    return true;
+    return match_pattern_text(in, pattern) && text_read_short(in, out);
 }
 
 bool scan_rational(FILE *in, bs_long *code) {
