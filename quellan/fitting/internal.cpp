@@ -35,5 +35,12 @@ bool curve_ok(const bspline_curve *cv) {
            (!cv->rational || cv->weights);
 }
 
+bool surface_ok(const bspline_surface *s) {
+    return s && s->poles && s->u_knots && s->v_knots && s->u_order >= 1 && s->v_order >= 1 &&
+           s->u_order <= 64 && s->v_order <= 64 && s->u_num_poles >= s->u_order &&
+           s->v_num_poles >= s->v_order && s->u_num_knots == s->u_num_poles + s->u_order &&
+           s->v_num_knots == s->v_num_poles + s->v_order && (!s->rational || s->weights);
+}
+
 } // namespace fit
 } // namespace bs

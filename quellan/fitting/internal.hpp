@@ -42,6 +42,8 @@ void cartesian_pole(const bspline_curve *cv, bs_long i, double *out);
 // True when the curve record is internally consistent (order 1..64, poles
 // >= order, knot count, arrays present, weights when rational).
 bool curve_ok(const bspline_curve *cv);
+// The same for a surface record, in both directions.
+bool surface_ok(const bspline_surface *sf);
 
 } // namespace fit
 } // namespace bs
