@@ -5,7 +5,7 @@
 #ifndef HV_ROOTS_H
 #define HV_ROOTS_H
 
-#include "quellan/ma/ma_types.h"
+#include "common/ma_types.h"
 
 BS_EXTERN_C_BEGIN
 

@@ -8,19 +8,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/bs_records.hpp"
 #include "outside/varsell/vs_blossom.hpp"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_knots.h"
 #include "outside/varsell/vs_sfcomb.h"
 
 namespace {
-
-bool record_ok(const bspline_surface *s) {
-    return s && s->poles && s->u_knots && s->v_knots && s->u_order >= 1 && s->v_order >= 1 &&
-           s->u_num_poles >= s->u_order && s->v_num_poles >= s->v_order &&
-           s->u_num_knots == s->u_num_poles + s->u_order &&
-           s->v_num_knots == s->v_num_poles + s->v_order && (!s->rational || s->weights);
-}
 
 double weight(const bspline_surface *s, bs_long idx) { return s->rational ? s->weights[idx] : 1.0; }
 
@@ -39,7 +33,8 @@ bool clamped_start(const double *k, bs_long order) {
 // (i, j) of a direction pair: i along the join, j along the other one.
 bool join_surfaces(const bspline_surface *a, const bspline_surface *b, bool in_u,
                    bspline_surface *out, bs_long *rc) {
-    if (!record_ok(a) || !record_ok(b) || !out || !out->poles || !out->u_knots ||
+    if (!bs::surface_record_ok(a, bs::kNoOrderLimit, bs::KnotCheck::none) ||
+        !bs::surface_record_ok(b, bs::kNoOrderLimit, bs::KnotCheck::none) || !out || !out->poles || !out->u_knots ||
         !out->v_knots || ((a->rational || b->rational) && !out->weights) || out == a || out == b) {
         *rc = RC_INVALID;
         return false;
@@ -199,7 +194,7 @@ void part_rows(bs_long k, bs_long n, const double *knots, bs_long rows, const do
 extern "C" {
 
 bs_short BSexch_u_v(bs_long *rc, const bspline_surface *s, bspline_surface *out) {
-    if (!record_ok(s) || !out || out == s || !out->poles || !out->u_knots || !out->v_knots ||
+    if (!bs::surface_record_ok(s, bs::kNoOrderLimit, bs::KnotCheck::none) || !out || out == s || !out->poles || !out->u_knots || !out->v_knots ||
         (s->rational && !out->weights)) {
         *rc = RC_INVALID;
         return FALSE;
@@ -230,7 +225,7 @@ bs_short BSexch_u_v(bs_long *rc, const bspline_surface *s, bspline_surface *out)
 void BSpartofsf(const bspline_surface *surface, const double *start, const double *middle,
                 const double *end, bs_short direction, bspline_surface *piece, bs_long *rc) {
     (void)direction;
-    if (!record_ok(surface) || !start || !middle || !end || !piece || !piece->poles ||
+    if (!bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::range) || !start || !middle || !end || !piece || !piece->poles ||
         !piece->u_knots || !piece->v_knots || (surface->rational && !piece->weights) ||
         piece == surface) {
         *rc = RC_INVALID;

@@ -58,7 +58,7 @@ extern "C" void BSnrsffit(const bspline_surface *surface, bs_long direction, bs_
                           bs_long *rc) {
     *rc = RC_OK;
     if (dst) std::memset(dst, 0, sizeof *dst);
-    if (!bs::fit::surface_ok(surface) || !dst || (direction != 0 && direction != 1) ||
+    if (!bs::surface_record_ok(surface, 64, bs::KnotCheck::range) || !dst || (direction != 0 && direction != 1) ||
         num_cuts < 1 || num_cuts > kMaxCuts || !cuts || n_u < 2 || n_v < 2 || !u_params ||
         !v_params || !points || u_order < 2 || u_order > 16 || v_order < 2 || v_order > 16) {
         *rc = RC_INVALID;

@@ -37,7 +37,6 @@ bool boundary_array_free(surface_boundary *entries) {
     return true;
 }
 
-
 // ---- temporary curves ---------------------------------------------------
 
 TempCurve::~TempCurve() {
@@ -174,18 +173,6 @@ void partition_line_step(const PartitionCell &cell, const CellEnd &e1, const Cel
 #include "outside/varsell/vs_arcs.h"
 
 namespace bs {
-
-bool curve_ok(const bspline_curve *c) {
-    return c && c->poles && c->knots && c->order >= 1 && c->num_poles >= c->order &&
-           c->num_knots == c->num_poles + c->order && (!c->rational || c->weights);
-}
-
-bool surface_ok(const bspline_surface *s) {
-    return s && s->poles && s->u_knots && s->v_knots && (!s->rational || s->weights) &&
-           s->u_order >= 1 && s->v_order >= 1 && s->u_num_poles >= s->u_order &&
-           s->v_num_poles >= s->v_order && s->u_num_knots == s->u_num_poles + s->u_order &&
-           s->v_num_knots == s->v_num_poles + s->v_order;
-}
 
 } // namespace bs
 

@@ -7,13 +7,14 @@
 #include <cmath>
 
 #include "common/bs_guard.hpp"
+#include "common/bs_math.hpp"
 #include "outside/varsell/vs_lines.h"
 #include "outside/varsell/vs_pointsets.h"
 #include "quellan/textform/cylinders_ellipsoids.h"
 #include "quellan/textform/internal.hpp"
 
 namespace {
-constexpr double kTwoPi = 6.283185307179586;
+using bs::kTwoPi;
 }
 
 extern "C" {

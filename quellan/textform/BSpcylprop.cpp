@@ -5,12 +5,13 @@
 #include <cmath>
 
 #include "common/bs_guard.hpp"
+#include "common/bs_math.hpp"
 #include "outside/varsell/vs_lines.h"
 #include "quellan/textform/cylinders_ellipsoids.h"
 #include "quellan/textform/internal.hpp"
 
 namespace {
-constexpr double kTwoPi = 6.283185307179586;
+using bs::kTwoPi;
 }
 
 extern "C" {

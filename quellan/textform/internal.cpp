@@ -1,5 +1,6 @@
 // Helpers shared by the routines of this directory.
 #include "quellan/textform/internal.hpp"
+#include "common/bs_math.hpp"
 
 #include <array>
 #include <cctype>
@@ -78,15 +79,24 @@ bool text_read_long(FILE *s, bs_long *out) {
 bool text_read_double(FILE *s, double *out) { return BSreadhexd(s, VS_NUM_DECIMAL, 1, out) == 1; }
 
 bool text_read_doubles(FILE *s, bs_short mode, double *out, size_t n) {
-    for (size_t i = 0; i < n; ++i)
-        if (BSreadhexd(s, mode, 1, out + i) != 1) return false;
+    // In blocks, so the reader takes the stream lock once per block.
+    constexpr size_t kBlock = size_t(1) << 20;
+    while (n > 0) {
+        const size_t m = n < kBlock ? n : kBlock;
+        if ((size_t)BSreadhexd(s, mode, (bs_long)m, out) != m) return false;
+        out += m;
+        n -= m;
+    }
     return true;
 }
 
 bool text_skip_doubles(FILE *s, bs_short mode, size_t n) {
-    double scratch;
-    for (size_t i = 0; i < n; ++i)
-        if (BSreadhexd(s, mode, 1, &scratch) != 1) return false;
+    double scratch[256];
+    while (n > 0) {
+        const size_t m = n < 256 ? n : 256;
+        if ((size_t)BSreadhexd(s, mode, (bs_long)m, scratch) != m) return false;
+        n -= m;
+    }
     return true;
 }
 
@@ -277,7 +287,7 @@ void geom_put_vector(FILE *s, const double *v) {
 namespace bs {
 
 // ---- 3-vector arithmetic of the arc, conic and line constructions ------
-double norm(const Vec3 &a) { return std::hypot(a[0], a[1], a[2]); }
+double norm(const Vec3 &a) { return norm3(a.data()); }
 
 // ---- measures of cylinder and cone surfaces --------------------------------
 int conic_direction(const bspline_surface *sf) {
@@ -366,7 +376,6 @@ bool circle_centre(const Vec3 &a, const Vec3 &b, const Vec3 &c, const Vec3 &n, V
 }
 
 double positive_angle(const Vec3 &from, const Vec3 &to, const Vec3 &axis) {
-    constexpr double kTwoPi = 6.283185307179586;
     const double len = norm(axis);
     const double s = dot(cross(from, to), axis) / len, c = dot(from, to);
     double angle = std::atan2(s, c);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "common/bs_math.hpp"
 #include "common/bs_types.h"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_knots.h"
@@ -115,9 +116,11 @@ inline Vec3 vec3(const double *p) { return Vec3{{p[0], p[1], p[2]}}; }
 inline Vec3 operator+(const Vec3 &a, const Vec3 &b) { return Vec3{{a[0] + b[0], a[1] + b[1], a[2] + b[2]}}; }
 inline Vec3 operator-(const Vec3 &a, const Vec3 &b) { return Vec3{{a[0] - b[0], a[1] - b[1], a[2] - b[2]}}; }
 inline Vec3 operator*(double s, const Vec3 &a) { return Vec3{{s * a[0], s * a[1], s * a[2]}}; }
-inline double dot(const Vec3 &a, const Vec3 &b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+inline double dot(const Vec3 &a, const Vec3 &b) { return dot3(a.data(), b.data()); }
 inline Vec3 cross(const Vec3 &a, const Vec3 &b) {
-    return Vec3{{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]}};
+    Vec3 c;
+    cross3(a.data(), b.data(), c.data());
+    return c;
 }
 double norm(const Vec3 &a);
 inline void store(const Vec3 &a, double *out) { out[0] = a[0], out[1] = a[1], out[2] = a[2]; }

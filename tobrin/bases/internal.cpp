@@ -45,6 +45,68 @@ template <class RoomFn> int64_t grown_capacity(bs_long count, RoomFn fits) {
 
 } // namespace
 
+int64_t surface_set_room(bs_long kind, bs_long capacity, bs_long max_ndim, bs_long b1,
+                         bs_long b2) {
+    if (capacity < 0 || max_ndim < 0 || b1 < 0 || b2 < 0) return -1;
+    int64_t slot;
+    switch (kind) {
+    case KIND_POLY_SURFACE: slot = 2 * (int64_t)b1 * max_ndim; break;
+    case KIND_BSPLINE_SURFACE: slot = (int64_t)b1 + (int64_t)b2 * ((int64_t)max_ndim + 2); break;
+    default: return -1;
+    }
+    // Bounds are 32-bit, so slot < 2^35 and the product fits in 64 bits.
+    return slot * capacity;
+}
+
+void make_curve_room(work_curve_set **handle, int64_t need_data, int64_t need_desc, bs_long *rc) {
+    work_curve_set *old = *handle;
+    if (old->capacity >= old->count + 1 && need_data <= free_data(old) &&
+        need_desc <= (old->desc_base ? static_cast<char *>(old->desc_end) -
+                                           static_cast<char *>(old->desc_next)
+                                     : 0))
+        return;
+    const int64_t data_total = used_data(old) + need_data;
+    const int64_t desc_total =
+        (old->desc_base ? static_cast<char *>(old->desc_next) - static_cast<char *>(old->desc_base)
+                        : 0) +
+        need_desc;
+    // The pool sizes of a curve set are the outside library's: each candidate
+    // capacity is created and measured, and doubled while it is too small.
+    int64_t cap = 2 * (int64_t)old->count + 2;
+    work_curve_set *grown = nullptr;
+    bs_long local = RC_OK;
+    for (;;) {
+        BSiniwrkcv2((bs_long)cap, old->kind, old->max_ndim, old->size_bound1, old->size_bound2,
+                    old->extra_per_entry, &grown, &local);
+        if (local != RC_OK) break;
+        const int64_t data_room = grown->data_base ? grown->data_end - grown->data_base : 0;
+        const int64_t desc_room = grown->desc_base ? static_cast<char *>(grown->desc_end) -
+                                                         static_cast<char *>(grown->desc_base)
+                                                   : 0;
+        if (data_room >= data_total && desc_room >= desc_total) break;
+        bs_long ignored = RC_OK;
+        BSendwrkcv1(grown, &ignored);
+        grown = nullptr;
+        cap *= 2;
+        if (cap > 0x3fffffff) {
+            local = RC_NO_MEMORY;
+            break;
+        }
+    }
+    if (local == RC_OK) BScpywrkwrk(old->kind, old, old->kind, grown, &local);
+    if (local != RC_OK) {
+        bs_long ignored = RC_OK;
+        if (grown) BSendwrkcv1(grown, &ignored);
+        *rc = RC_NO_MEMORY;
+        return;
+    }
+    // The grown set is stored before the old one is released, so the
+    // caller's handle never names freed memory.
+    *handle = grown;
+    bs_long ignored = RC_OK;
+    BSendwrkcv1(old, &ignored);
+}
+
 void make_surface_room(work_surface_set **handle, bs_long ndim, bs_long b1, bs_long b2,
                        int64_t need, bs_long *rc) {
     work_surface_set *old = *handle;
@@ -54,7 +116,7 @@ void make_surface_room(work_surface_set **handle, bs_long ndim, bs_long b1, bs_l
     const bs_long nb2 = b2 > old->size_bound2 ? b2 : old->size_bound2;
     const int64_t total = used_data(old) + need;
     const int64_t cap = grown_capacity(old->count, [&](int64_t c) {
-        return VSset_data_room(old->kind, (bs_long)c, max_ndim, nb1, nb2, 0) >= total;
+        return surface_set_room(old->kind, (bs_long)c, max_ndim, nb1, nb2) >= total;
     });
     work_surface_set *grown = nullptr;
     bs_long local = cap > 0 ? RC_OK : RC_NO_MEMORY;

@@ -46,6 +46,21 @@ inline int64_t block_size(bs_long ndim, bs_long rational, int64_t a, int64_t b) 
     return rows * ab;
 }
 
+// Doubles of data pool of a surface set of the kind (800 or 900) with the
+// given capacity and size bounds: capacity slots of b1 + b2 (max_ndim + 2)
+// doubles (kind 800) or 2 b1 max_ndim doubles (kind 900); -1 for another
+// kind or a negative argument.
+int64_t surface_set_room(bs_long kind, bs_long capacity, bs_long max_ndim, bs_long b1,
+                         bs_long b2);
+
+// Makes room in a curve set for one more entry of need_data doubles (its
+// extra doubles included) and need_desc description bytes: a full set is
+// replaced by a copy (outside BSiniwrkcv2 with the old max_ndim, bounds and
+// extra doubles, then BScpywrkwrk) of capacity 2 count + 2, doubled further
+// while the entries held and the new one would not fit.  On failure the
+// caller's set stays and *rc is RC_NO_MEMORY.
+void make_curve_room(work_curve_set **handle, int64_t need_data, int64_t need_desc, bs_long *rc);
+
 // Makes room in a surface set for one entry of ndim coordinates whose sizes
 // are b1, b2 (the set's size bounds for it) and need doubles: a full set is
 // replaced by a copy of capacity 2 count + 2 (doubled further while the

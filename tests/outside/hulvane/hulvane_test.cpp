@@ -365,7 +365,7 @@ TEST(HulvaneCubic, WindowReproducesLinesAndFollowsCircles) {
     bs_long rc = 0;
     ASSERT_TRUE(MAcsgenhist(&rc, line, s0, s1, s2));
     for (int span = 0; span < 3; ++span) {
-        if (span > 0) ASSERT_TRUE(MAcsupdhist(&rc, line + 3 * (span + 4), s0, s1, s2));
+        if (span > 0) { ASSERT_TRUE(MAcsupdhist(&rc, line + 3 * (span + 4), s0, s1, s2)); }
         MAcspoly(&rc, line + 3 * (span + 2), s0, s1, &seg);
         EXPECT_NEAR(s0[2], dist(line + 3 * (span + 2), line + 3 * (span + 3)), 1e-14);
         for (int k = 0; k < 3; ++k) {
@@ -394,10 +394,9 @@ TEST(HulvaneCubic, WindowReproducesLinesAndFollowsCircles) {
             for (int k = 0; k < 3; ++k)
                 p[k] = ((seg.coef[k][0] * t + seg.coef[k][1]) * t + seg.coef[k][2]) * t + seg.coef[k][3];
             EXPECT_NEAR(std::hypot(p[0], p[1]), 1.0, 2e-4);
-            if (j == 10) EXPECT_NEAR(dist(p, circ + 3 * (span + 2)), 0, 1e-14);
+            if (j == 10) { EXPECT_NEAR(dist(p, circ + 3 * (span + 2)), 0, 1e-14); }
         }
-        if (span > 1)
-            for (int k = 0; k < 3; ++k) EXPECT_NEAR(seg.coef[k][2], prev_end_tangent[k], 1e-14);
+        if (span > 1) { for (int k = 0; k < 3; ++k) EXPECT_NEAR(seg.coef[k][2], prev_end_tangent[k], 1e-14); }
         for (int k = 0; k < 3; ++k)
             prev_end_tangent[k] = (3 * seg.coef[k][0] * L + 2 * seg.coef[k][1]) * L + seg.coef[k][2];
     }

@@ -50,7 +50,7 @@ TEST(VarsellReadhexd, ModesReadWholeWordsOnly) {
         {2, "0xp1", false, 0, ""},
         {2, "0x1p", false, 0, ""},
         {7, "1.0", false, 0, ""},
-        {0, std::string(70, '1'), false, 0, ""},
+        {0, std::string(512, '1'), false, 0, ""}, // longer than any number word
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " '" << c.text << "'");
@@ -67,6 +67,22 @@ TEST(VarsellReadhexd, ModesReadWholeWordsOnly) {
             while ((ch = std::getc(f)) != EOF) rest.push_back((char)ch);
             EXPECT_EQ(rest, c.rest);
         }
+        std::fclose(f);
+    }
+}
+
+// The widest fixed-point words ("%lf" of the largest doubles, 317
+// characters) read back to the value printed.
+TEST(VarsellReadhexd, FixedPointFormOfEveryMagnitudeReadsBack) {
+    for (double v : {1e56, -1e56, 1.5e200, -1.7976931348623157e308, 4.9e-324}) {
+        SCOPED_TRACE(v);
+        char buf[400];
+        const int n = std::snprintf(buf, sizeof buf, "%lf  \n", v);
+        ASSERT_GT(n, 0);
+        FILE *f = fmemopen(buf, (size_t)n, "r");
+        double back = 0;
+        EXPECT_EQ(BSreadhexd(f, 0, 1, &back), 1);
+        EXPECT_EQ(back, std::strtod(buf, nullptr));
         std::fclose(f);
     }
 }

@@ -298,7 +298,7 @@ TEST(ConicWalk, ReachesTheCurveOrFailsSafely) {
         BSpntcvalg(2, 2, p.F.data(), p.Fu.data(), p.Fv.data(), 1e-13, k.u, k.v, A, B, k.code, &u,
                    &v, &rc);
         EXPECT_EQ(rc, k.rc) << k.u << " " << k.v;
-        if (k.rc == RC_OK) EXPECT_NEAR(std::hypot(u, v), 0.5, 1e-12);
+        if (k.rc == RC_OK) { EXPECT_NEAR(std::hypot(u, v), 0.5, 1e-12); }
     }
     // The direction satisfies d . grad F = -1 in every metric.
     for (bs_long code : {CONIC_ELLIPSE, CONIC_HYPERBOLA, STEP_GRADIENT}) {
