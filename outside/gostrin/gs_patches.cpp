@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/bs_math.hpp"
+#include "common/bs_records.hpp"
 #include "outside/gostrin/gs_patches.h"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_eval.h"
@@ -14,8 +16,7 @@
 namespace {
 
 bool curve_ok(const bspline_curve *c) {
-    return c && c->poles && c->knots && c->order >= 2 && c->num_poles >= c->order &&
-           c->num_knots == c->num_poles + c->order && (!c->rational || c->weights);
+    return bs::curve_record_ok(c, bs::kNoOrderLimit, bs::KnotCheck::range) && c->order >= 2;
 }
 
 bool clamped(const bspline_curve *c) {
@@ -51,11 +52,6 @@ void blend_params(const bspline_curve *c, double *out, bs_long *rc) {
     for (bs_long i = 0; i < c->num_poles; ++i) out[i] = (out[i] - a) / (b - a);
 }
 
-double dist(const double *p, const double *q) {
-    return std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) +
-                     (p[2] - q[2]) * (p[2] - q[2]));
-}
-
 // Turns the legs of one side into the support's tangent planes.  The side
 // runs along `count` poles at index base + k * step (k = 1 .. count-2, the
 // corners stay), its second row at offset `inward`; the boundary's node
@@ -81,7 +77,7 @@ void tangent_side(const bspline_surface *support, const bspline_curve *side, dou
         double leg[3];
         for (int c = 0; c < 3; ++c) leg[c] = poles[3 * i + c] / wi - poles[3 * b + c] / wb;
         const double *nv = &normals[3 * k];
-        const double along = leg[0] * nv[0] + leg[1] * nv[1] + leg[2] * nv[2];
+        const double along = bs::dot3(leg, nv);
         for (int c = 0; c < 3; ++c) poles[3 * i + c] = (poles[3 * b + c] / wb + leg[c] - along * nv[c]) * wi;
     }
     BSdbgsfree(nodes);
@@ -120,7 +116,8 @@ extern "C" void BSsfb4cvtan(bspline_curve *const *u_pair, bspline_curve *const *
     for (auto &k : c) {
         double p[3], q[3];
         for (int i = 0; i < 3; ++i) p[i] = k[0][i] / k[0][3], q[i] = k[1][i] / k[1][3];
-        if (!(dist(p, q) <= BSparameters[BSTOLPAR_dist_tol])) {
+        bs_long local = RC_OK;
+        if (!(BSdistptpt(&local, p, q) <= BSparameters[BSTOLPAR_dist_tol])) {
             *rc = RC_NOT_CONNECTED;
             return;
         }

@@ -168,7 +168,7 @@ bs_short BSdistll(bs_long *rc, const double *line1, const double *line2, double 
     double da[3], db[3], x[3], y[3], d = 0;
     sub3(line1 + 3, line1, da);
     sub3(line2 + 3, line2, db);
-    if (!(len3(da) > BSparameters[BSTOLPAR_dist_tol]) || !(len3(db) > BSparameters[BSTOLPAR_dist_tol])) {
+    if (!(bs::norm3(da) > BSparameters[BSTOLPAR_dist_tol]) || !(bs::norm3(db) > BSparameters[BSTOLPAR_dist_tol])) {
         *rc = RC_ZERO_LENGTH;
         return FALSE;
     }
@@ -182,8 +182,8 @@ bs_short BSdistll(bs_long *rc, const double *line1, const double *line2, double 
     double wa[3], wb[3];
     sub3(x, line1, wa);
     sub3(y, line2, wb);
-    if (t1) *t1 = dot3(wa, da) / dot3(da, da);
-    if (t2) *t2 = dot3(wb, db) / dot3(db, db);
+    if (t1) *t1 = bs::dot3(wa, da) / bs::dot3(da, da);
+    if (t2) *t2 = bs::dot3(wb, db) / bs::dot3(db, db);
     if (dist) *dist = d;
     for (int k = 0; k < 3; ++k) nearest[k] = x[k], nearest[3 + k] = y[k];
     return TRUE;

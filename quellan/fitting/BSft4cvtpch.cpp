@@ -30,12 +30,6 @@ using bs::fit::LocalOrScratch;
 constexpr size_t kLocal = 100;
 constexpr bs_long kRowDim = 6; // a fitted row: the two poles of one column (row)
 
-bool pair_ok(const bspline_curve *a, const bspline_curve *b) {
-    return bs::fit::curve_ok(a) && bs::fit::curve_ok(b) && a->order >= 2 && a->order == b->order &&
-           a->num_poles == b->num_poles && a->num_knots == b->num_knots &&
-           (a->rational != 0) == (b->rational != 0);
-}
-
 bool rising(bs_long n, const double *t) {
     for (bs_long i = 0; i < n; ++i)
         if (!std::isfinite(t[i]) || (i > 0 && !(t[i] > t[i - 1]))) return false;
@@ -120,8 +114,9 @@ extern "C" void BSft4cvtpch(bspline_curve *const *u_curves, bspline_curve *const
     *rc = RC_OK;
     if (out) *out = nullptr;
     if (!out || !u_curves || !v_curves || !row_points || !col_points || !row_tangents ||
-        !col_tangents || !u_params || !v_params || !pair_ok(u_curves[0], u_curves[1]) ||
-        !pair_ok(v_curves[0], v_curves[1]) || !row_points[0] || !row_points[1] ||
+        !col_tangents || !u_params || !v_params || !bs::fit::boundary_pair_ok(u_curves[0], u_curves[1]) ||
+        u_curves[0]->order < 2 || v_curves[0]->order < 2 ||
+        !bs::fit::boundary_pair_ok(v_curves[0], v_curves[1]) || !row_points[0] || !row_points[1] ||
         !col_points[0] || !col_points[1] || !row_tangents[0] || !row_tangents[1] ||
         !col_tangents[0] || !col_tangents[1] || u_curves[0]->num_poles < 4 ||
         v_curves[0]->num_poles < 4 || !rising(u_curves[0]->num_poles, u_params) ||

@@ -25,12 +25,6 @@ namespace {
 
 using bs::ScratchArray;
 
-bool pair_ok(const bspline_curve *a, const bspline_curve *b) {
-    return bs::fit::curve_ok(a) && bs::fit::curve_ok(b) && a->order == b->order &&
-           a->num_poles == b->num_poles && a->num_knots == b->num_knots &&
-           (a->rational != 0) == (b->rational != 0);
-}
-
 // Interpolates n points (minus those at the listed indices) at the reduced
 // nodes and puts the junction poles back; out receives n poles.
 void fit_line(bs_long n, const double *pts, bs_short order, bs_short periodic, bs_long s,
@@ -73,8 +67,8 @@ extern "C" void BSftconspch(bspline_curve *const *u_curves, bspline_curve *const
                             bspline_surface **out, bs_long *rc) {
     *rc = RC_OK;
     if (out) *out = nullptr;
-    if (!out || !u_curves || !v_curves || !pair_ok(u_curves[0], u_curves[1]) ||
-        !pair_ok(v_curves[0], v_curves[1])) {
+    if (!out || !u_curves || !v_curves || !bs::fit::boundary_pair_ok(u_curves[0], u_curves[1]) ||
+        !bs::fit::boundary_pair_ok(v_curves[0], v_curves[1])) {
         *rc = RC_INVALID;
         return bs::trace(rc, "BSftconspch");
     }

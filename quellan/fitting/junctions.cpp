@@ -31,6 +31,11 @@ void ratios(const bspline_curve *c, bs_long m, double *cr, double *dr, bs_long *
 
 } // namespace
 
+bool boundary_pair_ok(const bspline_curve *a, const bspline_curve *b) {
+    return curve_ok(a) && curve_ok(b) && a->order == b->order && a->num_poles == b->num_poles &&
+           a->num_knots == b->num_knots && (a->rational != 0) == (b->rational != 0);
+}
+
 bs_long reduce_knots(const bspline_curve *c, bs_long count, const double *values, double tol,
                      double *out) {
     bs_long w = 0, cur = 0;

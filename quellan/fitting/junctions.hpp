@@ -10,6 +10,10 @@
 namespace bs {
 namespace fit {
 
+// Two boundary curves that form a pair: valid records of one order, pole
+// count and knot count, both rational or both not (knot values not read).
+bool boundary_pair_ok(const bspline_curve *a, const bspline_curve *b);
+
 // Knots of c less one copy of each of the count listed values (increasing;
 // a knot within tol of the current value is dropped and the cursor moves
 // on).  out needs room for c's knot count; returns the new count.

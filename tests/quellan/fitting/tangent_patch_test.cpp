@@ -187,6 +187,58 @@ TEST_F(TangentPatch, SharedMultipleKnotsStayTangentContinuous) {
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(out.s->poles[3 * r * nu + k], b->poles[3 * r + k], 1e-15);
 }
 
+TEST_F(TangentPatch, RationalUCurvesGiveARationalPatchThroughThem) {
+    // rational u-curves (end weights 1), straight v-curves of order 2
+    const std::vector<double> ku = {0, 0, 0, 0.5, 1, 1, 1}, w = {1, 2, 0.5, 1};
+    const double P[4][3] = {{0, 0, 0}, {0.3, 0, 0.4}, {0.7, 0, -0.2}, {1, 0, 0}};
+    bspline_curve *u[2] = {nullptr, nullptr};
+    bs_long rc = RC_OK;
+    for (int k = 0; k < 2; ++k) {
+        BSalloccv(3, 4, 1, 0, &u[k], &rc);
+        for (int i = 0; i < 4; ++i) {
+            for (int c = 0; c < 3; ++c) u[k]->poles[3 * i + c] = (P[i][c] + (c == 1 ? k : 0)) * w[i];
+            u[k]->weights[i] = w[i];
+        }
+        for (int i = 0; i < 7; ++i) u[k]->knots[i] = ku[i];
+    }
+    Cv u0{u[0]}, u1{u[1]};
+    Cv v0{poly(2, {0, 0, 1.0 / 3, 2.0 / 3, 1, 1}, {0}, {0, 1}, {0})};
+    Cv v1{poly(2, {0, 0, 1.0 / 3, 2.0 / 3, 1, 1}, {1}, {0, 1}, {0})};
+    bspline_curve *v[2] = {v0.c, v1.c};
+    double up[4], vp[4] = {0, 1.0 / 3, 2.0 / 3, 1};
+    bs_long n = 0;
+    BSnodevals(3, 7, ku.data(), 0, &n, up, &rc);
+    std::vector<double> rp[2], cp[2], tan(12, 0.0);
+    for (int k = 0; k < 2; ++k) {
+        for (double t : up) {
+            const auto x = eval(u[k], t);
+            rp[k].insert(rp[k].end(), x.begin(), x.end());
+        }
+        for (double t : vp) {
+            const auto x = eval(v[k], t);
+            cp[k].insert(cp[k].end(), x.begin(), x.end());
+        }
+    }
+    for (int i = 0; i < 4; ++i) tan[3 * i + 1] = 1.0; // across the u-curves: along y
+    const double *rpp[2] = {rp[0].data(), rp[1].data()}, *cpp[2] = {cp[0].data(), cp[1].data()};
+    const double *tt[2] = {tan.data(), tan.data()};
+    std::vector<double> xt(12, 0.0);
+    for (int i = 0; i < 4; ++i) xt[3 * i] = 1.0; // across the v-curves: along x
+    const double *ct[2] = {xt.data(), xt.data()};
+    Out out;
+    BSft4cvtpch(u, v, rpp, cpp, tt, ct, up, vp, &out.s, &rc);
+    ASSERT_EQ(rc, RC_OK);
+    ASSERT_TRUE(out.s->rational);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(out.s->weights[i], w[i]); // end weights from the v-curves: 1
+    for (double t : {0.0, 0.2, 0.5, 0.85, 1.0})
+        for (int k = 0; k < 2; ++k) {
+            double x[3];
+            BSsfeval(out.s, t, k, 0, x, &rc);
+            const auto y = eval(u[k], t);
+            EXPECT_NEAR(std::hypot(x[0] - y[0], x[1] - y[1], x[2] - y[2]), 0.0, 1e-13) << t << " " << k;
+        }
+}
+
 TEST_F(TangentPatch, BadInputIsRefused) {
     bspline_curve *a = poly(4, {0, 0, 0, 0, 0.5, 1, 1, 1, 1}, {0, 1}, {0, 0.5}, {0, 0.2});
     bspline_curve *b = poly(4, {0, 0, 0, 0, 0.5, 1, 1, 1, 1}, {0, 0.3}, {0, 1}, {0, -0.2});
