@@ -12,38 +12,16 @@
 #include "outside/varsell/vs_sfcomb.h"
 #include "outside/varsell/vs_testing.h"
 #include "quellan/fitting/surface_refit.h"
+#include "tests/support/leak_checked.hpp"
 #include "tests/support/test_surfaces.hpp"
 
 namespace {
 
 using testsurf::Surface;
 
-class PiecewiseRefit : public ::testing::Test {
-protected:
-    void SetUp() override {
-        VStest_trace_clear();
-        owned_ = VStest_live_owned();
-        scratch_ = VStest_live_scratch();
-        chord_ = BSparameters[BSTOLPAR_chord_height_tol];
-    }
-    void TearDown() override {
-        VStest_fail_nth_alloc(0);
-        EXPECT_EQ(BSparameters[BSTOLPAR_chord_height_tol], chord_);
-        EXPECT_EQ(VStest_live_owned(), owned_);
-        EXPECT_EQ(VStest_live_scratch(), scratch_);
-    }
-    bs_long owned_ = 0, scratch_ = 0;
-    double chord_ = 0;
-};
+using PiecewiseRefit = testsupport::LeakChecked;
 
-struct Dst {
-    bspline_surface r{};
-    ~Dst() {
-        BSdbgfree(r.poles);
-        BSdbgfree(r.u_knots);
-        BSdbgfree(r.v_knots);
-    }
-};
+using Dst = testsupport::OwnedArrays;
 
 // Grid of the surface at n_u x n_v evenly spaced parameters of [0, 1]^2.
 struct Grid {

@@ -15,24 +15,12 @@
 #include "outside/varsell/vs_lines.h"
 #include "outside/varsell/vs_testing.h"
 #include "quellan/fitting/patches.h"
+#include "tests/support/leak_checked.hpp"
 #include "tests/support/test_networks.hpp"
 
 namespace {
 
-class TangentPatch : public ::testing::Test {
-protected:
-    void SetUp() override {
-        VStest_trace_clear();
-        owned_ = VStest_live_owned();
-        scratch_ = VStest_live_scratch();
-    }
-    void TearDown() override {
-        VStest_fail_nth_alloc(0);
-        EXPECT_EQ(VStest_live_owned(), owned_);
-        EXPECT_EQ(VStest_live_scratch(), scratch_);
-    }
-    bs_long owned_ = 0, scratch_ = 0;
-};
+using TangentPatch = testsupport::LeakChecked;
 
 struct Cv {
     bspline_curve *c;
