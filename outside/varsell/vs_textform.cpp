@@ -56,18 +56,38 @@ bool read_word(FILE *s, char (&buf)[kMaxWord + 1], size_t *len) {
     return true;
 }
 
-// Characters of the decimal notation (digits, signs, point, exponent mark).
-constexpr bool decimal_char(char c) {
-    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
+// The next word: *w points at its len characters.  Where the C library is
+// glibc and the word lies wholly in the stream's read buffer, it is scanned
+// and left there (the read pointer moved past it, as getc would): no copy
+// and no call per character.  Otherwise, or when the buffer ends inside
+// the word, read_word copies it into buf.
+bool next_word(FILE *s, char (&buf)[kMaxWord + 1], const char **w, size_t *len) {
+#if defined(__GLIBC__)
+    if (s->_mode <= 0) { // byte-oriented
+        char *p = s->_IO_read_ptr, *end = s->_IO_read_end;
+        while (p < end && is_space((unsigned char)*p)) ++p;
+        char *first = p;
+        while (p < end && !is_space((unsigned char)*p)) ++p;
+        s->_IO_read_ptr = first; // the space before the word is consumed
+        if (p < end && p > first && p - first <= kMaxWord) {
+            s->_IO_read_ptr = p;
+            *w = first;
+            *len = (size_t)(p - first);
+            return true;
+        }
+    }
+#endif
+    if (!read_word(s, buf, len)) return false;
+    *w = buf;
+    return true;
 }
 
 bool parse_decimal(const char *w, size_t len, double *out) {
-    // Only the characters of the decimal notation; std::from_chars (exact,
-    // independent of the locale) then checks the grammar and must consume
-    // the whole word.
-    for (size_t i = 0; i < len; ++i)
-        if (!decimal_char(w[i])) return false;
-    const char *first = w + (*w == '+' && w[1] != '-' ? 1 : 0);
+    // std::from_chars (exact, independent of the locale) checks the grammar
+    // and must consume the whole word; the words it takes beyond the decimal
+    // notation ("inf", "nan", ...) give non-finite values, which the caller
+    // refuses.
+    const char *first = w + (len > 0 && w[0] == '+' && (len == 1 || w[1] != '-') ? 1 : 0);
     const char *last = w + len;
     double v = 0.0;
     const auto res = std::from_chars(first, last, v);
@@ -231,11 +251,17 @@ bs_long BSreadhexd(FILE *stream, bs_short mode, bs_long count, double *out) {
     lock_stream(stream);
     for (; done < count; ++done) {
         size_t len = 0;
-        if (!read_word(stream, word, &len)) break;
+        const char *w = nullptr;
+        if (!next_word(stream, word, &w, &len)) break;
+        if (mode != VS_NUM_DECIMAL && w != word) { // the hexadecimal parsers read a C string
+            std::memcpy(word, w, len);
+            word[len] = '\0';
+            w = word;
+        }
         double v = 0.0;
-        bool ok = mode == VS_NUM_DECIMAL    ? parse_decimal(word, len, &v)
-                  : mode == VS_NUM_HEX_BITS ? parse_hex_bits(word, &v)
-                  : mode == VS_NUM_HEX_FLOAT ? parse_hex_float(word, &v)
+        bool ok = mode == VS_NUM_DECIMAL    ? parse_decimal(w, len, &v)
+                  : mode == VS_NUM_HEX_BITS ? parse_hex_bits(w, &v)
+                  : mode == VS_NUM_HEX_FLOAT ? parse_hex_float(w, &v)
                                              : false;
         if (!ok || !std::isfinite(v)) break;
         out[done] = v;

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "common/bs_guard.hpp"
+#include "common/bs_math.hpp"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_curveedit.h"
 #include "outside/varsell/vs_curveprops.h"
@@ -73,7 +74,7 @@ Arc make_arc(const double *centre, double radius, const double *start, const dou
     // A sweep that rounds to just below zero is an empty arc, not a full turn.
     if (a.sweep < 0.0)
         a.sweep = dist_sq(start, end) <= 1e-24 * (1.0 + radius * radius) ? 0.0
-                                                                          : a.sweep + 2.0 * M_PI;
+                                                                          : a.sweep + 2.0 * bs::kPi;
     return a;
 }
 
@@ -91,7 +92,7 @@ double arc_distance(const Arc &a, const double *q) {
         x += v * a.u[c], y += v * a.w[c], z += v * a.n[c];
     }
     double th = std::atan2(y, x);
-    if (th < 0.0) th += 2.0 * M_PI;
+    if (th < 0.0) th += 2.0 * bs::kPi;
     if (th <= a.sweep) return std::hypot(std::hypot(x, y) - a.r, z);
     double e[3];
     arc_point(a, a.sweep, e);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/bs_guard.hpp"
+#include "common/bs_math.hpp"
 #include "outside/varsell/vs_arcs.h"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_curveedit.h"
@@ -48,9 +49,9 @@ double sweep_of(const geom_curve &e) {
     double x[3];
     cross(e.vectors[6], e.vectors[7], x);
     double a = std::atan2(dot(x, e.vectors[5]), dot(e.vectors[6], e.vectors[7]));
-    if (a < 0.0) a += 2.0 * M_PI;
+    if (a < 0.0) a += 2.0 * bs::kPi;
     const double slack = BSparameters[BSTOLPAR_dist_tol] / e.scalars[0];
-    if (a <= slack || 2.0 * M_PI - a <= slack) a = 2.0 * M_PI;
+    if (a <= slack || 2.0 * bs::kPi - a <= slack) a = 2.0 * bs::kPi;
     return a;
 }
 
@@ -122,7 +123,7 @@ bool fill_arc(geom_curve &e, const double *centre, double radius, const double *
     e.scalars[1] = sweep_of(e);
     double aux[3];
     bs_long spans = 0;
-    if (full_turn_is_circle && e.scalars[1] >= 2.0 * M_PI) {
+    if (full_turn_is_circle && e.scalars[1] >= 2.0 * bs::kPi) {
         e.type = GEOM_CV_CIRCLE;
         return BSprepcircp(rc, centre, start, normal, e.bspline, aux, &spans) != FALSE;
     }
@@ -153,10 +154,10 @@ bool append_arcs(Output &out, arc_piece *const *blocks, bs_long count, const dou
             double v[3], x[3];
             for (int c = 0; c < 3; ++c) v[c] = (e1.start[c] - e0.centre[c]) / e0.radius;
             const double dd = dot(prev->vectors[7], v);
-            double w = dd >= 1.0 ? 2.0 * M_PI : dd <= -1.0 ? M_PI : std::acos(dd);
+            double w = dd >= 1.0 ? 2.0 * bs::kPi : dd <= -1.0 ? bs::kPi : std::acos(dd);
             cross(prev->vectors[7], v, x);
-            if (dot(x, prev->vectors[5]) < 0.0) w = 2.0 * M_PI - w;
-            if (!(prev->scalars[1] + w - ctol > 2.0 * M_PI)) {
+            if (dot(x, prev->vectors[5]) < 0.0) w = 2.0 * bs::kPi - w;
+            if (!(prev->scalars[1] + w - ctol > 2.0 * bs::kPi)) {
                 double centre[3], start[3], normal[3];
                 for (int c = 0; c < 3; ++c) {
                     centre[c] = (prev->vectors[0][c] + e0.centre[c]) / 2.0;

@@ -105,6 +105,24 @@ bool partition_cell_init(PartitionCell &cell, const bspline_surface *surface, co
     return true;
 }
 
+bool partition_corner_cell_init(PartitionCell &cell, const bspline_surface *surface,
+                                const double *view, const double *u_fractions,
+                                const double *v_fractions, const bs_short *zero_flags,
+                                const double *u_range, const double *v_range,
+                                const double *corners, const bs_long *sub_counts, bs_long mode,
+                                bs_short *done, bs_long *block_index, bs_long *entry_index,
+                                bs_long *slot_count, partition_table *table, bs_long *rc) {
+    if (!zero_flags || !corners ||
+        !partition_cell_init(cell, surface, view, u_fractions, v_fractions, u_range, v_range,
+                             corners, sub_counts, mode, done, block_index, entry_index,
+                             slot_count, table, rc)) {
+        if (*rc == RC_OK) *rc = RC_INVALID;
+        return false;
+    }
+    *done = 0;
+    return true;
+}
+
 bool partition_edge_search(const PartitionCell &cell, CellEdge edge, CellEnd *end, bs_long *rc) {
     double u = 0, v = 0, lo = 0, hi = 0;
     bs_short dir = 0;

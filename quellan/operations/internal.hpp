@@ -140,6 +140,24 @@ bool partition_edge_search(const PartitionCell &cell, CellEdge edge, CellEnd *en
 // cursor and committed.  Codes of the callees in *rc.
 void partition_line_step(const PartitionCell &cell, const CellEnd &e1, const CellEnd &e2,
                          bs_long *rc);
+// partition_line_step that tells whether *rc is still RC_OK.
+inline bool partition_join(const PartitionCell &cell, const CellEnd &e1, const CellEnd &e2,
+                           bs_long *rc) {
+    partition_line_step(cell, e1, e2, rc);
+    return *rc == RC_OK;
+}
+
+// The common start of the cells with zero corners (BSbxpartmd2 .. 5): the
+// zero flags and the corner points must be given, then partition_cell_init;
+// *done is cleared.  False with *rc set (RC_INVALID unless the set-up gave
+// another code).
+bool partition_corner_cell_init(PartitionCell &cell, const bspline_surface *surface,
+                                const double *view, const double *u_fractions,
+                                const double *v_fractions, const bs_short *zero_flags,
+                                const double *u_range, const double *v_range,
+                                const double *corners, const bs_long *sub_counts, bs_long mode,
+                                bs_short *done, bs_long *block_index, bs_long *entry_index,
+                                bs_long *slot_count, partition_table *table, bs_long *rc);
 
 // ---- extensions of curves ------------------------------------------------
 // The end of the curve to extend: the start when the first foot of the pick

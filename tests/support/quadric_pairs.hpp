@@ -19,13 +19,15 @@ enum Kind { CONE, CYLINDER, SPHERE, QUADRIC };
 
 struct Surface {
     Kind kind;
-    double P[3];    // apex, point on the axis or centre
-    double n[3];    // unit axis (cone, cylinder)
-    double size;    // half angle or radius
-    double Q[16];   // QUADRIC only
+    double P[3];  // apex, point on the axis or centre
+    double n[3];  // unit axis (cone, cylinder)
+    double size;  // half angle or radius
+    double Q[16]; // QUADRIC only
 };
 
-inline double dot(const double *a, const double *b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+inline double dot(const double *a, const double *b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
 
 inline void unit(double *v) {
     const double l = std::sqrt(dot(v, v));
@@ -44,7 +46,8 @@ inline Surface make(Kind k, const double *P, const double *axis, double size) {
 // The quadric of an ellipsoid with semi-axes a along the columns of the
 // rotation Rz(gamma) Rx(alpha) about the centre c.
 inline Surface ellipsoid(const double *a, double alpha, double gamma, const double *c) {
-    const double ca = std::cos(alpha), sa = std::sin(alpha), cg = std::cos(gamma), sg = std::sin(gamma);
+    const double ca = std::cos(alpha), sa = std::sin(alpha), cg = std::cos(gamma),
+                 sg = std::sin(gamma);
     const double Rx[9] = {1, 0, 0, 0, ca, -sa, 0, sa, ca}, Rz[9] = {cg, -sg, 0, sg, cg, 0, 0, 0, 1};
     double R[9], A[9];
     for (int i = 0; i < 3; ++i)
@@ -105,7 +108,8 @@ inline double distance(const Surface &s, const double *x) {
     default: {
         double g[3];
         for (int i = 0; i < 3; ++i)
-            g[i] = 2 * (s.Q[4 * i] * x[0] + s.Q[4 * i + 1] * x[1] + s.Q[4 * i + 2] * x[2] + s.Q[4 * i + 3]);
+            g[i] = 2 * (s.Q[4 * i] * x[0] + s.Q[4 * i + 1] * x[1] + s.Q[4 * i + 2] * x[2] +
+                        s.Q[4 * i + 3]);
         return std::fabs(implicit(s, x)) / std::sqrt(dot(g, g));
     }
     }
@@ -169,16 +173,24 @@ inline void intersect(const Case &c, double tol, bs_long order, bspline_curve **
     const bs_long k = c.curve_case;
     if (a.kind == CONE) {
         switch (b.kind) {
-        case CONE: return BSconconint(a.P, a.n, a.size, b.P, b.n, b.size, k, s, m, e, d, tol, order, cv, rc);
-        case CYLINDER: return BSconcylint(a.P, a.n, a.size, b.size, b.P, b.n, k, s, m, e, d, tol, order, cv, rc);
-        case SPHERE: return BSconsphint(a.P, a.n, a.size, b.size, b.P, k, s, m, e, d, tol, order, cv, rc);
+        case CONE:
+            return BSconconint(a.P, a.n, a.size, b.P, b.n, b.size, k, s, m, e, d, tol, order, cv,
+                               rc);
+        case CYLINDER:
+            return BSconcylint(a.P, a.n, a.size, b.size, b.P, b.n, k, s, m, e, d, tol, order, cv,
+                               rc);
+        case SPHERE:
+            return BSconsphint(a.P, a.n, a.size, b.size, b.P, k, s, m, e, d, tol, order, cv, rc);
         default: return BSintconqua(a.P, a.n, a.size, b.Q, k, s, m, e, d, tol, order, cv, rc);
         }
     }
     switch (b.kind) {
-    case CONE: return BScylconint(a.size, a.P, a.n, b.P, b.n, b.size, k, s, m, e, d, tol, order, cv, rc);
-    case CYLINDER: return BScylcylint(a.size, a.P, a.n, b.size, b.P, b.n, k, s, m, e, d, tol, order, cv, rc);
-    case SPHERE: return BScylsphint(a.size, a.P, a.n, b.size, b.P, k, s, m, e, d, tol, order, cv, rc);
+    case CONE:
+        return BScylconint(a.size, a.P, a.n, b.P, b.n, b.size, k, s, m, e, d, tol, order, cv, rc);
+    case CYLINDER:
+        return BScylcylint(a.size, a.P, a.n, b.size, b.P, b.n, k, s, m, e, d, tol, order, cv, rc);
+    case SPHERE:
+        return BScylsphint(a.size, a.P, a.n, b.size, b.P, k, s, m, e, d, tol, order, cv, rc);
     default: return BSintcylqua(a.size, a.P, a.n, b.Q, k, s, m, e, d, tol, order, cv, rc);
     }
 }
@@ -226,7 +238,9 @@ inline Case moved(const Case &c) {
     const double o[3] = {1.5, -0.7, 2.25};
     auto pt = [&](const double *p, double *q, bool vector) {
         double r[3];
-        for (int i = 0; i < 3; ++i) r[i] = R[3 * i] * p[0] + R[3 * i + 1] * p[1] + R[3 * i + 2] * p[2] + (vector ? 0 : o[i]);
+        for (int i = 0; i < 3; ++i)
+            r[i] =
+                R[3 * i] * p[0] + R[3 * i + 1] * p[1] + R[3 * i + 2] * p[2] + (vector ? 0 : o[i]);
         for (int i = 0; i < 3; ++i) q[i] = r[i];
     };
     Case m = c;
@@ -265,24 +279,44 @@ inline Case moved(const Case &c) {
 inline std::vector<Case> known_cases() {
     const double O[3] = {0, 0, 0}, Z[3] = {0, 0, 1}, X[3] = {1, 0, 0};
     const double pi = 3.14159265358979323846;
-    const double c08[3] = {0.8, 0, 0}, c01[3] = {0.1, 0, 0}, c02[3] = {0, 0, 2}, y05[3] = {0, 0.5, 0};
+    const double c08[3] = {0.8, 0, 0}, c01[3] = {0.1, 0, 0}, c02[3] = {0, 0, 2},
+                 y05[3] = {0, 0.5, 0};
     const double side[3] = {1.2, 0, 2}, eb[3] = {0.7, 0.5, 0.4}, eo[3] = {1.2, 0.3, 2};
-    const double a2[3] = {2, 0, 1.5}, ma[3] = {-1, 0, 0}, ea[3] = {2, 1.2, 0.9}, ec[3] = {0.2, 0.1, 0};
+    const double a2[3] = {2, 0, 1.5}, ma[3] = {-1, 0, 0}, ea[3] = {2, 1.2, 0.9},
+                 ec[3] = {0.2, 0.1, 0};
     const Surface cyl1 = make(CYLINDER, O, Z, 1.0), cone30 = make(CONE, O, Z, pi / 6);
     const Surface ell = ellipsoid(ea, 0.4, 0.3, ec);
     const Spec specs[] = {
         // A sphere off the cylinder's axis: one loop of a genus-1 quartic.
         {"cylinder-sphere off axis", cyl1, make(SPHERE, c08, nullptr, 1.5), {-1, 0, 1}, {1, 1, 1}},
-        {"cylinder-sphere around the turning point", cyl1, make(SPHERE, c08, nullptr, 1.5),
-         {1.2, 1.9, 1.2}, {1, 1, -1}},
-        {"cylinder-sphere two loops", cyl1, make(SPHERE, c01, nullptr, 1.5), {-2, 0.5, 2.5}, {1, 1, 1}},
+        {"cylinder-sphere around the turning point",
+         cyl1,
+         make(SPHERE, c08, nullptr, 1.5),
+         {1.2, 1.9, 1.2},
+         {1, 1, -1}},
+        // Two circles: the discriminant is a square.
+        {"cylinder-sphere on axis", cyl1, make(SPHERE, c02, nullptr, 1.5), {-1, 0.5, 2}, {1, 1, 1}},
+        {"cylinder-sphere two loops",
+         cyl1,
+         make(SPHERE, c01, nullptr, 1.5),
+         {-2, 0.5, 2.5},
+         {1, 1, 1}},
         // r = 0.4 about the x parallel through (0, 0.5, 0): z^2 = 0.16 - (sin t - 0.5)^2.
         {"cylinders skew", cyl1, make(CYLINDER, y05, X, 0.4), {0.3, 0.7, 1.0}, {1, 1, 1}},
         // Two circles: the discriminant is a square.
         {"cone-sphere on axis", cone30, make(SPHERE, c02, nullptr, 1.5), {-1, 0, 1}, {1, 1, 1}},
-        {"cone-sphere beside the axis", cone30, make(SPHERE, side, nullptr, 0.6), {-0.2, 0, 0.2}, {1, 1, 1}},
-        {"cone-ellipsoid around the turning point", cone30, ellipsoid(eb, 0.7, 0.5, eo),
-         {-0.1, 0.21, 0.52}, {1, 1, -1}},
+        {"cone-sphere on axis across t = infinity", cone30, make(SPHERE, c02, nullptr, 1.5),
+         {2.5, 3.1, 3.8}, {-1, -1, -1}},
+        {"cone-sphere beside the axis",
+         cone30,
+         make(SPHERE, side, nullptr, 0.6),
+         {-0.2, 0, 0.2},
+         {1, 1, 1}},
+        {"cone-ellipsoid around the turning point",
+         cone30,
+         ellipsoid(eb, 0.7, 0.5, eo),
+         {-0.1, 0.21, 0.52},
+         {1, 1, -1}},
         {"cone-cylinder", cone30, make(CYLINDER, c02, X, 0.5), {-0.3, 0, 0.3}, {1, 1, 1}},
         {"cone-cone", cone30, make(CONE, a2, ma, 0.45), {-0.3, 0, 0.3}, {-1, -1, -1}},
         {"cylinder-cone", make(CYLINDER, c02, X, 0.5), cone30, {-0.5, 0.5, 1.5}, {1, 1, 1}},
@@ -312,7 +346,11 @@ inline std::vector<Case> two_conic_cases() {
         // through the double points (+-1, 0, 0).
         {"Steinmetz ellipse", cyl_z, cyl_y, {0.5, 1.5, 2.5}, {1, 1, 1}},
         {"Steinmetz closed", cyl_z, cyl_y, {1.0, 2.5, 1.0}, {1, 1, 1}},
-        {"Steinmetz between the double points", cyl_z, cyl_y, {0.0, 2.0, 3.141592653589793}, {1, 1, 1}},
+        {"Steinmetz between the double points",
+         cyl_z,
+         cyl_y,
+         {0.0, 2.0, 3.141592653589793},
+         {1, 1, 1}},
     };
     std::vector<Case> out;
     for (const Spec &s : specs) {

@@ -47,7 +47,7 @@ extern "C" void BScntapptol(bs_long du, bs_long dv, bs_long rational, const doub
                             double tol, double *equation_tol, bs_long *rc) {
     *rc = RC_OK;
     if (!bezier || !equation_tol || du < 0 || dv < 0 || (rational != 0 && rational != 1) ||
-        !std::isfinite(tol)) {
+        !std::isfinite(tol) || tol < 0.0) {
         *rc = RC_INVALID;
         return bs::trace(rc, "BScntapptol");
     }

@@ -1,22 +1,15 @@
 // Intersection piece of a circular cylinder and a sphere as a rational B-spline curve: the
 // sphere as a quadric matrix, intersected with the circular cylinder.
-#include "common/bs_guard.hpp"
-#include "tobrin/implicit/quadric_frames.h"
+#include "tobrin/implicit/quadric_fits.hpp"
 #include "tobrin/implicit/quadric_intersections.h"
 
-extern "C" void BScylsphint(double radius, const double *point, const double *axis, double radius2, const double *centre2, bs_long curve_case,
-                            const double *start_point, const double *mid_point,
-                            const double *end_point, const double *double_point, double tol,
-                            bs_long order, bspline_curve **curve, bs_long *rc) {
-    *rc = RC_OK;
-    if (curve) *curve = nullptr;
-    double Q[16];
-    if (centre2)
-        BSsphproj(radius2, centre2, Q);
-    else
-        *rc = RC_INVALID;
-    if (*rc == RC_OK)
-        BSintcylqua(radius, point, axis, Q, curve_case, start_point, mid_point, end_point, double_point,
-                    tol, order, curve, rc);
-    bs::trace(rc, "BScylsphint");
+extern "C" void BScylsphint(double radius, const double *point, const double *axis, double radius2,
+                            const double *centre2, bs_long curve_case, const double *start_point,
+                            const double *mid_point, const double *end_point,
+                            const double *double_point, double tol, bs_long order,
+                            bspline_curve **curve, bs_long *rc) {
+    bs::pair_intersection(
+        {bs::kPairCylinder, point, axis, radius}, {bs::kPairSphere, centre2, nullptr, radius2},
+        {curve_case, start_point, mid_point, end_point, double_point, tol, order, curve},
+        "BScylsphint", rc);
 }

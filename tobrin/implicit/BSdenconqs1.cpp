@@ -44,13 +44,14 @@ void pick_sheet(const double *B, const double *z, const double *val, PoleArgumen
         *rc = RC_IMPRECISE;
         return;
     }
-    out->on_sheet = std::hypot(b[0] + val[0], b[1] + val[1]) > std::hypot(b[0] - val[0], b[1] - val[1]);
+    out->on_sheet =
+        std::hypot(b[0] + val[0], b[1] + val[1]) > std::hypot(b[0] - val[0], b[1] - val[1]);
 }
 
 // Normal form with real roots: s = sn(2 K tau - K | m), w = S (E2 t + E3)^2
 // cn dn there, so tau = (F(asin x | m) + K) / 2K.
-void pole_argument_with_roots(const double *B, const double *z, const double *E, double m,
-                              double S, PoleArgument *out, bs_long *rc) {
+void pole_argument_with_roots(const double *B, const double *z, const double *E, double m, double S,
+                              PoleArgument *out, bs_long *rc) {
     double x[2], den[2], phi[2];
     normal_form_point(z, E, x, den);
     BSarcsinc(x[0], x[1], &phi[0], &phi[1]);
@@ -104,8 +105,8 @@ void pole_argument_without_roots(const double *B, const double *z, const double 
 
 } // namespace
 
-extern "C" void BSdenconqs1(const double *A, const double *B, double m, const double *E,
-                            double S, bs_long kind, double *P, double *R, bs_long *rc) {
+extern "C" void BSdenconqs1(const double *A, const double *B, double m, const double *E, double S,
+                            bs_long kind, double *P, double *R, bs_long *rc) {
     *rc = RC_OK;
     if (!A || !B || !E || !P || !R || !std::isfinite(m) || !std::isfinite(S)) {
         *rc = RC_INVALID;

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr double kMinLeading = 1e-12;
-
 // Signed root 2 A(s) lambda + B(s) of a guide point at height z, lambda =
 // z / (1 + s^2); for |s| > 1 divided by s^2 and written in u = 1 / s.
 double cone_branch_sign(const double *A, const double *B, double s, double z) {
@@ -33,16 +31,9 @@ class ConeSampler : public bs::BranchSampler {
 public:
     ConeSampler(double T, const double *A, const double *B, double C, const double *D,
                 const double *s, const double *w)
-        : T_(T), A_(A), B_(B), C_(C), D_(D), s_(s), w_(w) {
-        square_ = bs::square_discriminant(D, root_);
-    }
-    void tabulate(bs_long n, double *t, double *w, bs_long *k, double *re, double *im,
-                  bs_long *rc) const override {
-        if (square_) {
-            *k = 0;
-            bs::tabulate_square_arc(root_, s_, w_, n, t, w, rc);
-            return;
-        }
+        : BranchSampler(D, s, w), T_(T), A_(A), B_(B), C_(C) {}
+    void tabulate_elliptic(bs_long n, double *t, double *w, bs_long *k, double *re, double *im,
+                           bs_long *rc) const override {
         BSquadcon(A_, B_, D_, s_[0], w_[0], s_[1], w_[1], s_[2], w_[2], n, t, w, k, re, im, rc);
     }
     void point(double t, double w, double *x) const override {
@@ -59,9 +50,6 @@ private:
     double T_;
     const double *A_, *B_;
     double C_;
-    const double *D_, *s_, *w_;
-    bool square_;
-    double root_[3];
 };
 
 } // namespace
@@ -78,7 +66,7 @@ extern "C" void BSintconqs1(double T, const double *quadric, double s0, double z
     }
     double A[5], B[3], C, D[5];
     BSintcoplyn(T, quadric, A, B, &C, D);
-    if (!(std::fabs(D[4]) >= kMinLeading)) {
+    if (!(std::fabs(D[4]) >= bs::kMinDiscriminantLeading)) {
         *rc = RC_INVALID;
         return bs::trace(rc, "BSintconqs1");
     }

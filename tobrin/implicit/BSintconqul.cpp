@@ -13,8 +13,8 @@
 extern "C" void BSintconqul(const double *apex, const double *axis, double half_angle,
                             const double *quadric, bs_long curve_case, const double *start_point,
                             const double *mid_point, const double *end_point,
-                            const double *double_point, double tol, bs_long *degree,
-                            double **rows, bs_long *rc) {
+                            const double *double_point, double tol, bs_long *degree, double **rows,
+                            bs_long *rc) {
     *rc = RC_OK;
     if (rows) *rows = nullptr;
     if (!apex || !axis || !quadric || !start_point || !mid_point || !end_point || !degree ||

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr double kMinLeading = 1e-12;
-
 // Signed root 2 A zeta + B(s) of a guide point at height z; for |s| > 1
 // divided by s^2.
 double cylinder_branch_sign(double A, const double *B, double s, double z) {
@@ -32,16 +30,9 @@ class CylinderSampler : public bs::BranchSampler {
 public:
     CylinderSampler(double r, double A, const double *B, const double *C, const double *D,
                     const double *s, const double *w)
-        : r_(r), A_(A), B_(B), C_(C), D_(D), s_(s), w_(w) {
-        square_ = bs::square_discriminant(D, root_);
-    }
-    void tabulate(bs_long n, double *t, double *w, bs_long *k, double *re, double *im,
-                  bs_long *rc) const override {
-        if (square_) {
-            *k = 0;
-            bs::tabulate_square_arc(root_, s_, w_, n, t, w, rc);
-            return;
-        }
+        : BranchSampler(D, s, w), r_(r), A_(A), B_(B), C_(C) {}
+    void tabulate_elliptic(bs_long n, double *t, double *w, bs_long *k, double *re, double *im,
+                           bs_long *rc) const override {
         BSquadlgd(D_, s_[0], w_[0], s_[1], w_[1], s_[2], w_[2], n, t, w, k, re, im, rc);
     }
     void point(double t, double w, double *x) const override {
@@ -56,16 +47,14 @@ public:
 
 private:
     double r_, A_;
-    const double *B_, *C_, *D_, *s_, *w_;
-    bool square_;
-    double root_[3];
+    const double *B_, *C_;
 };
 
 } // namespace
 
-extern "C" void BSintcylqs1(double radius, const double *quadric, double s0, double z0,
-                            double s1, double z1, double s2, double z2, double tol,
-                            bs_long *degree, double **rows, bs_long *rc) {
+extern "C" void BSintcylqs1(double radius, const double *quadric, double s0, double z0, double s1,
+                            double z1, double s2, double z2, double tol, bs_long *degree,
+                            double **rows, bs_long *rc) {
     *rc = RC_OK;
     if (rows) *rows = nullptr;
     if (!quadric || !degree || !rows || !std::isfinite(radius) || !(tol > 0) ||
@@ -75,7 +64,7 @@ extern "C" void BSintcylqs1(double radius, const double *quadric, double s0, dou
     }
     double A, B[3], C[5], D[5];
     BSintcyplyn(radius, quadric, &A, B, C, D);
-    if (!(std::fabs(D[4]) >= kMinLeading)) {
+    if (!(std::fabs(D[4]) >= bs::kMinDiscriminantLeading)) {
         *rc = RC_INVALID;
         return bs::trace(rc, "BSintcylqs1");
     }

@@ -14,15 +14,12 @@
 
 namespace {
 
-constexpr bs_long kMinOrder = 5;
-
 // The closed conic from the rows of its first half: the second half
 // v^4 p(-1 / v) reverses each row and negates its odd powers.
 void closed_conic(const double *rows, bspline_curve **curve, bs_long *rc) {
     double second[20];
     for (int r = 0; r < 4; ++r)
-        for (int i = 0; i < 5; ++i)
-            second[5 * r + i] = (i % 2 ? -1.0 : 1.0) * rows[5 * r + 4 - i];
+        for (int i = 0; i < 5; ++i) second[5 * r + i] = (i % 2 ? -1.0 : 1.0) * rows[5 * r + 4 - i];
     bspline_curve *a = nullptr, *b = nullptr;
     BScanbspstd(4, rows, &a, rc);
     if (*rc == RC_OK) BScanbspstd(4, second, &b, rc);
@@ -41,33 +38,18 @@ extern "C" void BSintcylqua(double radius, const double *point, const double *ax
                             const double *mid_point, const double *end_point,
                             const double *double_point, double tol, bs_long order,
                             bspline_curve **curve, bs_long *rc) {
-    *rc = RC_OK;
-    if (curve) *curve = nullptr;
-    if (order < kMinOrder) {
-        *rc = RC_UNSUPPORTED;
-        return bs::trace(rc, "BSintcylqua");
-    }
-    if (!curve) {
-        *rc = RC_INVALID;
-        return bs::trace(rc, "BSintcylqua");
-    }
-    bs_long n = 0;
-    double *rows = nullptr;
-    BSintcylqul(axis, point, radius, quadric, curve_case, start_point, mid_point, end_point,
-                double_point, tol, &n, &rows, rc);
-    if (*rc == RC_OK) {
-        if (curve_case == CURVE_ONE_BRANCH)
-            bs::branch_rows_to_curve(n, rows, order, tol, curve, rc);
-        else if (std::equal(start_point, start_point + 3, end_point))
-            closed_conic(rows, curve, rc);
-        else
-            BScanbspstd(4, rows, curve, rc);
-    }
-    BSdbgfree(rows);
-    if (*rc != RC_OK && *curve) {
-        bs_long ignored = RC_OK;
-        BSfreecv(&ignored, *curve);
-        *curve = nullptr;
-    }
-    bs::trace(rc, "BSintcylqua");
+    bs::intersection_curve(
+        order, curve, "BSintcylqua", rc,
+        [&](bs_long *n, double **rows, bs_long *code) {
+            BSintcylqul(axis, point, radius, quadric, curve_case, start_point, mid_point, end_point,
+                        double_point, tol, n, rows, code);
+        },
+        [&](bs_long n, const double *rows, bspline_curve **out, bs_long *code) {
+            if (curve_case == CURVE_ONE_BRANCH)
+                bs::branch_rows_to_curve(n, rows, order, tol, out, code);
+            else if (std::equal(start_point, start_point + 3, end_point))
+                closed_conic(rows, out, code);
+            else
+                BScanbspstd(4, rows, out, code);
+        });
 }

@@ -14,8 +14,8 @@
 extern "C" void BSintcylqul(const double *axis, const double *point, double radius,
                             const double *quadric, bs_long curve_case, const double *start_point,
                             const double *mid_point, const double *end_point,
-                            const double *double_point, double tol, bs_long *degree,
-                            double **rows, bs_long *rc) {
+                            const double *double_point, double tol, bs_long *degree, double **rows,
+                            bs_long *rc) {
     *rc = RC_OK;
     if (rows) *rows = nullptr;
     if (!axis || !point || !quadric || !start_point || !mid_point || !end_point || !degree ||
@@ -40,13 +40,19 @@ extern "C" void BSintcylqul(const double *axis, const double *point, double radi
         BSintcylqs1(radius, Q2, s[0], f.p[2], s[1], f.p[5], s[2], f.p[8], tol, &n, &out, rc);
     } else {
         double quartic[20];
-        // A second double point makes D a square (within the error that
-        // tol allows on the height): the curve is two conics through both
-        // double points, which the one-double-point form cannot hold.
+        // A second double point makes D a square: the curve is two conics
+        // through both double points, which the one-double-point form
+        // cannot hold.  D is taken as a square up to rounding, or when the
+        // height of the conics differs from the curve's by at most tol / 2.
         double A2, B2[3], C2[5], D2[5], root[3];
         BSintcyplyn(radius, Q2, &A2, B2, C2, D2);
         const double residual = bs::square_root_of(D2, root);
-        if (s[1] != s[3] && A2 != 0.0 && std::sqrt(residual) / (2 * std::fabs(A2)) <= tol / 2) {
+        double scale = 0;
+        for (double v : D2) scale = std::fmax(scale, std::fabs(v));
+        constexpr double kRounding = 1e-10;
+        const bool square =
+            residual <= kRounding * scale || std::sqrt(residual) / (2 * std::fabs(A2)) <= tol / 2;
+        if (s[1] != s[3] && A2 != 0.0 && square) {
             const double ss[3] = {s[0], s[1], s[2]}, zz[3] = {f.p[2], f.p[5], f.p[8]};
             if (s[0] == s[3] && s[2] == s[3])
                 *rc = RC_UNSUPPORTED;

@@ -18,10 +18,10 @@ constexpr double kConeWindow = 1.25;
 
 } // namespace
 
-extern "C" void BSquadcon(const double *A, const double *B, const double *D, double s0,
-                          double w0, double s1, double w1, double s2, double w2, bs_long n,
-                          double *parameters, double *roots, bs_long *k, double *pole_re,
-                          double *pole_im, bs_long *rc) {
+extern "C" void BSquadcon(const double *A, const double *B, const double *D, double s0, double w0,
+                          double s1, double w1, double s2, double w2, bs_long n, double *parameters,
+                          double *roots, bs_long *k, double *pole_re, double *pole_im,
+                          bs_long *rc) {
     *rc = RC_OK;
     if (!A || !B || !D || !parameters || !roots || !k || !pole_re || !pole_im) {
         *rc = RC_INVALID;

@@ -35,7 +35,8 @@ TOBRIN_API void BScntappdir(const double *direction, bs_long du, bs_long dv, bs_
 /* *equation_tol = sqrt(L_u L_v) tol, L_u the longer of the boundary curves
  * v = -1 and v = 1, L_v of u = -1 and u = 1.  RC_UNSUPPORTED when L_u or
  * L_v is not greater than tol (the patch degenerates to a curve or a
- * point). */
+ * point); RC_INVALID for null pointers, negative degrees, rational other
+ * than 0 or 1 and a negative or non-finite tol. */
 TOBRIN_API void BScntapptol(bs_long du, bs_long dv, bs_long rational, const double *bezier,
                             double tol, double *equation_tol, bs_long *rc);
 

@@ -22,8 +22,8 @@
 
 namespace bs {
 
-void window_poles(bs_long count, const double *P, const double *R, double Y, double Z,
-                  double limit, bs_long *k, double *re, double *im, bs_long *rc) {
+void window_poles(bs_long count, const double *P, const double *R, double Y, double Z, double limit,
+                  bs_long *k, double *re, double *im, bs_long *rc) {
     *k = 0;
     if (!(Z != Y) || !std::isfinite(Z - Y)) {
         *rc = RC_INVALID;
@@ -156,8 +156,8 @@ void square_conic_piece(double r, double A, const double *B, const double *root,
     }
 }
 
-void tabulate_square_arc(const double *root, const double *s, const double *w, bs_long n,
-                         double *t, double *wt, bs_long *rc) {
+void tabulate_square_arc(const double *root, const double *s, const double *w, bs_long n, double *t,
+                         double *wt, bs_long *rc) {
     const double *x = nullptr;
     BSextrtlgd(n, &x, rc);
     if (*rc != RC_OK) return;
@@ -180,6 +180,16 @@ void tabulate_square_arc(const double *root, const double *s, const double *w, b
         BShorncan(2, root, t[j], &wt[j]);
         wt[j] *= sign;
     }
+}
+
+BranchSampler::BranchSampler(const double *D, const double *s, const double *w)
+    : D_(D), s_(s), w_(w), square_(square_discriminant(D, root_)) {}
+
+void BranchSampler::tabulate(bs_long n, double *t, double *w, bs_long *k, double *re, double *im,
+                             bs_long *rc) const {
+    if (!square_) return tabulate_elliptic(n, t, w, k, re, im, rc);
+    *k = 0;
+    tabulate_square_arc(root_, s_, w_, n, t, w, rc);
 }
 
 void fit_branch_ladder(const BranchSampler &sampler, double tol, bs_long *degree, double **rows,
@@ -246,10 +256,10 @@ double quadratic_root(double a, double b, double c, double w) {
 
 void guide_frame(const double *axis, const double *origin, const double *quadric,
                  bs_long curve_case, const double *start_point, const double *mid_point,
-                 const double *end_point, const double *double_point, double slope,
-                 double radius, GuideFrame *frame, bs_long *rc) {
-    BSrotmatoxz(axis, origin, quadric, curve_case, start_point, mid_point, end_point,
-                double_point, frame->R, frame->Q, frame->p, rc);
+                 const double *end_point, const double *double_point, double slope, double radius,
+                 GuideFrame *frame, bs_long *rc) {
+    BSrotmatoxz(axis, origin, quadric, curve_case, start_point, mid_point, end_point, double_point,
+                frame->R, frame->Q, frame->p, rc);
     if (*rc != RC_OK) return;
     const int count = curve_case == CURVE_TWO_CONICS ? 4 : 3;
     frame->t[3] = 0.0;
@@ -261,8 +271,8 @@ void guide_frame(const double *axis, const double *origin, const double *quadric
     }
 }
 
-void rows_to_world(bs_long n, const double *M, const double *R, const double *origin,
-                   double *rows, bs_long *rc) {
+void rows_to_world(bs_long n, const double *M, const double *R, const double *origin, double *rows,
+                   bs_long *rc) {
     const bs_long w = n + 1;
     const double zero[3] = {0, 0, 0};
     for (bs_long j = 0; j <= n; ++j) {
@@ -308,6 +318,31 @@ void branch_rows_to_curve(bs_long degree, const double *rows, bs_long order, dou
         BSfreecv(&ignored, *curve);
         *curve = nullptr;
     }
+}
+
+void pair_intersection(const PairSurface &first, const PairSurface &second, const PairTail &tail,
+                       const char *name, bs_long *rc) {
+    *rc = RC_OK;
+    if (tail.curve) *tail.curve = nullptr;
+    double Q[16];
+    switch (second.kind) {
+    case kPairCone: BSconproj(second.P, second.axis, second.size, Q, rc); break;
+    case kPairCylinder: BScylproj(second.size, second.P, second.axis, Q, rc); break;
+    default:
+        if (second.P)
+            BSsphproj(second.size, second.P, Q);
+        else
+            *rc = RC_INVALID;
+    }
+    if (*rc == RC_OK && first.kind == kPairCone)
+        BSintconqua(first.P, first.axis, first.size, Q, tail.curve_case, tail.start_point,
+                    tail.mid_point, tail.end_point, tail.double_point, tail.tol, tail.order,
+                    tail.curve, rc);
+    else if (*rc == RC_OK)
+        BSintcylqua(first.size, first.P, first.axis, Q, tail.curve_case, tail.start_point,
+                    tail.mid_point, tail.end_point, tail.double_point, tail.tol, tail.order,
+                    tail.curve, rc);
+    trace(rc, name);
 }
 
 } // namespace bs

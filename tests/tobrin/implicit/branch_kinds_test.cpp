@@ -231,18 +231,23 @@ TEST(BranchKinds, CrossingBranchesWithoutNumericTracing) {
         bs_long code; // rational code of every branch
         double ftol;
     };
-    const double c = std::cos(0.5), s = std::sin(0.5);
-    // X^2 - Y^2 = 0.05 with X = c u + s v, Y = -s u + c v: a hyperbola with
-    // horizontal and vertical tangents, so both tangent lists are filled and
-    // its arcs follow the guiding conic (the genus test gives 0: no factors)
-    const Vec hyperbola = {-0.05, 0, c * c - s * s, 0, 4 * c * s, 0, s * s - c * c, 0, 0};
-    // the same bent by 0.1 u^3
-    const Vec bent = {-0.05, 0, c * c - s * s, 0.1, 0, 4 * c * s, 0, 0, s * s - c * c, 0, 0, 0};
+    // X^2 - k Y^2 = e with X = (u + v) / sqrt 2, Y = (v - u) / sqrt 2, that
+    // is a u^2 + b uv + a v^2 = e: a hyperbola narrow enough (k > 1) to have
+    // horizontal and vertical tangents in the square, so both tangent lists
+    // are filled and its arcs follow the guiding conic (the genus test gives
+    // 0: no factors)
+    auto hyperbola = [](double k, double e) {
+        const double a = 0.5 * (1 - k), b = 1 + k;
+        return Vec{-e, 0, a, 0, b, 0, a, 0, 0};
+    };
+    // k = 12 bent by 0.02 u^3 (the walk in the hyperbola metric and the fit
+    // of degree 63 stay accurate while the curve keeps close to its guide)
+    const Vec bent = {-0.05, 0, -5.5, 0.02, 0, 13, 0, 0, -5.5, 0, 0, 0};
     const Case cases[] = {
         // D = 4 (1 + u^2)(u^2 - 0.25): genus 1, two open arcs through u = +-1,
         // rational of code 3 (four rows)
         {"genus-1 arcs", 2, 2, {0.25, 0, -1, 0, 0, 0, 1, 0, 1}, 2, 3, 1e-9},
-        {"rotated hyperbola", 2, 2, hyperbola, 2, 0, 1e-9},
+        {"narrow hyperbola", 2, 2, hyperbola(4, 0.05), 2, 0, 1e-9},
         {"bent hyperbola", 3, 2, bent, 2, 0, 1e-9},
         // v^3 + 3v + u^2 - 1: Fv > 0, so u is monotone along the branch
         {"integration along u", 2, 3, {-1, 0, 1, 3, 0, 0, 0, 0, 0, 1, 0, 0}, 1, 0, 1e-9},
@@ -261,6 +266,56 @@ TEST(BranchKinds, CrossingBranchesWithoutNumericTracing) {
             EXPECT_FALSE(closed(b)) << k.name;
         }
         check_on_curve(k.name, k.du, k.dv, k.can, r, k.ftol);
+    }
+}
+
+TEST(BranchKinds, EveryAllocationCanFail) {
+    // Each allocation of a resolution in turn fails: the resolution ends
+    // with a memory code or finds another way (a dropped attempt), the
+    // record handed back can be released, and nothing is left behind.
+    struct Case {
+        const char *name;
+        bs_long du, dv;
+        Vec can;
+    };
+    const Case cases[] = {
+        {"circle loop", 2, 2, rt::circle_can(0.2, -0.1, 0.5)},
+        {"genus-1 arcs", 2, 2, {0.25, 0, -1, 0, 0, 0, 1, 0, 1}},
+        {"line pair", 3, 2, rt::mul_can(1, 0, {-2, 1}, 2, 2, {0, 0, -1, 0, 0, 0, 1, 0, 0})},
+        {"conic-guided", 2, 2, {-0.05, 0, -1.5, 0, 5, 0, -1.5, 0, 0}},
+        {"integration", 2, 3, {-1, 0, 1, 3, 0, 0, 0, 0, 0, 1, 0, 0}},
+        {"two ovals", 4, 2, {0.0625 - 0.04, 0, -0.5, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0}},
+    };
+    for (const Case &k : cases) {
+        VStest_reset_alloc_count();
+        {
+            uv_branch_set *set = nullptr;
+            bs_long rc = RC_OK;
+            BSreseuv(k.du, k.dv, k.can.data(), 1e-10, &set, &rc);
+            ASSERT_EQ(rc, RC_OK) << k.name;
+            release(set);
+        }
+        const bs_long total = VStest_alloc_count();
+        ASSERT_GT(total, 0) << k.name;
+        for (bs_long n = 1; n <= total; ++n) {
+            const bs_long owned = VStest_live_owned(), scratch = VStest_live_scratch();
+            uv_branch_set *set = nullptr;
+            bs_long rc = RC_OK;
+            VStest_fail_nth_alloc(n);
+            BSreseuv(k.du, k.dv, k.can.data(), 1e-10, &set, &rc);
+            VStest_fail_nth_alloc(0);
+            EXPECT_TRUE(rc == RC_OK || rc == RC_NO_MEMORY || rc == RC_NO_SCRATCH)
+                << k.name << " allocation " << n << ": " << rc;
+            if (set) {
+                EXPECT_GE(set->num_branches, 0) << k.name << " allocation " << n;
+                EXPECT_LE(set->num_branches, set->max_branches) << k.name << " allocation " << n;
+            } else {
+                EXPECT_NE(rc, RC_OK) << k.name << " allocation " << n;
+            }
+            release(set);
+            EXPECT_EQ(VStest_live_owned(), owned) << k.name << " allocation " << n;
+            EXPECT_EQ(VStest_live_scratch(), scratch) << k.name << " allocation " << n;
+        }
     }
 }
 

@@ -329,6 +329,9 @@ TEST(LineConic, NearestIntersectionOfEachKind) {
          {0.5, 0}, 0.4, RC_OK, 1},
         {"hyperbola, far branch", CONIC_HYPERBOLA, {0, 0}, {0.3, 0}, {0, 0.3}, {0, 1},
          {-0.5, 0}, -0.4, RC_OK, 0},
+        // a slanted line: the far-branch point is not the mirror of a root
+        {"hyperbola, far branch, slanted line", CONIC_HYPERBOLA, {0.1, 0.2}, {0.3, 0.1},
+         {0.05, 0.25}, {1, 0.3}, {-1, 0.5}, 0.6, RC_OK, 0},
         {"parabola", CONIC_PARABOLA, {0, -0.5}, {1, 0}, {0, 1}, {1, 0}, {-1, 0}, 0.3, RC_OK, 1},
         {"straight guide", CONIC_PARABOLA, {0, 0}, {1, 1}, {0, 0}, {0, 1}, {0.25, -1}, 1.2,
          RC_OK, 1},

@@ -78,8 +78,12 @@ TEST(Genus1Crossing, ArcsOfTheLoopBetweenTwoPointsOfOneSide) {
             EXPECT_LE(u, c.u1 + 1e-9) << c.name << " s " << s;
             EXPECT_GE(v, c.v0 - 1e-9) << c.name << " s " << s;
             EXPECT_LE(v, c.v1 + 1e-9) << c.name << " s " << s;
-            if (i == 0) EXPECT_NEAR(std::hypot(u - c.us, v - c.vs), 0.0, 1e-8) << c.name;
-            if (i == 40) EXPECT_NEAR(std::hypot(u - c.ue, v - c.ve), 0.0, 1e-8) << c.name;
+            if (i == 0) {
+                EXPECT_NEAR(std::hypot(u - c.us, v - c.vs), 0.0, 1e-8) << c.name;
+            }
+            if (i == 40) {
+                EXPECT_NEAR(std::hypot(u - c.ue, v - c.ve), 0.0, 1e-8) << c.name;
+            }
         }
         BSdbgfree(blk);
     }

@@ -145,8 +145,12 @@ TEST(Genus1Interval, BoxCrossingsThroughTheEllipticIntegral) {
             EXPECT_TRUE(u >= c.u0 - 1e-9 && u <= c.u1 + 1e-9 && v >= c.v0 - 1e-9 &&
                         v <= c.v1 + 1e-9)
                 << c.name << " leaves the box at s " << s << ": " << u << ", " << v;
-            if (i == 0) EXPECT_NEAR(std::hypot(u - c.us, v - c.vs), 0.0, 1e-8) << c.name;
-            if (i == 40) EXPECT_NEAR(std::hypot(u - c.ue, v - c.ve), 0.0, 1e-8) << c.name;
+            if (i == 0) {
+                EXPECT_NEAR(std::hypot(u - c.us, v - c.vs), 0.0, 1e-8) << c.name;
+            }
+            if (i == 40) {
+                EXPECT_NEAR(std::hypot(u - c.ue, v - c.ve), 0.0, 1e-8) << c.name;
+            }
         }
         BSdbgfree(blk);
     }

@@ -18,9 +18,8 @@ namespace {
 using it::Vec;
 
 const double kS = 0.70710678118654752440; // sqrt(2) / 2
-// Accuracy of the resolution's curved branches at tol 1e-10 (numerically
-// traced branches are fitted at degree 21 at most).
-const double kBranchTol = 1e-6;
+// Accuracy asked of the resolution's curved branches at tol 1e-10.
+const double kBranchTol = 1e-9;
 
 // Bezier poles over [-1, 1] of 1, u, u^2 (degree 2) and of 1, v (degree 1).
 const double kOne2[3] = {1, 1, 1}, kLin2[3] = {-1, 0, 1}, kSq2[3] = {1, -1, 1};
@@ -262,6 +261,47 @@ TEST(PlaneIntersection, TiltedPlaneOnParaboloidByTheGeneralMethod) {
     }
 }
 
+// Planes that cut the paraboloid inside the square give one closed loop:
+// z = 0.25 the circle u^2 + v^2 = 0.25 (in space the circle of radius 0.5
+// about the z axis at height 0.25), z = 0.3 + 0.2 x the circle about (0.1,
+// 0) of radius^2 0.31 in the parameter plane; both images by the fit in the
+// plane.
+TEST(PlaneIntersection, ClosedLoopsOnTheParaboloid) {
+    const Patch p = paraboloid();
+    struct Case {
+        const char *what;
+        double point[3], normal[3];
+        double cu, r2; // the loop in the parameter plane: (u - cu)^2 + v^2 = r2
+    } cases[] = {
+        {"z = 0.25", {0, 0, 0.25}, {0, 0, 1}, 0.0, 0.25},
+        {"z = 0.3 + 0.2 x", {0, 0, 0.3}, {-0.2, 0, 1}, 0.1, 0.31},
+    };
+    for (const Case &cs : cases) {
+        SCOPED_TRACE(cs.what);
+        Cut c(p, cs.point, cs.normal, 4, 1e-10);
+        ASSERT_NO_FATAL_FAILURE(check_single(c, p, cs.point, cs.normal, kBranchTol));
+        const it::Branch b = it::branch(c.uv, 0);
+        EXPECT_EQ(b.tag, BRANCH_LINKED);
+        EXPECT_EQ(b.extra[0], b.extra[2]);
+        EXPECT_EQ(b.extra[1], b.extra[3]);
+        const it::Image m = it::image(c.space, 0);
+        EXPECT_EQ(m.order, 4);
+        EXPECT_EQ(m.rational, 0);
+        double first[3], last[3];
+        m.at(-1, first), m.at(1, last);
+        EXPECT_LT(it::dist(first, last), kBranchTol);
+        for (int s = 0; s <= 40; ++s) {
+            const double t = -1 + s / 20.0;
+            double u, v, Y[3];
+            b.uv(t, &u, &v);
+            EXPECT_NEAR((u - cs.cu) * (u - cs.cu) + v * v, cs.r2, kBranchTol);
+            m.at(t, Y);
+            EXPECT_NEAR(plane_value(cs.point, cs.normal, Y), 0.0, 1e-13);
+            EXPECT_NEAR((Y[0] - cs.cu) * (Y[0] - cs.cu) + Y[1] * Y[1], cs.r2, kBranchTol);
+        }
+    }
+}
+
 TEST(PlaneIntersection, BadArguments) {
     const Patch p = paraboloid();
     const double point[3] = {0, 0, 0.5}, normal[3] = {0, 0, 1}, zero[3] = {0, 0, 0};
@@ -298,8 +338,9 @@ TEST(PlaneIntersection, AllocationFailures) {
     const Patch para = paraboloid(), cyl = quarter_cylinder();
     const double p1[3] = {0, 0, 0.5}, n1[3] = {-0.8, 0, 1};
     const double p2[3] = {0, 0, 0.1}, n2[3] = {0, -0.5, 1};
+    const double p3[3] = {0, 0, 0.25}, n3[3] = {0, 0, 1}; // a closed loop
     for (const auto &[patch, point, normal] :
-         {std::tuple{&para, p1, n1}, std::tuple{&cyl, p2, n2}}) {
+         {std::tuple{&para, p1, n1}, std::tuple{&cyl, p2, n2}, std::tuple{&para, p3, n3}}) {
         it::check_allocation_failures([&](work_curve_set **uv, work_curve_set **space, bs_long *rc) {
             BSintplcar(point, normal, patch->du, patch->dv, patch->rational, patch->b.data(), 4,
                        1e-10, uv, space, rc);

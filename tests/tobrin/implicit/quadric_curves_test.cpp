@@ -58,8 +58,10 @@ Fit measure(const Case &c, const bspline_curve *cv) {
         double xp[3], xq[3];
         qpairs::eval(cv, p, xp);
         qpairs::eval(cv, q, xq);
-        if (dist3(xp, c.mid) < dist3(xq, c.mid)) b = q;
-        else a = p;
+        if (dist3(xp, c.mid) < dist3(xq, c.mid))
+            b = q;
+        else
+            a = p;
     }
     qpairs::eval(cv, (a + b) / 2, x);
     f.mid = dist3(x, c.mid);
@@ -90,23 +92,24 @@ TEST(QuadricPairs, CurvesLieOnBothSurfacesFromStartThroughMiddleToEnd) {
     }
 }
 
-
 TEST(QuadricPairs, CurvesWithADoublePointAreExactQuarticPieces) {
     for (const Case &c : qpairs::two_conic_cases()) {
         ASSERT_TRUE(c.valid) << c.name;
-        Curve cv;
-        bs_long rc = 99;
-        qpairs::intersect(c, 1e-6, 5, &cv.cv, &rc);
-        EXPECT_EQ(rc, RC_OK) << c.name;
-        if (rc != RC_OK || !cv.cv) continue;
-        EXPECT_EQ(cv.cv->order, 5);
-        const Fit f = measure(c, cv.cv);
-        constexpr double kExact = 1e-12;
-        EXPECT_LE(f.on_first, kExact) << c.name;
-        EXPECT_LE(f.on_second, kExact) << c.name;
-        EXPECT_LE(f.start, kExact) << c.name;
-        EXPECT_LE(f.end, kExact) << c.name;
-        EXPECT_LE(f.mid, 1e-10) << c.name;
+        for (double tol : {1e-6, 1e-9}) {
+            Curve cv;
+            bs_long rc = 99;
+            qpairs::intersect(c, tol, 5, &cv.cv, &rc);
+            EXPECT_EQ(rc, RC_OK) << c.name << " tol " << tol;
+            if (rc != RC_OK || !cv.cv) continue;
+            EXPECT_EQ(cv.cv->order, 5);
+            const Fit f = measure(c, cv.cv);
+            constexpr double kExact = 1e-12;
+            EXPECT_LE(f.on_first, kExact) << c.name;
+            EXPECT_LE(f.on_second, kExact) << c.name;
+            EXPECT_LE(f.start, kExact) << c.name;
+            EXPECT_LE(f.end, kExact) << c.name;
+            EXPECT_LE(f.mid, 1e-10) << c.name;
+        }
     }
 }
 
@@ -131,7 +134,8 @@ TEST(QuadricPairs, CodesOfTheIntersections) {
         bs_long order, expect;
     };
     std::vector<Row> rows;
-    const Case cone = first_case("cone-sphere beside the axis"), cyl = first_case("cylinder-sphere off axis");
+    const Case cone = first_case("cone-sphere beside the axis"),
+               cyl = first_case("cylinder-sphere off axis");
     rows.push_back({"cone order 4", cone, 4, RC_UNSUPPORTED});
     rows.push_back({"cylinder order 4", cyl, 4, RC_UNSUPPORTED});
     Case c = cone;
@@ -288,22 +292,48 @@ TEST(QuadricPoles, ListedPolesAreInfinitePointsOfTheParametrisation) {
     const double pi = 3.14159265358979323846, T = std::tan(pi / 6);
     const double O[3] = {0, 0, 0}, X[3] = {1, 0, 0};
     const double c08[3] = {0.8, 0, 0}, c01[3] = {0.1, 0, 0}, y05[3] = {0, 0.5, 0};
-    const double c02[3] = {0, 0, 2}, side[3] = {1.2, 0, 2}, ea[3] = {2, 1.2, 0.9}, ec[3] = {0.2, 0.1, 0};
+    const double c02[3] = {0, 0, 2}, side[3] = {1.2, 0, 2}, ea[3] = {2, 1.2, 0.9},
+                 ec[3] = {0.2, 0.1, 0};
     const double eb[3] = {0.7, 0.5, 0.4}, eo[3] = {1.2, 0.3, 2};
     const PoleCase cases[] = {
-        {"cylinder, two real roots", false, qpairs::make(qpairs::SPHERE, c08, nullptr, 1.5), {-1, 0, 1}, 1},
-        {"cylinder, no real root", false, qpairs::make(qpairs::SPHERE, c01, nullptr, 1.5), {-2, 0.5, 2.5}, 1},
-        {"cylinder, four real roots", false, qpairs::make(qpairs::CYLINDER, y05, X, 0.4), {0.3, 0.7, 1.0}, 1},
-        {"cone, two real roots", true, qpairs::make(qpairs::SPHERE, side, nullptr, 0.6), {-0.2, 0, 0.2}, 1},
+        {"cylinder, two real roots",
+         false,
+         qpairs::make(qpairs::SPHERE, c08, nullptr, 1.5),
+         {-1, 0, 1},
+         1},
+        {"cylinder, no real root",
+         false,
+         qpairs::make(qpairs::SPHERE, c01, nullptr, 1.5),
+         {-2, 0.5, 2.5},
+         1},
+        {"cylinder, four real roots",
+         false,
+         qpairs::make(qpairs::CYLINDER, y05, X, 0.4),
+         {0.3, 0.7, 1.0},
+         1},
+        {"cone, two real roots",
+         true,
+         qpairs::make(qpairs::SPHERE, side, nullptr, 0.6),
+         {-0.2, 0, 0.2},
+         1},
         // Poles of the two conjugate pairs of A on opposite sheets.
-        {"cone, two real roots, ellipsoid", true, qpairs::ellipsoid(eb, 0.7, 0.5, eo), {-0.1, 0.21, 0.52}, -1},
-        {"cone, four real roots", true, qpairs::make(qpairs::CYLINDER, c02, X, 0.5), {-0.3, 0, 0.3}, 1},
+        {"cone, two real roots, ellipsoid",
+         true,
+         qpairs::ellipsoid(eb, 0.7, 0.5, eo),
+         {-0.1, 0.21, 0.52},
+         -1},
+        {"cone, four real roots",
+         true,
+         qpairs::make(qpairs::CYLINDER, c02, X, 0.5),
+         {-0.3, 0, 0.3},
+         1},
         {"cone, no real root", true, qpairs::ellipsoid(ea, 0.4, 0.3, ec), {-1.5, 0.5, 2.5}, 1},
     };
     (void)O;
     for (const PoleCase &c : cases) {
         double Q[16];
-        if (c.second.kind == qpairs::SPHERE) BSsphproj(c.second.size, c.second.P, Q);
+        if (c.second.kind == qpairs::SPHERE)
+            BSsphproj(c.second.size, c.second.P, Q);
         else if (c.second.kind == qpairs::CYLINDER) {
             bs_long rc = 0;
             BScylproj(c.second.size, c.second.P, c.second.n, Q, &rc);
@@ -311,8 +341,10 @@ TEST(QuadricPoles, ListedPolesAreInfinitePointsOfTheParametrisation) {
             for (int i = 0; i < 16; ++i) Q[i] = c.second.Q[i];
         }
         double A[5] = {0}, B[3], C[5], D[5], Ac = 0, Cc = 0;
-        if (c.cone) BSintcoplyn(T, Q, A, B, &Cc, D);
-        else BSintcyplyn(1.0, Q, &Ac, B, C, D);
+        if (c.cone)
+            BSintcoplyn(T, Q, A, B, &Cc, D);
+        else
+            BSintcyplyn(1.0, Q, &Ac, B, C, D);
         double s[3], w[3];
         for (int i = 0; i < 3; ++i) {
             s[i] = std::tan(c.angles[i] / 2);
@@ -322,15 +354,18 @@ TEST(QuadricPoles, ListedPolesAreInfinitePointsOfTheParametrisation) {
         const bs_long n = 20;
         double t[n], r[n], re[QUADRIC_MAX_POLES], im[QUADRIC_MAX_POLES];
         bs_long k = -1, rc = 99;
-        if (c.cone) BSquadcon(A, B, D, s[0], w[0], s[1], w[1], s[2], w[2], n, t, r, &k, re, im, &rc);
-        else BSquadlgd(D, s[0], w[0], s[1], w[1], s[2], w[2], n, t, r, &k, re, im, &rc);
+        if (c.cone)
+            BSquadcon(A, B, D, s[0], w[0], s[1], w[1], s[2], w[2], n, t, r, &k, re, im, &rc);
+        else
+            BSquadlgd(D, s[0], w[0], s[1], w[1], s[2], w[2], n, t, r, &k, re, im, &rc);
         ASSERT_EQ(rc, RC_OK) << c.name;
         ASSERT_GT(k, 0) << c.name;
         ASSERT_LE(k, QUADRIC_MAX_POLES);
         double dmax = 0;
         for (double v : D) dmax = std::fmax(dmax, std::fabs(v));
         for (bs_long j = 0; j < n; ++j)
-            EXPECT_NEAR(r[j] * r[j], poly(4, D, t[j]), 1e-10 * dmax * std::pow(1 + t[j] * t[j], 2)) << c.name;
+            EXPECT_NEAR(r[j] * r[j], poly(4, D, t[j]), 1e-10 * dmax * std::pow(1 + t[j] * t[j], 2))
+                << c.name;
         // The normal form, from the kernel with the same arguments.
         double E[4], m, S, Y, Z, tt[n], rr[n];
         bs_long kind = 0;
@@ -364,14 +399,16 @@ TEST(QuadricPoles, ListedPolesAreInfinitePointsOfTheParametrisation) {
             BSdivc(E[3] * x[0] - E[1], E[3] * x[1], E[0] - E[2] * x[0], -E[2] * x[1], &z[0], &z[1]);
             const double zz = 1 + std::hypot(z[0], z[1]);
             if (!c.cone) {
-                EXPECT_LT(std::hypot(1 + z[0] * z[0] - z[1] * z[1], 2 * z[0] * z[1]), 1e-8 * zz * zz)
+                EXPECT_LT(std::hypot(1 + z[0] * z[0] - z[1] * z[1], 2 * z[0] * z[1]),
+                          1e-8 * zz * zz)
                     << c.name << " pole " << i;
                 continue;
             }
             double a[2], b[2];
             cpoly(4, A, z, a);
             cpoly(2, B, z, b);
-            EXPECT_LT(std::hypot(a[0], a[1]), 1e-8 * amax * std::pow(zz, 4)) << c.name << " pole " << i;
+            EXPECT_LT(std::hypot(a[0], a[1]), 1e-8 * amax * std::pow(zz, 4))
+                << c.name << " pole " << i;
             // On the infinite sheet the root is -B(z).
             double g[2], val[2];
             BSmultc(E[2] * z[0] + E[3], E[2] * z[1], E[2] * z[0] + E[3], E[2] * z[1], &g[0], &g[1]);
