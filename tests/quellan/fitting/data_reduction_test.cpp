@@ -14,28 +14,11 @@
 #include "outside/varsell/vs_eval.h"
 #include "outside/varsell/vs_testing.h"
 #include "quellan/fitting/curve_fits.h"
+#include "tests/support/leak_check.hpp"
 
 namespace {
 
-class DataReduction : public ::testing::Test {
-protected:
-    void SetUp() override {
-        VStest_trace_clear();
-        owned_ = VStest_live_owned();
-        scratch_ = VStest_live_scratch();
-        chord_ = BSparameters[BSTOLPAR_chord_height_tol];
-        knot_ = BSparameters[BSTOLPAR_knot_tol];
-    }
-    void TearDown() override {
-        VStest_fail_nth_alloc(0);
-        EXPECT_EQ(BSparameters[BSTOLPAR_chord_height_tol], chord_);
-        EXPECT_EQ(BSparameters[BSTOLPAR_knot_tol], knot_);
-        EXPECT_EQ(VStest_live_owned(), owned_);
-        EXPECT_EQ(VStest_live_scratch(), scratch_);
-    }
-    bs_long owned_ = 0, scratch_ = 0;
-    double chord_ = 0, knot_ = 0;
-};
+class DataReduction : public testsupport::LeakCheck {};
 
 std::vector<double> arc(int n, double r, double sweep) {
     std::vector<double> p;

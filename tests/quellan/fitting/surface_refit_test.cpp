@@ -12,25 +12,13 @@
 #include "outside/varsell/vs_testing.h"
 #include "quellan/fitting/surface_refit.h"
 #include "tests/support/test_surfaces.hpp"
+#include "tests/support/leak_check.hpp"
 
 namespace {
 
 using testsurf::Surface;
 
-class Refit : public ::testing::Test {
-protected:
-    void SetUp() override {
-        VStest_trace_clear();
-        owned_ = VStest_live_owned();
-        scratch_ = VStest_live_scratch();
-    }
-    void TearDown() override {
-        VStest_fail_nth_alloc(0);
-        EXPECT_EQ(VStest_live_owned(), owned_);
-        EXPECT_EQ(VStest_live_scratch(), scratch_);
-    }
-    bs_long owned_ = 0, scratch_ = 0;
-};
+class Refit : public testsupport::LeakCheck {};
 
 // Caller's record filled by BSftnrsftsf, its arrays freed at scope exit.
 struct Dst {

@@ -10,7 +10,7 @@
 #include "outside/varsell/vs_core.h"
 #include "quellan/textform/basis_spans.h"
 #include "quellan/textform/knot_lists.h"
-#include "tests/outside/varsell/knot_fixtures.hpp"
+#include "tests/support/knot_fixtures.hpp"
 #include "tests/support/leak_check.hpp"
 
 namespace {

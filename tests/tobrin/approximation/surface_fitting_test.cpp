@@ -13,24 +13,11 @@
 #include "tobrin/approximation/legendre_fitting.h"
 #include "tobrin/approximation/rational_implicit_fits.h"
 #include "tobrin/bases/evaluation.h"
+#include "tests/support/leak_check.hpp"
 
 namespace {
 
-class SurfaceFit : public ::testing::Test {
-protected:
-    void SetUp() override {
-        VStest_trace_clear();
-        VStest_fail_nth_alloc(0);
-        owned_ = VStest_live_owned();
-        scratch_ = VStest_live_scratch();
-    }
-    void TearDown() override {
-        VStest_fail_nth_alloc(0);
-        EXPECT_EQ(VStest_live_scratch(), scratch_);
-        EXPECT_EQ(VStest_live_owned(), owned_);
-    }
-    bs_long owned_ = 0, scratch_ = 0;
-};
+class SurfaceFit : public testsupport::LeakCheck {};
 
 int count_traces(const char *name) {
     int k = 0;
