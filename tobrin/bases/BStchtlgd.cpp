@@ -1,6 +1,8 @@
-// Chebyshev coefficients to Legendre coefficients: closed forms up to degree 3, the parity-split table of the
-// outside layer above (coefficient i depends on inputs i, i + 2, ... only,
-// and is written after they are read, so the conversion may run in place).
+// Chebyshev coefficients of a polynomial of degree d to its Legendre
+// coefficients: closed forms up to degree 3; above, the outside layer's
+// table of the P_(2r) coefficients of T_(2r + 2m) (degrees up to 127).  Each
+// output i reads inputs i, i + 2, ... only and is written after them, so the
+// conversion may run in place.
 #include "outside/varsell/vs_chebyshev.h"
 #include "tobrin/bases/chebyshev_conversions.h"
 #include "tobrin/bases/internal.hpp"
