@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "outside/varsell/vs_core.h"
 #include "common/bs_guard.hpp"
+#include "outside/varsell/vs_core.h"
 
 namespace bs {
 

@@ -2,11 +2,8 @@
 // silhouette points.
 #include "quellan/operations/partition_cells.hpp"
 
-#include <cstring>
-
-#include "outside/gostrin/gs_partition.h"
-#include "outside/varsell/vs_core.h"
 #include "common/bs_guard.hpp"
+#include "outside/gostrin/gs_partition.h"
 #include "quellan/operations/partition_lines.h"
 
 namespace bs {

@@ -6,15 +6,13 @@
 
 #include "common/bs_guard.hpp"
 #include "outside/gostrin/gs_knots.h"
-#include "outside/varsell/vs_arcs.h"
+#include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_curveedit.h"
 #include "outside/varsell/vs_eval.h"
-#include "outside/varsell/vs_extend.h"
 #include "outside/varsell/vs_isocurve.h"
 #include "outside/varsell/vs_knots.h"
 #include "outside/varsell/vs_lines.h"
 #include "outside/varsell/vs_pieces.h"
-#include "outside/varsell/vs_sfpoints.h"
 #include "quellan/operations/internal.hpp"
 
 namespace bs {
