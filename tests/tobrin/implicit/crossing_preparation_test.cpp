@@ -16,15 +16,9 @@ namespace {
 
 class CrossingPreparation : public testsupport::LeakCheck {};
 
-// Power polynomial sum c[j (du + 1) + i] u^i v^j.
+// Power polynomial sum c[j (du + 1) + i] u^i v^j at (u, v).
 double power_at(bs_long du, bs_long dv, const double *c, double u, double v) {
-    double s = 0.0;
-    for (bs_long j = dv; j >= 0; --j) {
-        double row = 0.0;
-        for (bs_long i = du; i >= 0; --i) row = row * u + c[j * (du + 1) + i];
-        s = s * v + row;
-    }
-    return s;
+    return rt::horn(du, dv, rt::Vec(c, c + (du + 1) * (dv + 1)), u, v);
 }
 
 TEST_F(CrossingPreparation, SubBoxAndRestrictionOfF) {
