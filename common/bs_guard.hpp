@@ -49,6 +49,61 @@ private:
     ScratchBlock block_;
 };
 
+// An array of n elements held in the object itself when n <= N (no
+// allocation), else in scratch memory freed on every return.  On allocation
+// failure *rc is RC_NO_SCRATCH and data() is null.
+template <class T, size_t N> class LocalOrScratch {
+public:
+    LocalOrScratch(size_t n, bs_long *rc) : big_(n > N ? n : 0, rc) {
+        ptr_ = n > N ? big_.data() : local_;
+    }
+    LocalOrScratch(const LocalOrScratch &) = delete;
+    LocalOrScratch &operator=(const LocalOrScratch &) = delete;
+    T *data() const { return ptr_; }
+    T &operator[](size_t i) const { return ptr_[i]; }
+
+private:
+    mutable T local_[N];
+    ScratchArray<T> big_;
+    T *ptr_ = nullptr;
+};
+
+// Owner of a curve or surface record from BSalloccv / BSallocsf (or null):
+// frees it with BSfreecv / BSfreesf on every return unless release() handed
+// it on.  With a status word, a failing free is reported there when the
+// word still holds RC_OK.
+template <class Record, bs_short (*Free)(bs_long *, Record *)> class RecordOwner {
+public:
+    explicit RecordOwner(Record *record = nullptr, bs_long *rc = nullptr)
+        : record_(record), rc_(rc) {}
+    ~RecordOwner() { reset(nullptr); }
+    RecordOwner(const RecordOwner &) = delete;
+    RecordOwner &operator=(const RecordOwner &) = delete;
+    Record *get() const { return record_; }
+    Record *operator->() const { return record_; }
+    // The address to allocate into (BSalloccv(..., owner.out())).
+    Record **out() { return &record_; }
+    Record *release() {
+        Record *r = record_;
+        record_ = nullptr;
+        return r;
+    }
+    void reset(Record *record) {
+        if (record_) {
+            bs_long local = RC_OK;
+            Free(&local, record_);
+            if (rc_ && *rc_ == RC_OK && local != RC_OK) *rc_ = local;
+        }
+        record_ = record;
+    }
+
+private:
+    Record *record_;
+    bs_long *rc_;
+};
+using CurveOwner = RecordOwner<bspline_curve, BSfreecv>;
+using SurfaceOwner = RecordOwner<bspline_surface, BSfreesf>;
+
 // Sets a BSparameters entry for the callees and writes the saved value back
 // on every return.
 class ToleranceOverride {
