@@ -2,6 +2,7 @@
 // vectors) and the chord placement that makes a skinned network surface
 // tangent-continuous there: the joint pole on the segment of its two
 // neighbours, in the ratio of its distances to them.
+#include <algorithm>
 #include <cmath>
 
 #include "common/bs_records.hpp"
@@ -32,6 +33,28 @@ void chord_place(const double *a, double *b, const double *c) {
     const double s = d1 + d2;
     if (!(s > BSparameters[BSTOLPAR_zero_tol])) return;
     for (int k = 0; k < 3; ++k) b[k] = (d2 * a[k] + d1 * c[k]) / s;
+}
+
+// Keeps the joint pole b and puts its neighbours on one line through it:
+// the direction is that of their chord (of the kept neighbour's leg when
+// one of them is kept too), each moved neighbour keeping its distance to b.
+void align_neighbours(double *a, const double *b, double *c, bool keep_a, bool keep_c) {
+    if (keep_a && keep_c) return;
+    bs_long rc = RC_OK;
+    double t[3];
+    for (int k = 0; k < 3; ++k) t[k] = keep_a ? b[k] - a[k] : keep_c ? c[k] - b[k] : c[k] - a[k];
+    const double len = BSlenvec(&rc, t);
+    if (!(len > BSparameters[BSTOLPAR_zero_tol])) return;
+    const double da = BSdistptpt(&rc, a, b), dc = BSdistptpt(&rc, b, c);
+    for (int k = 0; k < 3; ++k) {
+        if (!keep_a) a[k] = b[k] - da * t[k] / len;
+        if (!keep_c) c[k] = b[k] + dc * t[k] / len;
+    }
+}
+
+// True when the increasing offsets off[0 .. n-1] hold index.
+bool holds(const bs_long *off, bs_long n, bs_long index) {
+    return std::binary_search(off, off + n, index);
 }
 
 } // namespace
@@ -79,30 +102,45 @@ void BSfxpolmkts(bs_long nu, bspline_curve *const *ucv, bs_long nv, bspline_curv
     const bs_long npu = ucv[0]->num_poles, npv = vcv[0]->num_poles;
     const bs_long su = ucv[0]->num_knots, sv = vcv[0]->num_knots;
     auto pole = [&](bs_long row, bs_long col) { return poles + 3 * (row * npu + col); };
-    for (bs_long i = 0; i + 1 < nu; ++i) {
+    for (bs_long i = 0; i + 1 < nu; ++i)
         if (V_off[i] < 0 || V_off[i + 1] > npv - 1 || V_off[i] > V_off[i + 1]) {
             *rc = RC_INVALID;
             return;
         }
-        for (bs_long l = 0; l < u_counts[i]; ++l) {
-            const bs_long m = u_idx[i * su + l];
-            if (m < 2 || m > npu - 1) continue;
-            for (bs_long r = V_off[i] + 1; r < V_off[i + 1]; ++r)
-                chord_place(pole(r, m - 2), pole(r, m - 1), pole(r, m));
-        }
-    }
-    for (bs_long j = 0; j + 1 < nv; ++j) {
+    for (bs_long j = 0; j + 1 < nv; ++j)
         if (U_off[j] < 0 || U_off[j + 1] > npu - 1 || U_off[j] > U_off[j + 1]) {
             *rc = RC_INVALID;
             return;
         }
+    // Joints across the pole columns (knots of the u-curves), in the rows
+    // strictly between two u-curves.  A column that carries a v-curve keeps
+    // its poles: the neighbours are aligned through them instead.
+    for (bs_long i = 0; i + 1 < nu; ++i)
+        for (bs_long l = 0; l < u_counts[i]; ++l) {
+            const bs_long m = u_idx[i * su + l];
+            if (m < 2 || m > npu - 1) continue;
+            const bool curve = holds(U_off, nv, m - 1);
+            const bool keep_a = holds(U_off, nv, m - 2), keep_c = holds(U_off, nv, m);
+            for (bs_long r = V_off[i] + 1; r < V_off[i + 1]; ++r)
+                if (curve)
+                    align_neighbours(pole(r, m - 2), pole(r, m - 1), pole(r, m), keep_a, keep_c);
+                else
+                    chord_place(pole(r, m - 2), pole(r, m - 1), pole(r, m));
+        }
+    // Joints across the pole rows (knots of the v-curves), in the columns
+    // strictly between two v-curves; rows of u-curves are kept likewise.
+    for (bs_long j = 0; j + 1 < nv; ++j)
         for (bs_long l = 0; l < v_counts[j]; ++l) {
             const bs_long m = v_idx[j * sv + l];
             if (m < 2 || m > npv - 1) continue;
+            const bool curve = holds(V_off, nu, m - 1);
+            const bool keep_a = holds(V_off, nu, m - 2), keep_c = holds(V_off, nu, m);
             for (bs_long c = U_off[j] + 1; c < U_off[j + 1]; ++c)
-                chord_place(pole(m - 2, c), pole(m - 1, c), pole(m, c));
+                if (curve)
+                    align_neighbours(pole(m - 2, c), pole(m - 1, c), pole(m, c), keep_a, keep_c);
+                else
+                    chord_place(pole(m - 2, c), pole(m - 1, c), pole(m, c));
         }
-    }
 }
 
 } // extern "C"

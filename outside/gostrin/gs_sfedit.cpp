@@ -2,6 +2,7 @@
 // rows; order raising of one direction through varsell's BSsfincord;
 // reflection of points in a plane.
 #include <cmath>
+#include <initializer_list>
 #include <cstring>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "outside/gostrin/gs_sfedit.h"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_sfjoin.h"
+#include "outside/varsell/vs_testing.h"
 
 namespace {
 
@@ -114,6 +116,37 @@ bs_short BSmirpt(bs_long *rc, const double *point, const double *plane_point,
                             (point[2] - plane_point[2]) * n[2]) / nn;
     for (int c = 0; c < 3; ++c) out[c] = point[c] - s * n[c];
     return TRUE;
+}
+
+// Stand-ins: the call is recorded and refused (see the header).
+void BSmvcsnsfvc(void *w1, void *w2, void *w3, void *w4, void *w5, void *w6, void *w7, void *w8,
+                 bs_long vector_option, const double *vector, void *w9, void *w10, bs_long *rc) {
+    intptr_t w[16];
+    bs_long n = 0;
+    for (void *x : {w1, w2, w3, w4, w5, w6, w7, w8}) w[n++] = (intptr_t)x;
+    w[n++] = vector_option;
+    w[n++] = (intptr_t)vector;
+    w[n++] = (intptr_t)w9;
+    w[n++] = (intptr_t)w10;
+    const double v[3] = {vector ? vector[0] : 0.0, vector ? vector[1] : 0.0,
+                         vector ? vector[2] : 0.0};
+    VStest_standin_record("BSmvcsnsfvc", n, w, 3, v);
+    if (rc) *rc = RC_UNSUPPORTED;
+}
+
+void BSortcvsfvc(void *w1, void *w2, void *w3, void *w4, void *w5, void *w6, void *w7,
+                 bs_long vector_option, const double *vector, void *w8, void *w9, bs_long *rc) {
+    intptr_t w[16];
+    bs_long n = 0;
+    for (void *x : {w1, w2, w3, w4, w5, w6, w7}) w[n++] = (intptr_t)x;
+    w[n++] = vector_option;
+    w[n++] = (intptr_t)vector;
+    w[n++] = (intptr_t)w8;
+    w[n++] = (intptr_t)w9;
+    const double v[3] = {vector ? vector[0] : 0.0, vector ? vector[1] : 0.0,
+                         vector ? vector[2] : 0.0};
+    VStest_standin_record("BSortcvsfvc", n, w, 3, v);
+    if (rc) *rc = RC_UNSUPPORTED;
 }
 
 } // extern "C"

@@ -249,6 +249,60 @@ bs_short BSarc3pts(bs_long *rc, const double *p0, const double *p1, const double
     return TRUE;
 }
 
+bs_short BScirc3pts(bs_long *rc, const double *p0, const double *p1, const double *p2,
+                    bspline_curve *circle) {
+    double c[3], r = 0, n[3];
+    bs_long local = RC_OK;
+    if (!BScircprop(&local, p0, p1, p2, c, &r, n) ||
+        !BSprepcircp(&local, c, p0, n, circle, nullptr, nullptr)) {
+        *rc = local;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+bs_short BSconicprp(bs_long *rc, const bspline_curve *curve, double *centre, double *radius,
+                    bs_long *kind, double *normal) {
+    if (!curve || !curve->poles || !curve->knots || curve->order != 3 || curve->num_poles < 3 ||
+        curve->num_knots != curve->num_poles + 3 || (curve->rational && !curve->weights) ||
+        !centre || !radius || !kind) {
+        *rc = RC_INVALID;
+        return FALSE;
+    }
+    // The first non-empty span and its three poles; a clamped curve's
+    // first span has poles 0, 1, 2.
+    bs_long s = 2;
+    while (s < curve->num_poles - 1 && !(curve->knots[s + 1] > curve->knots[s])) ++s;
+    if (!(curve->knots[s + 1] > curve->knots[s])) {
+        *rc = RC_INVALID;
+        return FALSE;
+    }
+    double p[3][3], w[3];
+    for (int j = 0; j < 3; ++j) {
+        const bs_long i = s - 2 + j;
+        w[j] = curve->rational ? curve->weights[i] : 1.0;
+        if (!(w[j] != 0.0)) {
+            *rc = RC_INVALID;
+            return FALSE;
+        }
+        for (int k = 0; k < 3; ++k) p[j][k] = curve->poles[3 * i + k] / w[j];
+    }
+    double a[3], b[3], n[3];
+    for (int k = 0; k < 3; ++k) a[k] = p[1][k] - p[0][k], b[k] = p[2][k] - p[1][k];
+    bs::cross3(a, b, n);
+    if (!unit(n, n)) {
+        *rc = RC_NO_PLANE;
+        return FALSE;
+    }
+    double semi2 = 0, pts[18];
+    if (!BScncprop(rc, n, p[0], p[1], p[2], &w[0], &w[1], &w[2], kind, centre, radius, &semi2,
+                   pts))
+        return FALSE;
+    if (normal)
+        for (int k = 0; k < 3; ++k) normal[k] = n[k];
+    return TRUE;
+}
+
 bs_short BSconicrho(bs_long *rc, const double *start, const double *apex, const double *end,
                     const double *rho, bspline_curve *conic, double *normal, bs_long *code) {
     if (!finite3(start) || !finite3(apex) || !finite3(end) || !rho || !room(conic) ||

@@ -41,6 +41,11 @@ bs_short BStagsort(bs_long *rc, const bs_long *n, const double *keys, bs_long *t
     return TRUE;
 }
 
+void BSquicksort(bs_long first, bs_long last, double *values) {
+    if (!values || last <= first || first < 0) return;
+    std::sort(values + first, values + last + 1);
+}
+
 bs_short BSmdstptcv(const bspline_curve *curve, const double *point, double *t, double *foot,
                     double *dist, bs_long *rc) {
     if (!bs::curve_record_ok(curve, bs::kNoOrderLimit, bs::KnotCheck::range) || !point || !t || !foot || !dist) {

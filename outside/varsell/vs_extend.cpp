@@ -427,3 +427,111 @@ bs_short BSpolyxttpt(bs_long *rc, const bspline_curve *curve, const double *end_
 }
 
 } // extern "C"
+
+extern "C" {
+
+void BSmergarrcv(bs_long count, bspline_curve **curves, bspline_curve **merged, bs_long *rc) {
+    if (merged) *merged = nullptr;
+    if (count < 1 || !curves || !merged) {
+        *rc = RC_INVALID;
+        return;
+    }
+    bs_short k = 2;
+    bool rational = false, planar = true;
+    for (bs_long i = 0; i < count; ++i) {
+        if (!bs::curve_record_ok(curves[i], vs::kMaxOrder, bs::KnotCheck::range) || curves[i]->order < 2) {
+            *rc = RC_INVALID;
+            return;
+        }
+        k = std::max(k, curves[i]->order);
+        rational = rational || curves[i]->rational;
+        planar = planar && curves[i]->planar;
+    }
+    try {
+        vs::Vec<Owned> parts((size_t)count);
+        bs_long n = 1;
+        for (bs_long i = 0; i < count; ++i) {
+            parts[(size_t)i].c = clamped_copy(curves[i], k, rc);
+            if (!parts[(size_t)i].c) return;
+            n += parts[(size_t)i].c->num_poles - 1;
+        }
+        bspline_curve *out = nullptr;
+        BSalloccv(k, n, rational ? 1 : 0, 0, &out, rc);
+        if (*rc != RC_OK) return;
+        auto weight = [](const bspline_curve *c, bs_long i) {
+            return c->rational ? c->weights[i] : 1.0;
+        };
+        bs_long m = 0, q = 0; // knots and poles written
+        double scale = 1.0;   // weight factor of the current part
+        for (bs_long i = 0; i < count; ++i) {
+            const bspline_curve *c = parts[(size_t)i].c;
+            const bs_long nc = c->num_poles;
+            const double a = c->knots[k - 1], b = c->knots[nc];
+            const double lo = (double)i / (double)count, width = 1.0 / (double)count;
+            auto map = [&](double t) {
+                return t <= a ? lo : t >= b ? lo + width : lo + width * (t - a) / (b - a);
+            };
+            // Knots: the first part keeps its start knots, every later one
+            // drops its first k (the joint keeps k - 1 from the part before);
+            // every part but the last drops its final knot.
+            const bs_long k0 = i == 0 ? 0 : k, k1 = i == count - 1 ? nc + k : nc + k - 1;
+            for (bs_long j = k0; j < k1; ++j) out->knots[m++] = map(c->knots[j]);
+            if (i > 0) {
+                // Joint pole: the midpoint of the two ends, at the weight of
+                // the previous part's end; this part's weights scaled to it.
+                const double wa = out->rational ? out->weights[q - 1] : 1.0;
+                const double wb = weight(c, 0);
+                scale = wa / wb;
+                for (int d = 0; d < 3; ++d)
+                    out->poles[3 * (q - 1) + d] =
+                        wa * 0.5 * (out->poles[3 * (q - 1) + d] / wa + c->poles[d] / wb);
+            }
+            for (bs_long j = i == 0 ? 0 : 1; j < nc; ++j, ++q) {
+                for (int d = 0; d < 3; ++d) out->poles[3 * q + d] = scale * c->poles[3 * j + d];
+                if (out->rational) out->weights[q] = scale * weight(c, j);
+            }
+        }
+        out->knots[k - 1] = 0.0;
+        out->knots[n] = 1.0;
+        out->periodic = 0;
+        out->non_uniform = 1;
+        out->planar = planar ? 1 : 0;
+        out->phy_closed = end_gap(out, false, out, true) <= BSparameters[BSTOLPAR_dist_tol] ? 1 : 0;
+        *merged = out;
+    } catch (...) {
+        *rc = RC_NO_SCRATCH;
+    }
+}
+
+void BStstcvcnct(bs_long count, bspline_curve **curves, bs_short closed, bs_long *work_longs,
+                 bs_long *gaps, double *work_doubles, bs_long *rc) {
+    if (gaps) *gaps = 0;
+    if (count < 0 || (count > 0 && (!curves || !work_longs || !work_doubles)) || !gaps) {
+        *rc = RC_INVALID;
+        return;
+    }
+    for (bs_long i = 0; i < count; ++i)
+        if (!bs::curve_record_ok(curves[i], vs::kMaxOrder, bs::KnotCheck::range)) {
+            *rc = RC_INVALID;
+            return;
+        }
+    const double tol = BSparameters[BSTOLPAR_dist_tol];
+    for (bs_long i = 0; i < count; ++i) {
+        const bspline_curve *c = curves[i];
+        if (!BScveval(c, c->knots[c->num_poles], 0, work_doubles + 3 * i, rc)) return;
+        work_longs[3 * i] = work_longs[3 * i + 1] = work_longs[3 * i + 2] = 0;
+    }
+    for (bs_long i = 0; i < count; ++i) {
+        if (i == count - 1 && !closed) break;
+        const bspline_curve *next = curves[(i + 1) % count];
+        double p[3];
+        if (!BScveval(next, next->knots[next->order - 1], 0, p, rc)) return;
+        const double *e = work_doubles + 3 * i;
+        if (std::hypot(p[0] - e[0], p[1] - e[1], p[2] - e[2]) > tol) {
+            work_longs[3 * i] = 1;
+            ++*gaps;
+        }
+    }
+}
+
+} // extern "C"

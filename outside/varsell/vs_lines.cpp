@@ -292,6 +292,27 @@ bs_short BSbasisvect(bs_long *rc, const double *normal, double *unit_normal, dou
 }
 
 // Nearest point of a segment: the foot on the line, clamped to the ends.
+bs_short BSptlngen(bs_long *rc, const double *start, const double *end, bspline_curve *line) {
+    return BSlngen(rc, start, end, line, nullptr);
+}
+
+bs_short BSlforrttvc(bs_long *rc, const double *v1, const double *v2, const double *normal,
+                     bs_short *side) {
+    if (!v1 || !v2 || !normal || !side) {
+        *rc = RC_INVALID;
+        return FALSE;
+    }
+    const double t = (v1[1] * v2[2] - v1[2] * v2[1]) * normal[0] +
+                     (v1[2] * v2[0] - v1[0] * v2[2]) * normal[1] +
+                     (v1[0] * v2[1] - v1[1] * v2[0]) * normal[2];
+    if (!std::isfinite(t)) {
+        *rc = RC_INVALID;
+        return FALSE;
+    }
+    *side = t > 0.0 ? 1 : 0;
+    return TRUE;
+}
+
 bs_short BSdptseg2(bs_long *rc, const double *point, const double *p0, const double *p1,
                    double *foot, double *dist) {
     if (!point || !p0 || !p1 || !foot || !dist) {

@@ -32,6 +32,20 @@ struct TraceEntry {
     bs_long code;
     std::string name;
 };
+// The latest call of a stand-in (see VStest_standin_record).
+constexpr bs_long kStandinWords = 64;
+constexpr bs_long kStandinValues = 16;
+struct StandinCall {
+    char name[32] = {};
+    bs_long words = 0, values = 0;
+    intptr_t word[kStandinWords] = {};
+    double value[kStandinValues] = {};
+};
+StandinCall &standin_call() {
+    static StandinCall call;
+    return call;
+}
+
 std::vector<TraceEntry> &trace_log() {
     static std::vector<TraceEntry> log;
     return log;
@@ -152,5 +166,28 @@ const char *VStest_trace_name(bs_long i) {
     return (i >= 0 && i < (bs_long)trace_log().size()) ? trace_log()[i].name.c_str() : "";
 }
 void VStest_trace_clear(void) { trace_log().clear(); }
+
+void VStest_standin_record(const char *name, bs_long word_count, const intptr_t *words,
+                           bs_long value_count, const double *values) {
+    StandinCall &c = standin_call();
+    c = StandinCall{};
+    std::snprintf(c.name, sizeof c.name, "%s", name ? name : "");
+    c.words = word_count < 0 ? 0 : word_count > kStandinWords ? kStandinWords : word_count;
+    c.values = value_count < 0 ? 0 : value_count > kStandinValues ? kStandinValues : value_count;
+    for (bs_long i = 0; words && i < c.words; ++i) c.word[i] = words[i];
+    for (bs_long i = 0; values && i < c.values; ++i) c.value[i] = values[i];
+}
+const char *VStest_standin_name(void) { return standin_call().name; }
+bs_long VStest_standin_word_count(void) { return standin_call().words; }
+intptr_t VStest_standin_word(bs_long i) {
+    const StandinCall &c = standin_call();
+    return i >= 0 && i < c.words ? c.word[i] : 0;
+}
+bs_long VStest_standin_value_count(void) { return standin_call().values; }
+double VStest_standin_value(bs_long i) {
+    const StandinCall &c = standin_call();
+    return i >= 0 && i < c.values ? c.value[i] : 0.0;
+}
+void VStest_standin_clear(void) { standin_call() = StandinCall{}; }
 
 } // extern "C"

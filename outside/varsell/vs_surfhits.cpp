@@ -6,6 +6,7 @@
 #include "outside/varsell/vs_surfhits.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <cmath>
 #include <cstring>
 
@@ -16,6 +17,7 @@
 #include "outside/varsell/vs_knots.h"
 #include "outside/varsell/vs_sfpoints.h"
 #include "outside/varsell/vs_spans.h"
+#include "outside/varsell/vs_testing.h"
 
 namespace {
 
@@ -69,6 +71,7 @@ struct Piece {
     int depth = 0;
     DVec h;
     void box(double *mn, double *mx) const {
+        for (int c = 0; c < 3; ++c) mn[c] = mx[c] = 0.0; // a piece without poles
         for (int q = 0; q < ku * kv; ++q)
             for (int c = 0; c < 3; ++c) {
                 const double x = h[4 * q + c] / h[4 * q + 3];
@@ -631,6 +634,58 @@ bs_short BSmdarrptsf(const bspline_surface *surface, const bs_long *count, const
                          distances + i))
             return FALSE;
     return TRUE;
+}
+
+// Stand-ins: the call is recorded and refused (see the header).
+void BSpch_intop(void *w1, void *w2, void *w3, void *w4, void *w5, void *w6, void *w7, void *w8,
+                 void *w9, void *w10, const double *pair1, const double *pair2, const double *pair3,
+                 const double *pair4, void *w11, void *w12, void *w13, void *w14, void *w15,
+                 void *w16, void *w17, void *w18, void *w19, void *w20, void *w21, void *w22,
+                 void *w23, bs_long option1, bs_long option2, bs_long option3, bs_long option4,
+                 bs_long option5, bs_long option6, bs_long option7, void *w24, void *w25, void *w26,
+                 bs_long *rc) {
+    intptr_t w[64];
+    double v[8];
+    bs_long n = 0, m = 0;
+    for (void *x : {w1, w2, w3, w4, w5, w6, w7, w8, w9, w10}) w[n++] = (intptr_t)x;
+    for (const double *x : {pair1, pair2, pair3, pair4}) {
+        w[n++] = (intptr_t)x;
+        v[m++] = x ? x[0] : 0.0;
+        v[m++] = x ? x[1] : 0.0;
+    }
+    for (void *x : {w11, w12, w13, w14, w15, w16, w17, w18, w19, w20, w21, w22, w23})
+        w[n++] = (intptr_t)x;
+    for (bs_long x : {option1, option2, option3, option4, option5, option6, option7})
+        w[n++] = x;
+    for (void *x : {w24, w25, w26}) w[n++] = (intptr_t)x;
+    VStest_standin_record("BSpch_intop", n, w, m, v);
+    if (rc) *rc = RC_UNSUPPORTED;
+}
+
+void BSxcvsfbxop(void *w1, void *w2, void *w3, void *w4, void *w5, void *w6, void *w7, void *w8,
+                 void *w9, void *w10, void *w11, void *w12, void *w13, void *w14, void *w15,
+                 void *w16, void *w17, void *w18, const double *pair1, const double *pair2,
+                 const double *pair3, const double *pair4, void *w19, void *w20, void *w21,
+                 void *w22, bs_long option1, bs_long option2, bs_long option3, bs_long option4,
+                 bs_long option5, bs_long option6, bs_long option7, void *w23, void *w24, void *w25,
+                 void *w26, void *w27, void *w28, void *w29, void *w30, bs_long *rc) {
+    intptr_t w[64];
+    double v[8];
+    bs_long n = 0, m = 0;
+    for (void *x : {w1, w2, w3, w4, w5, w6, w7, w8, w9, w10, w11, w12, w13, w14, w15, w16, w17,
+                    w18})
+        w[n++] = (intptr_t)x;
+    for (const double *x : {pair1, pair2, pair3, pair4}) {
+        w[n++] = (intptr_t)x;
+        v[m++] = x ? x[0] : 0.0;
+        v[m++] = x ? x[1] : 0.0;
+    }
+    for (void *x : {w19, w20, w21, w22}) w[n++] = (intptr_t)x;
+    for (bs_long x : {option1, option2, option3, option4, option5, option6, option7})
+        w[n++] = x;
+    for (void *x : {w23, w24, w25, w26, w27, w28, w29, w30}) w[n++] = (intptr_t)x;
+    VStest_standin_record("BSxcvsfbxop", n, w, m, v);
+    if (rc) *rc = RC_UNSUPPORTED;
 }
 
 } // extern "C"

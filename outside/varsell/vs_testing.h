@@ -22,6 +22,23 @@ VARSELL_API bs_long VStest_trace_code(bs_long i);
 VARSELL_API const char *VStest_trace_name(bs_long i);
 VARSELL_API void VStest_trace_clear(void);
 
+/* Call record of the stand-ins for outside operations whose working is not
+ * described (BSpch_intop, BSxcvsfbxop, BSmvcsnsfvc, BSortcvsfvc): each such
+ * stand-in records its call here and returns RC_UNSUPPORTED.  The record
+ * keeps the latest call only: the stand-in's name, its argument words in
+ * order without the status word (a pointer as its address, an integer as
+ * its value) and the doubles it read behind the pointers whose content its
+ * caller fixes.  At most 64 words and 16 values are kept. */
+VARSELL_API void VStest_standin_record(const char *name, bs_long word_count,
+                                       const intptr_t *words, bs_long value_count,
+                                       const double *values);
+VARSELL_API const char *VStest_standin_name(void);
+VARSELL_API bs_long VStest_standin_word_count(void);
+VARSELL_API intptr_t VStest_standin_word(bs_long i);
+VARSELL_API bs_long VStest_standin_value_count(void);
+VARSELL_API double VStest_standin_value(bs_long i);
+VARSELL_API void VStest_standin_clear(void);
+
 BS_EXTERN_C_END
 
 #endif

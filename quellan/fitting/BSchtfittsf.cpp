@@ -2,7 +2,7 @@
 // points, direction by direction: rows of points (or of iso-curve poles,
 // where a direction keeps its order and knots) are fitted by least squares
 // on averaged knots, with the surface's unit derivatives as end tangents
-// where the Part's rule asks for them; a row whose tangent vanishes is
+// on every open (non-periodic) row; a row whose tangent vanishes is
 // fitted without end tangents, the others keep theirs.
 #include <algorithm>
 #include <cmath>

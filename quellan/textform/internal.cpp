@@ -34,15 +34,24 @@ bool text_number_or_end_follows(FILE *s) {
 bool text_read_double(FILE *s, double *out) { return BSreadhexd(s, VS_NUM_DECIMAL, 1, out) == 1; }
 
 bool text_read_doubles(FILE *s, bs_short mode, double *out, size_t n) {
-    for (size_t i = 0; i < n; ++i)
-        if (BSreadhexd(s, mode, 1, out + i) != 1) return false;
+    // In blocks, so the reader takes the stream lock once per block.
+    constexpr size_t kBlock = size_t(1) << 20;
+    while (n > 0) {
+        const size_t m = n < kBlock ? n : kBlock;
+        if ((size_t)BSreadhexd(s, mode, (bs_long)m, out) != m) return false;
+        out += m;
+        n -= m;
+    }
     return true;
 }
 
 bool text_skip_doubles(FILE *s, bs_short mode, size_t n) {
-    double scratch;
-    for (size_t i = 0; i < n; ++i)
-        if (BSreadhexd(s, mode, 1, &scratch) != 1) return false;
+    double scratch[256];
+    while (n > 0) {
+        const size_t m = n < 256 ? n : 256;
+        if ((size_t)BSreadhexd(s, mode, (bs_long)m, scratch) != m) return false;
+        n -= m;
+    }
     return true;
 }
 

@@ -62,7 +62,8 @@ extern "C" void BSintcylrot(const double *D, const double *Q, bs_long curve_case
     int g = 0;
     for (int i = 0; i < nroots; ++i)
         if (im[i] == 0.0 && !std::isnan(re[i])) theta[g++] = re[i];
-    std::sort(theta, theta + g);
+    // Insertion sort: at most four values.
+    for (int i = 1; i < g; ++i) std::rotate(std::upper_bound(theta, theta + i, theta[i]), theta + i, theta + i + 1);
     for (int i = 0; i < g; ++i) theta[i] = half_angle_of(theta[i]);
     const double alpha[3] = {half_angle_of(t0), half_angle_of(t1), half_angle_of(t2)};
 

@@ -223,8 +223,8 @@ TEST_F(StructuredText, SurfacesRoundTrip) {
         EXPECT_EQ(d->uniform_u, u[0]);
         EXPECT_EQ(d->uniform_v, u[1]);
         EXPECT_EQ(0, std::memcmp(d->poles, p, 36 * sizeof(double)));
-        if (!u[0]) EXPECT_EQ(0, std::memcmp(d->knots_u, ku, 7 * sizeof(double)));
-        if (!u[1]) EXPECT_EQ(0, std::memcmp(d->knots_v, kv, 5 * sizeof(double)));
+        if (!u[0]) { EXPECT_EQ(0, std::memcmp(d->knots_u, ku, 7 * sizeof(double))); }
+        if (!u[1]) { EXPECT_EQ(0, std::memcmp(d->knots_v, kv, 5 * sizeof(double))); }
         std::fclose(f);
         BSendwrksf1(back, &rc);
         BSdeastrsf1(e, &rc);
@@ -277,9 +277,10 @@ TEST_F(StructuredText, CountsFamiliesAndSkippedWords) {
     EXPECT_EQ(rc, RC_OK);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(ss, nullptr);
-    std::fclose(f);
+    // A kind that is no surface kind is refused before anything is read.
     BSreadstrsf(f, nullptr, 700, 4, heads, &count, &ss, &rc);
     EXPECT_EQ(rc, RC_INVALID);
+    std::fclose(f);
 }
 
 TEST_F(StructuredText, NumbersBeyondThirtyTwoBitsDoNotWrap) {

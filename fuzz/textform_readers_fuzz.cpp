@@ -1,11 +1,9 @@
 // libFuzzer entry point for the text readers (the properties are those of
-// tests/quellan/textform/fuzz_readers.hpp).  Built and run by
-// tools/fuzz-textform.sh with clang; the corpus test runs the same step over
-// the seed corpus in every test run.
+// fuzz/textform_readers.hpp); its corpus is fuzz/corpus/textform_readers.
 #include <cstdio>
 #include <cstdlib>
 
-#include "tests/quellan/textform/fuzz_readers.hpp"
+#include "fuzz/textform_readers.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     textfuzz::run_readers(data, size, [](const char *what) {

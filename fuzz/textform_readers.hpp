@@ -4,8 +4,8 @@
 // live counts it started from, trace at most twice; a B-spline record read
 // successfully must print and read back unchanged.  Shared by the corpus test
 // and the libFuzzer entry point in fuzz/.
-#ifndef TESTS_QUELLAN_TEXTFORM_FUZZ_READERS_HPP
-#define TESTS_QUELLAN_TEXTFORM_FUZZ_READERS_HPP
+#ifndef FUZZ_TEXTFORM_READERS_HPP
+#define FUZZ_TEXTFORM_READERS_HPP
 
 #include <cstdint>
 #include <cstdio>
