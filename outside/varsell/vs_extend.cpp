@@ -448,12 +448,12 @@ void BSmergarrcv(bs_long count, bspline_curve **curves, bspline_curve **merged, 
         planar = planar && curves[i]->planar;
     }
     try {
-        vs::Vec<Owned> parts((size_t)count);
+        vs::Vec<bs::CurveOwner> parts((size_t)count);
         bs_long n = 1;
         for (bs_long i = 0; i < count; ++i) {
-            parts[(size_t)i].c = clamped_copy(curves[i], k, rc);
-            if (!parts[(size_t)i].c) return;
-            n += parts[(size_t)i].c->num_poles - 1;
+            parts[(size_t)i].reset(clamped_copy(curves[i], k, rc));
+            if (!parts[(size_t)i].get()) return;
+            n += parts[(size_t)i].get()->num_poles - 1;
         }
         bspline_curve *out = nullptr;
         BSalloccv(k, n, rational ? 1 : 0, 0, &out, rc);
@@ -464,7 +464,7 @@ void BSmergarrcv(bs_long count, bspline_curve **curves, bspline_curve **merged, 
         bs_long m = 0, q = 0; // knots and poles written
         double scale = 1.0;   // weight factor of the current part
         for (bs_long i = 0; i < count; ++i) {
-            const bspline_curve *c = parts[(size_t)i].c;
+            const bspline_curve *c = parts[(size_t)i].get();
             const bs_long nc = c->num_poles;
             const double a = c->knots[k - 1], b = c->knots[nc];
             const double lo = (double)i / (double)count, width = 1.0 / (double)count;
