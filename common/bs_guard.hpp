@@ -83,6 +83,8 @@ public:
     Record *operator->() const { return record_; }
     // The address to allocate into (BSalloccv(..., owner.out())).
     Record **out() { return &record_; }
+    // The status word a failing free reports to from now on.
+    void report_to(bs_long *rc) { rc_ = rc; }
     Record *release() {
         Record *r = record_;
         record_ = nullptr;

@@ -261,11 +261,7 @@ bs_short BSpoly_ext(bs_long *rc, const bspline_curve *curve, const bs_short *end
     out->num_knots = 2 * k;
     out->rational = curve->rational ? 1 : 0;
     if (!curve->rational) out->weights = nullptr;
-    out->periodic = 0;
-    out->non_uniform = 0;
-    out->planar = curve->planar;
-    out->phy_closed = 0;
-    out->num_boundaries = 0;
+    bs::set_curve_flags(out, 0, curve->planar, 0);
     out->boundaries = nullptr;
     return TRUE;
 }

@@ -450,11 +450,7 @@ void join_parts(const bspline_curve *A, const bspline_curve *B, bspline_curve *o
     out->num_poles = na + nb - 1;
     out->num_knots = na + nb - 1 + k;
     out->rational = A->rational;
-    out->periodic = 0;
-    out->non_uniform = 1;
-    out->planar = A->planar && B->planar;
-    out->phy_closed = 0;
-    out->num_boundaries = 0;
+    bs::set_curve_flags(out, 1, (A->planar && B->planar), 0);
 }
 
 // A new curve: the part of c from a to b, where b may run past the end of a

@@ -89,14 +89,10 @@ bs_short BSactivsplt(bs_long *rc, const bspline_curve *cv, const double *t0p, co
     }
     for (bs_long i = 0; i < m + p + 1; ++i) out->knots[i] = u[a + i];
     out->order = cv->order;
-    out->periodic = 0;
-    out->non_uniform = cv->non_uniform;
+    bs::set_curve_flags(out, cv->non_uniform, cv->planar, 0);
     out->num_poles = m;
     out->num_knots = m + p + 1;
     out->rational = cv->rational;
-    out->planar = cv->planar;
-    out->phy_closed = 0;
-    out->num_boundaries = 0;
     BSdbgsfree(u);
     BSdbgsfree(h);
     (void)option;
