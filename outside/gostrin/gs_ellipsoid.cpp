@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "common/bs_ellipsoid.hpp"
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/gostrin/gs_ellipsoid.h"
 
 extern "C" {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <utility>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/hulvane/hv_internal.hpp"
 #include "outside/varsell/vs_core.h"
 

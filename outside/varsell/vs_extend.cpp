@@ -2,7 +2,7 @@
 // and bisection; curvature from the first two derivatives; joins of two
 // clamped curves at a knot of multiplicity order - 1 after order raising;
 // continuation by a span tangent to the end.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "common/bs_math.hpp"
 #include "common/bs_records.hpp"
 #include "outside/varsell/vs_extend.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "common/bs_spline.hpp"
 #include "common/bs_records.hpp"
 #include "outside/varsell/vs_core.h"

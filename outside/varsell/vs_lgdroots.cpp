@@ -7,7 +7,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_bases.h"
 #include "outside/varsell/vs_eigen.hpp"
 #include "outside/varsell/vs_gauss.h"

@@ -4,7 +4,7 @@
 // patches) and subdivision into pieces of at most 105 poles a direction.
 #include <cstring>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_core.h"
 #include "outside/gostrin/gs_sfedit.h"
 #include "outside/varsell/vs_sfcomb.h"

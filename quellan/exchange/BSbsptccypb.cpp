@@ -4,7 +4,7 @@
 // parameter, S/4 + P/2 + E/4.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_bezierform.h"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_curvefit.h"

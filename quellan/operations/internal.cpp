@@ -172,7 +172,7 @@ void partition_line_step(const PartitionCell &cell, const CellEnd &e1, const Cel
 
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/gostrin/gs_knots.h"
 #include "outside/varsell/vs_eval.h"
 #include "outside/varsell/vs_isocurve.h"

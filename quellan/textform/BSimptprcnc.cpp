@@ -5,7 +5,7 @@
 // rotation that removes the xy term) when the two points coincide.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "common/bs_math.hpp"
 #include "outside/gostrin/gs_ellipses.h"
 #include "outside/hulvane/hv_arcs.h"

@@ -3,7 +3,7 @@
 // trimming, the one farther from F; the result runs from that end to F.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "quellan/textform/internal.hpp"
 #include "quellan/textform/lines_frames.h"
 

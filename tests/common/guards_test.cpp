@@ -3,7 +3,7 @@
 // return and hand the record on when released.
 #include <gtest/gtest.h>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_testing.h"
 
 namespace {

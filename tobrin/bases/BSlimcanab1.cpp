@@ -4,7 +4,7 @@
 // then copied first).
 #include <cstring>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_series.h"
 #include "tobrin/bases/legendre_restriction.h"

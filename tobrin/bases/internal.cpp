@@ -1,7 +1,7 @@
 // Helpers shared by the routines of this directory.
 #include "tobrin/bases/internal.hpp"
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 
 #include <cctype>
 #include <cmath>

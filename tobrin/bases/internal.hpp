@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "common/bs_math.hpp"
 #include "common/bs_text.hpp"
 #include "common/bs_types.h"

@@ -4,7 +4,7 @@
 // square, the complementary arc with the same ends is taken.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/implicit/conic_genus_branches.h"
 #include "tobrin/implicit/internal.hpp"
 

@@ -1,8 +1,11 @@
-// C++ helpers used inside the libraries (never across the C boundary):
-// scope guards for scratch memory and temporarily changed tolerances, and
-// the one-trace-per-failing-level exit.
-#ifndef BS_GUARD_HPP
-#define BS_GUARD_HPP
+// C++ scope guards over varsell's memory, trace, tolerance and record
+// services, for the code built on varsell (the libraries and the outside
+// layers above it; never across the C boundary): scratch memory, usually
+// small arrays, record owners and temporarily changed tolerances, and the
+// one-trace-per-failing-level exit.  They live beside the services they
+// wrap, so that common/ stays free of varsell.
+#ifndef VS_GUARD_HPP
+#define VS_GUARD_HPP
 
 #include <cmath>
 #include <cstddef>
