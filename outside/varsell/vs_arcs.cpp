@@ -20,7 +20,7 @@ constexpr double kMaxSpanAngle = kTwoPi / 3.0; // three spans close a circle
 constexpr double kAngleSlack = 1e-12;
 
 inline bool finite3(const double *p) {
-    return p && std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+    return p && bs::finite3(p);
 }
 inline bool room(const bspline_curve *c) { return c && c->poles && c->knots && c->weights; }
 
