@@ -69,17 +69,6 @@ void append_u_line(Out &o, double c, bs_long *rc) { // u = c, v = t
     append(o, 1, 0, BRANCH_PLAIN, st, en, blk, rc);
 }
 
-void free_set(uv_branch_set *s) {
-    if (!s) return;
-    BSdbgfree(s->degrees);
-    BSdbgfree(s->rationals);
-    BSdbgfree(s->coef_pool);
-    BSdbgfree(s->kinds);
-    BSdbgfree(s->starts);
-    BSdbgfree(s->ends);
-    BSdbgfree(s);
-}
-
 // ---- steps on legendre2_arrays --------------------------------------------
 
 // F = (v - c) Q + R(u): Legendre synthetic division from the top row down,
@@ -178,7 +167,7 @@ void resolve_factor(Out &o, bs_long a, bs_long b, const double *E, double tol, b
     uv_branch_set *sub = nullptr;
     BSreseuvl(a, b, E, tol, &sub, rc);
     if (*rc != RC_OK) {
-        free_set(sub);
+        bs::free_branch_set(sub);
         return;
     }
     if (!sub) return;
@@ -223,7 +212,7 @@ void resolve_factor(Out &o, bs_long a, bs_long b, const double *E, double tol, b
             s[0] = st[0], s[1] = st[1], e[0] = en[0], e[1] = en[1];
         }
     }
-    free_set(sub);
+    bs::free_branch_set(sub);
 }
 
 // Sign test at a touching root c of the side v = d (G = F(c, .)).
@@ -776,10 +765,8 @@ void run_pass(bs_long du, bs_long dv, const double *F, double tol, uv_branch_set
     general_case(o, tdu, tdv, T, sides, tol, rc);
 }
 
-} // namespace
-
-extern "C" void BSreseuvl(bs_long du, bs_long dv, const double *F, double tol,
-                          uv_branch_set **result, bs_long *rc) {
+void resolve(bs_long du, bs_long dv, const double *F, double tol, uv_branch_set **result,
+             bs_long *rc) {
     *rc = RC_OK;
     if (!result || !F || du < 0 || dv < 0 || !std::isfinite(tol) || tol < 0.0) {
         *rc = RC_INVALID;
@@ -796,14 +783,21 @@ extern "C" void BSreseuvl(bs_long du, bs_long dv, const double *F, double tol,
     *result = nullptr;
     run_pass(du, dv, F, tol, result, rc);
     if (*rc == RC_IMPRECISE) {
-        free_set(*result);
+        bs::free_branch_set(*result);
         *result = nullptr;
         *rc = RC_OK;
         run_pass(du, dv, F, tol / 10000.0, result, rc);
         if (*rc == RC_IMPRECISE) {
-            free_set(*result);
+            bs::free_branch_set(*result);
             *result = nullptr;
         }
     }
     bs::trace(rc, "BSreseuvl");
+}
+
+} // namespace
+
+extern "C" void BSreseuvl(bs_long du, bs_long dv, const double *F, double tol,
+                          uv_branch_set **result, bs_long *rc) {
+    bs::resolve_without_exceptions(result, rc, [&] { resolve(du, dv, F, tol, result, rc); });
 }

@@ -4,6 +4,7 @@
 
 #include "common/bs_types.h"
 #include "common/bs_math.hpp"
+#include "tobrin/implicit/branch_images.hpp"
 
 namespace bs {
 
@@ -28,6 +29,24 @@ inline bs_long uv_block_rows(bs_long code) {
 // out = the legendre2_array in (degrees (du, dv), u index fastest) with v
 // index fastest: out[i (dv + 1) + j] = in[j (du + 1) + i].  out != in.
 void transpose_uv(bs_long du, bs_long dv, const double *in, double *out);
+
+// Runs the body of a resolution entry point that fills *result.  Its memory
+// comes from the outside allocators; should it throw all the same (a trace
+// that cannot be stored), the record is released, *result set to null and
+// the status to RC_NO_MEMORY, as when the record cannot be had: no
+// exception leaves the library.
+template <class Body>
+void resolve_without_exceptions(uv_branch_set **result, bs_long *rc, Body body) {
+    try {
+        body();
+    } catch (...) {
+        if (result) {
+            free_branch_set(*result);
+            *result = nullptr;
+        }
+        *rc = RC_NO_MEMORY;
+    }
+}
 
 // Value of a uv block (degree n, code) at t = -1 (first) or t = 1.
 void uv_block_end(bs_long n, bs_long code, const double *block, bool at_end, double *u,
