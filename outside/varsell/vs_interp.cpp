@@ -133,6 +133,43 @@ void BSfndspnarr(bs_short order, bs_long num_poles, bs_long n, const double *par
     }
 }
 
+void BSnpftwcns2(bs_long n, const double *data, const double *params, const bs_long *spans,
+                 bs_short order, bs_long num_poles, const double *knots, bs_long dim,
+                 bs_long stride, bs_long ends, double *matrix, double *vector, double *out,
+                 bs_long *rc) {
+    if (n < 2 || num_poles != n || dim < 1 || stride < dim || ends != 1 || order < 1 ||
+        order > 64 || !data || !params || !spans || !knots || !out ||
+        (n > 2 && (!matrix || !vector))) {
+        *rc = RC_INVALID;
+        return;
+    }
+    const bs_long m = n - 2;
+    if (m == 0) return;
+    std::fill(matrix, matrix + (size_t)m * m, 0.0);
+    double N[64];
+    for (bs_long i = 1; i + 1 < n; ++i) {
+        const bs_long s = spans[i];
+        if (s < order - 1 || s > n - 1 || !(knots[s] <= params[i] && params[i] <= knots[s + 1])) {
+            *rc = RC_INVALID;
+            return;
+        }
+        BSbasisvals(order, knots, s, params[i], N);
+        double *rhs = vector + (size_t)(i - 1) * dim;
+        for (bs_long c = 0; c < dim; ++c) rhs[c] = data[(size_t)i * stride + c];
+        for (bs_long k = 0; k < order; ++k) {
+            const bs_long j = s - order + 1 + k;
+            if (j == 0 || j == n - 1) {
+                for (bs_long c = 0; c < dim; ++c) rhs[c] -= N[k] * out[(size_t)j * stride + c];
+            } else {
+                matrix[(size_t)(i - 1) * m + (j - 1)] += N[k];
+            }
+        }
+    }
+    if (!BSgauss(rc, &m, &dim, matrix, vector)) return;
+    for (bs_long i = 1; i + 1 < n; ++i)
+        for (bs_long c = 0; c < dim; ++c) out[(size_t)i * stride + c] = vector[(size_t)(i - 1) * dim + c];
+}
+
 void BSbasisvals(bs_short order, const double *knots, bs_long span, double t, double *values) {
     const bs_long k = std::min<bs_long>(std::max<bs_long>(order, 1), kMaxOrder);
     bs::basis_values(k, knots, span, t, values);

@@ -159,6 +159,36 @@ bs_short BSlldist(bs_long *rc, const double *pa, const double *pb, const double 
     return TRUE;
 }
 
+bs_short BSdistll(bs_long *rc, const double *line1, const double *line2, double *t1, double *t2,
+                  double *nearest, double *dist) {
+    if (!line1 || !line2 || !nearest) {
+        *rc = RC_INVALID;
+        return FALSE;
+    }
+    double da[3], db[3], x[3], y[3], d = 0;
+    sub3(line1 + 3, line1, da);
+    sub3(line2 + 3, line2, db);
+    if (!(bs::norm3(da) > BSparameters[BSTOLPAR_dist_tol]) || !(bs::norm3(db) > BSparameters[BSTOLPAR_dist_tol])) {
+        *rc = RC_ZERO_LENGTH;
+        return FALSE;
+    }
+    bs_long local = RC_OK;
+    bs_short par = 0;
+    BSlldist(&local, line1, line2, da, db, &par, &d, x, y);
+    if (local != RC_OK || par) {
+        *rc = local != RC_OK ? local : RC_NO_SOLUTION;
+        return FALSE;
+    }
+    double wa[3], wb[3];
+    sub3(x, line1, wa);
+    sub3(y, line2, wb);
+    if (t1) *t1 = bs::dot3(wa, da) / bs::dot3(da, da);
+    if (t2) *t2 = bs::dot3(wb, db) / bs::dot3(db, db);
+    if (dist) *dist = d;
+    for (int k = 0; k < 3; ++k) nearest[k] = x[k], nearest[3 + k] = y[k];
+    return TRUE;
+}
+
 bs_short BSxln(bs_long *rc, const double *a0, const double *a1, const double *b0,
                const double *b1, double *out) {
     const double tol = BSparameters[BSTOLPAR_dist_tol];
