@@ -159,4 +159,5 @@ TEST(BorderContacts, TouchPlusCrossingArc) {
     check({"the same with u and v exchanged", f.transposed(), {{-1, 0}}, hyperbola_arc(true)});
 }
 
+
 } // namespace
