@@ -4,8 +4,8 @@
 // the zero corners is a line of its own.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
-#include "quellan/operations/partition_cells.hpp"
+#include "outside/varsell/vs_guard.hpp"
+#include "quellan/operations/internal.hpp"
 #include "quellan/operations/partition_lines.h"
 
 extern "C" {

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_approx.h"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_curveedit.h"
@@ -22,7 +22,6 @@
 #include "outside/varsell/vs_pieces.h"
 #include "quellan/operations/curve_offsets.h"
 #include "quellan/operations/internal.hpp"
-#include "quellan/operations/temp_curve.hpp"
 
 namespace {
 

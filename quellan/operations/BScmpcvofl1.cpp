@@ -7,14 +7,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "common/bs_records.hpp"
 #include "outside/varsell/vs_curveedit.h"
 #include "outside/varsell/vs_eval.h"
 #include "outside/varsell/vs_joints.h"
 #include "outside/varsell/vs_offset.h"
 #include "quellan/operations/curve_offsets.h"
-#include "quellan/operations/temp_curve.hpp"
+#include "quellan/operations/internal.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "common/bs_records.hpp"
 #include "outside/varsell/vs_curveedit.h"
 #include "outside/varsell/vs_eval.h"
@@ -12,7 +12,7 @@
 #include "outside/varsell/vs_knots.h"
 #include "outside/varsell/vs_pieces.h"
 #include "quellan/operations/curve_edits.h"
-#include "quellan/operations/temp_curve.hpp"
+#include "quellan/operations/internal.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // the offset elsewhere.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "common/bs_records.hpp"
 #include "outside/varsell/vs_bezierform.h"
 #include "outside/varsell/vs_curveedit.h"
@@ -17,7 +17,7 @@
 #include "outside/varsell/vs_lines.h"
 #include "outside/varsell/vs_offset.h"
 #include "quellan/operations/curve_offsets.h"
-#include "quellan/operations/temp_curve.hpp"
+#include "quellan/operations/internal.hpp"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Offset with a distance law for callers that give the side as a flag and
 // the normal as a vector: the frame is made from the normal, the work done
 // by BScvoff3dwl.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_bezierform.h"
 #include "outside/varsell/vs_frames.h"
 #include "quellan/operations/curve_offsets.h"
-#include "quellan/operations/temp_curve.hpp"
+#include "quellan/operations/internal.hpp"
 
 extern "C" void BScvoffdwl(bspline_curve *curve, double distance, double law_d1, bs_long law_k1,
                            bs_long law_k2, double law_d2, double law_d3, bs_long plane_option,

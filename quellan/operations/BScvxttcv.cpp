@@ -6,13 +6,12 @@
 // several) ends the arc on the unprojected circle.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_extend.h"
 #include "outside/varsell/vs_frames.h"
 #include "outside/varsell/vs_intersect.h"
 #include "outside/varsell/vs_pieces.h"
 #include "quellan/operations/curve_extension.h"
-#include "quellan/operations/curve_extensions.hpp"
 #include "quellan/operations/internal.hpp"
 
 namespace {

@@ -3,14 +3,13 @@
 // one and a half times the foot of the aim point on the end tangent, until
 // the continued curve meets the surface; it is then trimmed at the hit
 // nearest the surface point nearest the aim point.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_eval.h"
 #include "outside/varsell/vs_extend.h"
 #include "outside/varsell/vs_lines.h"
 #include "outside/varsell/vs_pieces.h"
 #include "outside/varsell/vs_surfhits.h"
 #include "quellan/operations/curve_extension.h"
-#include "quellan/operations/curve_extensions.hpp"
 #include "quellan/operations/internal.hpp"
 
 namespace {

@@ -1,9 +1,9 @@
 // Half circle on a diameter: centre at the midpoint, plane normal
 // (start - end) x (plane point - end), built counterclockwise about it.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_arcs.h"
 #include "quellan/textform/arcs_circles.h"
-#include "quellan/textform/vec3.hpp"
+#include "quellan/textform/internal.hpp"
 
 extern "C" bs_short BSac2ptsdia(bs_long *rc, const double *start, const double *end,
                                 const double *plane_pt, bspline_curve *arc) {

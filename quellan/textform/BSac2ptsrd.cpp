@@ -5,11 +5,11 @@
 // centre and the side of the chord, the major flag the long or short arc.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_arcs.h"
 #include "outside/varsell/vs_frames.h"
 #include "quellan/textform/arcs_circles.h"
-#include "quellan/textform/vec3.hpp"
+#include "quellan/textform/internal.hpp"
 
 namespace {
 

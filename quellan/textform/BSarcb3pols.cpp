@@ -4,9 +4,9 @@
 // that triangle the circle.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "quellan/textform/conics.h"
-#include "quellan/textform/vec3.hpp"
+#include "quellan/textform/internal.hpp"
 
 extern "C" void BSarcb3pols(const double *P0, const double *P1, const double *P2,
                             bspline_curve *arc, bs_long *rc) {

@@ -6,7 +6,7 @@
 // storage while the solver runs, so the routine is not reentrant.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "common/bs_records.hpp"
 #include "outside/varsell/vs_arcs.h"
 #include "outside/varsell/vs_curvepts.h"
@@ -15,7 +15,7 @@
 #include "outside/varsell/vs_lines.h"
 #include "outside/varsell/vs_newton.h"
 #include "quellan/textform/arcs_circles.h"
-#include "quellan/textform/vec3.hpp"
+#include "quellan/textform/internal.hpp"
 
 namespace {
 

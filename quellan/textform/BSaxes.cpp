@@ -3,13 +3,13 @@
 // written where the arc holds its vertices.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_arcs.h"
 #include "outside/varsell/vs_eval.h"
 #include "outside/varsell/vs_lines.h"
 #include "outside/varsell/vs_pieces.h"
 #include "quellan/textform/conics.h"
-#include "quellan/textform/vec3.hpp"
+#include "quellan/textform/internal.hpp"
 
 namespace {
 

@@ -3,11 +3,11 @@
 // ends at the foot of the given point on the whole line through S.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_curvepts.h"
 #include "outside/varsell/vs_lines.h"
 #include "outside/varsell/vs_spans.h"
-#include "quellan/textform/vec3.hpp"
+#include "quellan/textform/internal.hpp"
 #include "quellan/textform/lines_frames.h"
 
 namespace {

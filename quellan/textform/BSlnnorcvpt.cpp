@@ -1,9 +1,10 @@
 // Line from a curve point along its principal normal, ending at the foot of
 // the given point on that normal line.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_curvepts.h"
 #include "outside/varsell/vs_eval.h"
 #include "outside/varsell/vs_lines.h"
+#include "quellan/textform/internal.hpp"
 #include "quellan/textform/lines_frames.h"
 
 extern "C" bs_short BSlnnorcvpt(bs_long *rc, const bspline_curve *curve, const double *t,

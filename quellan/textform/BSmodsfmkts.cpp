@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_knots.h"
-#include "quellan/textform/knot_respacing.hpp"
+#include "quellan/textform/internal.hpp"
 #include "quellan/textform/knot_lists.h"
 
 namespace {

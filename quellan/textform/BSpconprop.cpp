@@ -6,12 +6,11 @@
 // lateral area of the frustum sector (R + r) sweep / 2 times the slant.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_lines.h"
 #include "outside/varsell/vs_pointsets.h"
 #include "quellan/textform/cylinders_ellipsoids.h"
-#include "quellan/textform/cylinder_measures.hpp"
-#include "quellan/textform/vec3.hpp"
+#include "quellan/textform/internal.hpp"
 
 extern "C" {
 

@@ -4,11 +4,10 @@
 // from the start to the end radius vector, and the area r h sweep.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_lines.h"
 #include "quellan/textform/cylinders_ellipsoids.h"
-#include "quellan/textform/cylinder_measures.hpp"
-#include "quellan/textform/vec3.hpp"
+#include "quellan/textform/internal.hpp"
 
 extern "C" {
 

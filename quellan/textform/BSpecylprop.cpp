@@ -3,10 +3,9 @@
 // (BScncprop), the height is the distance to the top pole, the lateral
 // area the height times the section's arc length, and the start and end
 // radius vectors are ordered to turn positively about the axis.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "quellan/textform/cylinders_ellipsoids.h"
-#include "quellan/textform/cylinder_measures.hpp"
-#include "quellan/textform/vec3.hpp"
+#include "quellan/textform/internal.hpp"
 
 namespace {
 constexpr bs_long kLocalPoles = 12;

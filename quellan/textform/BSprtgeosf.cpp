@@ -5,9 +5,9 @@
 #include <cctype>
 #include <cstdio>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "quellan/textform/geom_text.h"
-#include "quellan/textform/geom_layout.hpp"
+#include "quellan/textform/internal.hpp"
 
 namespace {
 

@@ -4,12 +4,10 @@
 // checked before it is used.
 #include <cstring>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_core.h"
 #include "quellan/textform/geom_text.h"
-#include "quellan/textform/geom_layout.hpp"
-#include "quellan/textform/keyword_form.hpp"
-#include "quellan/textform/text_streams.hpp"
+#include "quellan/textform/internal.hpp"
 
 namespace {
 

@@ -4,11 +4,10 @@
 // sized from them.
 #include <cstring>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_core.h"
 #include "quellan/textform/geom_text.h"
-#include "quellan/textform/keyword_form.hpp"
-#include "quellan/textform/text_streams.hpp"
+#include "quellan/textform/internal.hpp"
 
 namespace {
 

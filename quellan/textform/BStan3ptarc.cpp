@@ -1,11 +1,11 @@
 // Tangent of the arc through three points at one of them: normal x radius
 // vector of the circumcircle, oriented so the arc runs p0, p1, p2; the
 // chord direction for collinear points.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_arcs.h"
 #include "outside/varsell/vs_lines.h"
 #include "quellan/textform/arcs_circles.h"
-#include "quellan/textform/vec3.hpp"
+#include "quellan/textform/internal.hpp"
 
 extern "C" void BStan3ptarc(const double *p0, const double *p1, const double *p2, bs_long index,
                             double *tangent, bs_long *rc) {

@@ -3,8 +3,8 @@
 // description, so that freeing the coefficient address frees the entry.
 #include <cstring>
 
-#include "common/bs_guard.hpp"
-#include "tobrin/bases/work_sets.hpp"
+#include "outside/varsell/vs_guard.hpp"
+#include "tobrin/bases/internal.hpp"
 #include "tobrin/bases/structured_entries.h"
 
 extern "C" void BSallstrsf1(bs_long type, bs_long ndim, bs_long degree_u, bs_long degree_v,

@@ -3,8 +3,8 @@
 // head and its description; the pole address is the block address.
 #include <cstring>
 
-#include "common/bs_guard.hpp"
-#include "tobrin/bases/work_sets.hpp"
+#include "outside/varsell/vs_guard.hpp"
+#include "tobrin/bases/internal.hpp"
 #include "tobrin/bases/structured_entries.h"
 
 extern "C" void BSallstrsf5(bs_long type, bs_long ndim, const bs_long order[2],

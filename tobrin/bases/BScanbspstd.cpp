@@ -6,10 +6,11 @@
 // onto [-1, 1]).
 #include <cstring>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_bases.h"
 #include "outside/varsell/vs_lines.h"
 #include "outside/varsell/vs_series.h"
+#include "tobrin/bases/internal.hpp"
 #include "tobrin/bases/legendre_bspline.h"
 #include "tobrin/bases/power_bezier_legendre.h"
 

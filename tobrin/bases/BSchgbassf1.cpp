@@ -3,9 +3,9 @@
 // component of the conversions).  A patch taken from Legendre to Bezier form
 // is marked as power form between the two steps, so that a failing second
 // step leaves its coefficients under the basis they are in.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_bases.h"
-#include "tobrin/bases/work_sets.hpp"
+#include "tobrin/bases/internal.hpp"
 #include "tobrin/bases/power_bezier_legendre.h"
 #include "tobrin/bases/structured_entries.h"
 

@@ -1,8 +1,8 @@
 // Copies the listed entries of one work set, in the order listed, to the
 // end of another of the same kind, creating the destination when the handle
 // holds null.
-#include "common/bs_guard.hpp"
-#include "tobrin/bases/work_sets.hpp"
+#include "outside/varsell/vs_guard.hpp"
+#include "tobrin/bases/internal.hpp"
 #include "tobrin/bases/structured_entries.h"
 
 extern "C" void BScpywrkwr1(bs_long src_kind, const void *src, bs_long dst_kind,

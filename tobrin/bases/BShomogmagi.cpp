@@ -6,8 +6,7 @@
 
 #include "outside/varsell/vs_roots.h"
 #include "tobrin/bases/elliptic.h"
-#include "common/bs_guard.hpp"
-#include "tobrin/bases/quadratic_pencil.hpp"
+#include "tobrin/bases/internal.hpp"
 
 extern "C" void BShomogmagi(const double q[5], double h[4], double *k, double *scale,
                             bs_long *rc) {

@@ -4,8 +4,8 @@
 // per-slot size that the bounds give) are allocated.
 #include <cstring>
 
-#include "common/bs_guard.hpp"
-#include "tobrin/bases/work_sets.hpp"
+#include "outside/varsell/vs_guard.hpp"
+#include "tobrin/bases/internal.hpp"
 #include "tobrin/bases/structured_entries.h"
 
 extern "C" void BSiniwrksf1(bs_long capacity, bs_long kind, bs_long max_ndim,

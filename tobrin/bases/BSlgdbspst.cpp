@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_legendre.h"
 #include "outside/varsell/vs_lines.h"
-#include "tobrin/bases/work_sets.hpp"
+#include "tobrin/bases/internal.hpp"
 #include "tobrin/bases/legendre_bspline.h"
 
 extern "C" void BSlgdbspst(bs_long d, bs_long ndim, bs_long rational, const double *lgd,

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_lines.h"
-#include "tobrin/bases/work_sets.hpp"
+#include "tobrin/bases/internal.hpp"
 #include "tobrin/bases/legendre_bspline.h"
 
 namespace {

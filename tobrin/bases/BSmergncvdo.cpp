@@ -3,8 +3,8 @@
 // concatenated by BSmergncvs.
 #include <cstring>
 
-#include "common/bs_guard.hpp"
-#include "tobrin/bases/work_sets.hpp"
+#include "outside/varsell/vs_guard.hpp"
+#include "tobrin/bases/internal.hpp"
 #include "tobrin/bases/knot_insertion_joining.h"
 
 

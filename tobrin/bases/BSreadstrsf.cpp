@@ -5,9 +5,8 @@
 // and every number must be read.
 #include <cstdio>
 
-#include "common/bs_guard.hpp"
-#include "tobrin/bases/structured_text_form.hpp"
-#include "tobrin/bases/work_sets.hpp"
+#include "outside/varsell/vs_guard.hpp"
+#include "tobrin/bases/internal.hpp"
 #include "tobrin/bases/structured_entries.h"
 
 namespace {

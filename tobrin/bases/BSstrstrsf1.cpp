@@ -4,8 +4,9 @@
 // knot vectors are kept only for non-uniform directions.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_lines.h"
+#include "tobrin/bases/internal.hpp"
 #include "tobrin/bases/structured_entries.h"
 
 extern "C" void BSstrstrsf1(const bspline_surface *sf, double tol, bs_long mode,

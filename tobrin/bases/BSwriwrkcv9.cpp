@@ -4,8 +4,8 @@
 // Every piece must be an existing non-chain entry of the same dimension.
 #include <cstring>
 
-#include "common/bs_guard.hpp"
-#include "tobrin/bases/work_sets.hpp"
+#include "outside/varsell/vs_guard.hpp"
+#include "tobrin/bases/internal.hpp"
 #include "tobrin/bases/structured_entries.h"
 
 extern "C" void BSwriwrkcv9(work_curve_set **handle, bs_long type, bs_long ndim,

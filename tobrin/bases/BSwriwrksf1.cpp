@@ -1,8 +1,8 @@
 // Reserves a polynomial patch (kind 900) in a work surface set: the
 // description goes to the next free description, the coefficients to the
 // next free doubles of the data pool; a full set grows first.
-#include "common/bs_guard.hpp"
-#include "tobrin/bases/work_sets.hpp"
+#include "outside/varsell/vs_guard.hpp"
+#include "tobrin/bases/internal.hpp"
 #include "tobrin/bases/structured_entries.h"
 
 extern "C" void BSwriwrksf1(work_surface_set **handle, bs_long type, bs_long ndim,

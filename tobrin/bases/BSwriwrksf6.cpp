@@ -3,8 +3,8 @@
 // taken from the set itself is staged first, because growth frees the pool.
 #include <cstring>
 
-#include "common/bs_guard.hpp"
-#include "tobrin/bases/work_sets.hpp"
+#include "outside/varsell/vs_guard.hpp"
+#include "tobrin/bases/internal.hpp"
 #include "tobrin/bases/structured_entries.h"
 
 extern "C" void BSwriwrksf6(work_surface_set **handle, bs_long type, bs_long ndim,
