@@ -91,9 +91,9 @@ void check(const Contact &c) {
             max_uv = std::max({max_uv, std::fabs(u), std::fabs(v)});
             samples.emplace_back(u, v);
         }
-        // |Fv| = v + 0.25 >= 0.75 on the arc (v >= 0.5): |F| < 1e-6 keeps
-        // the branch within 1.5e-6 of the curve
-        EXPECT_LT(max_f, 1e-6) << "branch " << k;
+        // tol bounds the values of F on every branch; |Fv| = v + 0.25 >=
+        // 0.75 on the arc (v >= 0.5), so that is within 1.5 tol of the curve
+        EXPECT_LT(max_f, tol) << "branch " << k;
         EXPECT_LE(max_uv, 1.0 + 1e-9) << "branch " << k << " leaves the square";
         if (n == 0) {
             EXPECT_EQ(code, 0);
