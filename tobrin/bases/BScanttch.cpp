@@ -5,7 +5,7 @@
 // conversion may run in place.
 #include "outside/varsell/vs_chebyshev.h"
 #include "tobrin/bases/chebyshev_conversions.h"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/chebyshev_tables.hpp"
 
 // x^2 = (T0 + T2) / 2, x^3 = (3 T1 + T3) / 4.
 constexpr bs::LowDegreeForms kForms = {0.5, 0.75, 0.5, 0.25};

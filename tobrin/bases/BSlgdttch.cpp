@@ -5,7 +5,7 @@
 // conversion may run in place.
 #include "outside/varsell/vs_chebyshev.h"
 #include "tobrin/bases/chebyshev_conversions.h"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/chebyshev_tables.hpp"
 
 // P2 = (T0 + 3 T2) / 4, P3 = (3 T1 + 5 T3) / 8.
 constexpr bs::LowDegreeForms kForms = {0.25, 0.375, 0.75, 0.625};

@@ -5,7 +5,7 @@
 // conversion may run in place.
 #include "outside/varsell/vs_chebyshev.h"
 #include "tobrin/bases/chebyshev_conversions.h"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/chebyshev_tables.hpp"
 
 // T2 = (4 P2 - P0) / 3, T3 = (8 P3 - 3 P1) / 5.
 constexpr bs::LowDegreeForms kForms = {-1.0 / 3.0, -0.6, 4.0 / 3.0, 1.6};
