@@ -18,7 +18,9 @@ bool surface_ok(const bspline_surface *s) {
     return s && s->poles && s->u_knots && s->v_knots && s->u_order >= 1 && s->v_order >= 1 &&
            s->u_num_poles >= s->u_order && s->v_num_poles >= s->v_order &&
            s->u_num_knots == s->u_num_poles + s->u_order &&
-           s->v_num_knots == s->v_num_poles + s->v_order && (!s->rational || s->weights);
+           s->v_num_knots == s->v_num_poles + s->v_order && (!s->rational || s->weights) &&
+           s->u_knots[s->u_order - 1] < s->u_knots[s->u_num_poles] &&
+           s->v_knots[s->v_order - 1] < s->v_knots[s->v_num_poles];
 }
 
 double seg_dist(const double *p, const double *a, const double *b) {

@@ -15,8 +15,8 @@ BS_EXTERN_C_BEGIN
  * (options[2], raised to 2) parameters per direction.  *u, *v and *pts
  * (n_u n_v points, u fastest) are allocated here (BSdbgalloc; the caller
  * frees them).  The other option words, dopt and the last double are
- * accepted and have no effect.  RC_INVALID for a bad record,
- * RC_NO_MEMORY. */
+ * accepted and have no effect.  RC_INVALID for a bad record (also one
+ * whose parameter range is empty in a direction), RC_NO_MEMORY. */
 GOSTRIN_API void BSchtptsfsz(const bspline_surface *sf, const bs_long *options, double dopt,
                              double last, bs_long *n_u, double **u, bs_long *n_v, double **v,
                              double **pts, bs_long *rc);

@@ -1,5 +1,7 @@
 /* Test-only interface of the varsell layer: live block counts, allocation
- * failure injection and the log of BSdbgrc calls.  Not for production use. */
+ * failure injection and the log of BSdbgrc calls.  Built into libvarsell
+ * only in test builds (VS_TEST_HOOKS: BS_BUILD_TESTS or BS_FUZZ); a release
+ * build exports none of it. */
 #ifndef VS_TESTING_H
 #define VS_TESTING_H
 
@@ -16,7 +18,8 @@ VARSELL_API void VStest_fail_nth_alloc(bs_long n);
 /* Allocations made since the last VStest_reset_alloc_count. */
 VARSELL_API bs_long VStest_alloc_count(void);
 VARSELL_API void VStest_reset_alloc_count(void);
-/* The BSdbgrc log, oldest first. */
+/* The BSdbgrc log, oldest first: the latest 256 traces at most (older ones
+ * are overwritten), names cut to 31 characters. */
 VARSELL_API bs_long VStest_trace_count(void);
 VARSELL_API bs_long VStest_trace_code(bs_long i);
 VARSELL_API const char *VStest_trace_name(bs_long i);
