@@ -13,6 +13,10 @@
 namespace {
 
 constexpr int kMaxDepth = 10;
+// Parameter intervals one direction may reach by halving: the depth of a
+// direction with s spans is cut so that s 2^depth stays within it, which
+// bounds the grid (and the fits made on it) whatever the coordinates.
+constexpr bs_long kMaxIntervals = 256;
 
 bool surface_ok(const bspline_surface *s) {
     return s && s->poles && s->u_knots && s->v_knots && s->u_order >= 1 && s->v_order >= 1 &&
@@ -59,7 +63,7 @@ struct Eval {
 };
 
 void refine(const Eval &e, const vs::Vec<double> &lines, double a, double b, double tol,
-            int depth, vs::Vec<double> &out) {
+            int depth, int max_depth, vs::Vec<double> &out) {
     bool ok = true;
     for (double w : lines) {
         double pa[3], pb[3], pm[3];
@@ -71,10 +75,10 @@ void refine(const Eval &e, const vs::Vec<double> &lines, double a, double b, dou
         }
         if (!ok) break;
     }
-    if (!ok && depth < kMaxDepth) {
+    if (!ok && depth < max_depth) {
         const double m = 0.5 * (a + b);
-        refine(e, lines, a, m, tol, depth + 1, out);
-        refine(e, lines, m, b, tol, depth + 1, out);
+        refine(e, lines, a, m, tol, depth + 1, max_depth, out);
+        refine(e, lines, m, b, tol, depth + 1, max_depth, out);
         return;
     }
     out.push_back(b);
@@ -98,9 +102,14 @@ void direction(const bspline_surface *s, bool u_dir, bs_long min_count, vs::Vec<
     Eval e{s, u_dir, rc};
     params.clear();
     params.push_back(knots[0]);
-    for (size_t i = 0; i + 1 < knots.size(); ++i) refine(e, lines, knots[i], knots[i + 1], tol, 0, params);
-    // at least min_count parameters: halve the longest gaps
-    while ((bs_long)params.size() < min_count) {
+    const double spans = (double)(knots.size() - 1);
+    int max_depth = kMaxDepth;
+    while (max_depth > 0 && spans * std::ldexp(1.0, max_depth) > (double)kMaxIntervals) --max_depth;
+    for (size_t i = 0; i + 1 < knots.size(); ++i)
+        refine(e, lines, knots[i], knots[i + 1], tol, 0, max_depth, params);
+    // at least min_count parameters (within the budget): halve the longest gaps
+    const bs_long want = std::min<bs_long>(min_count, kMaxIntervals + 1);
+    while ((bs_long)params.size() < want) {
         size_t at = 0;
         for (size_t i = 1; i + 1 < params.size(); ++i)
             if (params[i + 1] - params[i] > params[at + 1] - params[at]) at = i;

@@ -14,9 +14,7 @@
 namespace {
 
 std::string corpus_dir() {
-    std::string here = __FILE__; // .../tests/fuzz/structured_text_corpus_test.cpp
-    const size_t cut = here.rfind("/tests/fuzz/");
-    return here.substr(0, cut) + "/fuzz/corpus/structured_text";
+    return std::string(BS_SOURCE_DIR) + "/fuzz/corpus/structured_text";
 }
 
 TEST(StructuredTextCorpus, EverySeedRunsClean) {

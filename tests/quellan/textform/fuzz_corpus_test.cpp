@@ -17,8 +17,7 @@
 namespace {
 
 std::string corpus_dir() {
-    std::string here = __FILE__;
-    return here.substr(0, here.rfind('/')) + "/corpus";
+    return std::string(BS_SOURCE_DIR) + "/tests/quellan/textform/corpus";
 }
 
 std::vector<std::string> load_seeds() {
