@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "common/bs_math.hpp" /* finite3 */
 #include "common/bs_types.h"
 #include "outside/varsell/vs_core.h"
 
@@ -70,10 +71,6 @@ private:
     bs_long entry_;
     double saved_;
 };
-
-inline bool finite3(const double *p) {
-    return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
-}
 
 } // namespace bs
 

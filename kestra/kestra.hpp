@@ -169,9 +169,9 @@ class WaitCursor {
 int load_settings(void);
 int save_settings(void);
 int check_environment_conflict(const char *name, const char *value);
-int split_directory_spec(const char *spec, char *node, char *path);
+int split_directory_spec(const char *dir_path, char *node, char *path);
 // `local` has room for kValueCapacity characters.
-int resolve_directory(const char *spec, char *local, int report);
+int resolve_directory(const char *dir_path, char *local, int report);
 // `path` has room for `capacity` characters.
 int resolve_file_directory(char *path, size_t capacity);
 int browse_output_file(HWND owner, HINSTANCE instance, char *chosen, const char *initial_dir,

@@ -1,4 +1,4 @@
-// Resolves a directory spec to a local directory: a remote one through the
+// Resolves a directory path to a local directory: a remote one through the
 // mount library (for nodes the mount setting allows), a local one by a
 // presence test.  With report set a failure is shown in a box.
 #include "kestra/kestra.hpp"
@@ -7,19 +7,19 @@ using namespace kestra;
 
 namespace {
 
-void report_failure(const char *spec, UINT text_id) {
+void report_failure(const char *dir_path, UINT text_id) {
   char text[kPathCapacity + 256];
-  std::snprintf(text, sizeof text, "'%s' %s", spec ? spec : "", load_text(text_id).c_str());
+  std::snprintf(text, sizeof text, "'%s' %s", dir_path ? dir_path : "", load_text(text_id).c_str());
   show_text_box(text, IDS_PATH_PROBLEM, MB_OK | MB_ICONERROR);
 }
 
 }  // namespace
 
-int resolve_directory(const char *spec, char *local, int report) {
+int resolve_directory(const char *dir_path, char *local, int report) {
   char node[kNodeCapacity], path[kPathCapacity];
   if (!local) return 0;
-  if (!spec || !*spec || !split_directory_spec(spec, node, path)) {
-    if (report) report_failure(spec, IDS_PATH_SYNTAX);
+  if (!dir_path || !*dir_path || !split_directory_spec(dir_path, node, path)) {
+    if (report) report_failure(dir_path, IDS_PATH_SYNTAX);
     return 0;
   }
   int result = 0;
@@ -29,9 +29,9 @@ int resolve_directory(const char *spec, char *local, int report) {
         std::memchr(mounted, 0, sizeof mounted) && _access(mounted, 0) == 0 &&
         set_value(local, kValueCapacity, mounted))
       result = 1;
-  } else if (_access(spec, 0) == 0 && set_value(local, kValueCapacity, spec)) {
+  } else if (_access(dir_path, 0) == 0 && set_value(local, kValueCapacity, dir_path)) {
     result = 1;
   }
-  if (!result && report) report_failure(spec, IDS_PATH_MISSING);
+  if (!result && report) report_failure(dir_path, IDS_PATH_MISSING);
   return result;
 }

@@ -1,4 +1,4 @@
-// Splits a directory spec into a node and a path.  Accepted forms, tested
+// Splits a directory path into a node and a path.  Accepted forms, tested
 // in order: \\node\path when a colon follows (node up to the next
 // backslash), \\server\share... as a path of this computer, \dir on the
 // current drive, a drive letter with a rooted path or nothing, and
@@ -20,16 +20,16 @@ bool copy_into(char *out, size_t capacity, const char *text, size_t n) {
 
 }  // namespace
 
-int split_directory_spec(const char *spec, char *node, char *path) {
+int split_directory_spec(const char *dir_path, char *node, char *path) {
   if (!node || !path) return 0;
   node[0] = 0;
   path[0] = 0;
-  if (!spec || !*spec) return 0;
-  size_t len = std::strlen(spec);
+  if (!dir_path || !*dir_path) return 0;
+  size_t len = std::strlen(dir_path);
   if (len >= static_cast<size_t>(kPathCapacity)) return 0;
   bool ok = false;
-  if (spec[0] == '\\' && spec[1] == '\\') {
-    const char *rest = spec + 2;
+  if (dir_path[0] == '\\' && dir_path[1] == '\\') {
+    const char *rest = dir_path + 2;
     if (std::strchr(rest, ':')) {
       const char *slash = std::strchr(rest, '\\');
       size_t n = slash ? static_cast<size_t>(slash - rest) : std::strlen(rest);
@@ -37,16 +37,16 @@ int split_directory_spec(const char *spec, char *node, char *path) {
                                                                  slash ? std::strlen(slash + 1) : 0);
     } else {
       DWORD size = kNodeCapacity;
-      ok = GetComputerNameA(node, &size) && copy_into(path, kPathCapacity, spec, len);
+      ok = GetComputerNameA(node, &size) && copy_into(path, kPathCapacity, dir_path, len);
     }
-  } else if (spec[0] == '\\' && letter(spec[1])) {
-    ok = copy_into(path, kPathCapacity, spec, len);
-  } else if (letter(spec[0]) && spec[1] == ':' && (spec[2] == '\\' || spec[2] == 0)) {
-    ok = copy_into(path, kPathCapacity, spec, len);
-  } else if (letter(spec[0])) {
-    const char *colon = std::strchr(spec, ':');
-    if (colon && colon - spec > 1)
-      ok = copy_into(node, kNodeCapacity, spec, static_cast<size_t>(colon - spec)) &&
+  } else if (dir_path[0] == '\\' && letter(dir_path[1])) {
+    ok = copy_into(path, kPathCapacity, dir_path, len);
+  } else if (letter(dir_path[0]) && dir_path[1] == ':' && (dir_path[2] == '\\' || dir_path[2] == 0)) {
+    ok = copy_into(path, kPathCapacity, dir_path, len);
+  } else if (letter(dir_path[0])) {
+    const char *colon = std::strchr(dir_path, ':');
+    if (colon && colon - dir_path > 1)
+      ok = copy_into(node, kNodeCapacity, dir_path, static_cast<size_t>(colon - dir_path)) &&
            copy_into(path, kPathCapacity, colon + 1, std::strlen(colon + 1));
   }
   if (!ok) {

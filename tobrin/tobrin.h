@@ -31,5 +31,7 @@
 #include "tobrin/implicit/silhouette_spans.h"
 #include "tobrin/implicit/silhouette_equations.h"
 #include "tobrin/implicit/quadric_intersections.h"
+#include "tobrin/implicit/plane_intersection.h"
+#include "tobrin/implicit/patch_silhouettes.h"
 
 #endif

@@ -9,7 +9,8 @@ cmake --build build-asan -j"$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 ctest --test-dir build-asan --output-on-failure -j"$(nproc)" --timeout 600
-for extra in tools/check-*.sh; do
-  [ -x "$extra" ] && "$extra"
-done
-exit 0
+# The checks after the tests, each named here (the README lists them too).
+tools/check-imports.sh   # tobrin and quellan import no function only the varsell stand-in has
+tools/check-windows.sh   # Windows DLLs export exactly what the Linux libraries export
+tools/check-install.sh   # the installed package serves a host program, holds no test headers
+tools/check-readme.sh    # the README's list of routines not built matches the libraries

@@ -1,6 +1,7 @@
 // Ellipses: the parameter angle t of a point at polar angle p satisfies
 // tan p = (b / a) tan t in the same quadrant, hence t = atan2(a sin p, b cos p);
 // the full ellipse is varsell's exact rational arc of a full turn.
+#include "common/bs_math.hpp"
 #include "outside/gostrin/gs_ellipses.h"
 
 #include <cmath>
@@ -9,7 +10,7 @@
 #include "outside/varsell/vs_core.h"
 
 namespace {
-constexpr double kTwoPi = 6.283185307179586;
+using bs::kTwoPi;
 }
 
 extern "C" {

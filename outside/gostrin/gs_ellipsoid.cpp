@@ -4,12 +4,9 @@
 // conic.
 #include <cmath>
 
+#include "common/bs_ellipsoid.hpp"
 #include "common/bs_guard.hpp"
 #include "outside/gostrin/gs_ellipsoid.h"
-
-namespace {
-constexpr double kS = 0.7071067811865476; // sqrt(2)/2
-}
 
 extern "C" {
 
@@ -41,37 +38,9 @@ void BSellpsd1(const double *centre, const double *axis, double radius, bspline_
     double a1[3], a2[3];
     for (int c = 0; c < 3; ++c) a1[c] = radius * e1[c], a2[c] = radius * e2[c];
 
-    static const double au[5] = {1, 1, 0, -1, -1}, eu[5] = {0, 1, 1, 1, 0};
-    static const double wu[5] = {1, kS, 1, kS, 1};
-    static const double c1[9] = {1, 1, 0, -1, -1, -1, 0, 1, 1};
-    static const double c2[9] = {0, 1, 1, 1, 0, -1, -1, -1, 0};
-    static const double wv[9] = {1, kS, 1, kS, 1, kS, 1, kS, 1};
-    static const double uk[8] = {0, 0, 0, 0.5, 0.5, 1, 1, 1};
-    static const double vk[12] = {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1};
-    for (int j = 0; j < 9; ++j)
-        for (int i = 0; i < 5; ++i) {
-            const double w = (i % 2 && j % 2) ? 0.5 : wu[i] * wv[j];
-            double *p = surface->poles + 3 * (5 * j + i);
-            for (int c = 0; c < 3; ++c)
-                p[c] = w * (centre[c] + au[i] * a0[c] + eu[i] * (c1[j] * a1[c] + c2[j] * a2[c]));
-            surface->weights[5 * j + i] = w;
-        }
-    for (int k = 0; k < 8; ++k) surface->u_knots[k] = uk[k];
-    for (int k = 0; k < 12; ++k) surface->v_knots[k] = vk[k];
-    surface->u_order = surface->v_order = 3;
-    surface->u_periodic = surface->v_periodic = 0;
-    surface->u_non_uniform = surface->v_non_uniform = 1;
-    surface->u_num_poles = 5;
-    surface->v_num_poles = 9;
-    surface->u_num_knots = 8;
-    surface->v_num_knots = 12;
-    surface->rational = 1;
-    surface->planar = 0;
-    surface->u_phy_closed = 0;
-    surface->v_phy_closed = 1;
-    surface->pos_orient = 1;
-    surface->on_off = 0;
-    surface->num_boundaries = 0;
+    bs::ellipsoid_net(centre, a0, a1, a2, surface);
+    for (int k = 0; k < 45; ++k)
+        for (int c = 0; c < 3; ++c) surface->poles[3 * k + c] *= surface->weights[k];
     surface->boundaries = nullptr;
 }
 

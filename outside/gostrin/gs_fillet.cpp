@@ -5,18 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/bs_math.hpp"
 #include "outside/gostrin/gs_fillet.h"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_sfpoints.h"
 
 namespace {
-
-double dot(const double *a, const double *b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-void cross(const double *a, const double *b, double *c) {
-    c[0] = a[1] * b[2] - a[2] * b[1];
-    c[1] = a[2] * b[0] - a[0] * b[2];
-    c[2] = a[0] * b[1] - a[1] * b[0];
-}
 
 // Plane of a planar surface: a point and the unit normal at the middle;
 // false when a pole is off that plane by more than dist_tol.
@@ -29,7 +23,7 @@ bool plane_of(const bspline_surface *s, double *point, double *normal, bs_long *
         const double w = s->rational ? s->weights[k] : 1.0;
         const double d[3] = {s->poles[3 * k] / w - point[0], s->poles[3 * k + 1] / w - point[1],
                              s->poles[3 * k + 2] / w - point[2]};
-        if (std::fabs(dot(d, normal)) > tol) {
+        if (std::fabs(bs::dot3(d, normal)) > tol) {
             *rc = RC_UNSUPPORTED;
             return false;
         }
@@ -56,8 +50,8 @@ void BSfilletsfd(const bspline_surface *first, const bspline_surface *second, do
     if (!side1) for (double &c : n1) c = -c;
     if (!side2) for (double &c : n2) c = -c;
     double d[3];
-    cross(n1, n2, d);
-    const double len = std::sqrt(dot(d, d));
+    bs::cross3(n1, n2, d);
+    const double len = std::sqrt(bs::dot3(d, d));
     if (!(len * len > BSparameters[BSTOLPAR_sin_sq_tol])) {
         *rc = RC_INVALID;
         return;
@@ -65,10 +59,10 @@ void BSfilletsfd(const bspline_surface *first, const bspline_surface *second, do
     for (double &c : d) c /= len;
     // Axis point nearest ref: C = ref + a n1 + b n2 with (C - p1) . n1 = r
     // and (C - p2) . n2 = r.
-    const double g = dot(n1, n2);
+    const double g = bs::dot3(n1, n2);
     double r1[3], r2[3];
     for (int c = 0; c < 3; ++c) r1[c] = ref[c] - p1[c], r2[c] = ref[c] - p2[c];
-    const double e1 = radius - dot(r1, n1), e2 = radius - dot(r2, n2);
+    const double e1 = radius - bs::dot3(r1, n1), e2 = radius - bs::dot3(r2, n2);
     const double det = 1.0 - g * g;
     const double a = (e1 - g * e2) / det, b = (e2 - g * e1) / det;
     double C[3];
@@ -81,7 +75,7 @@ void BSfilletsfd(const bspline_surface *first, const bspline_surface *second, do
             const double w = s->rational ? s->weights[k] : 1.0;
             const double q[3] = {s->poles[3 * k] / w - C[0], s->poles[3 * k + 1] / w - C[1],
                                  s->poles[3 * k + 2] / w - C[2]};
-            const double t = dot(q, d);
+            const double t = bs::dot3(q, d);
             smin = std::min(smin, t), smax = std::max(smax, t);
         }
         lo = std::max(lo, smin), hi = std::min(hi, smax);
@@ -95,7 +89,7 @@ void BSfilletsfd(const bspline_surface *first, const bspline_surface *second, do
     const double half = 0.5 * theta, w_mid = std::cos(half);
     double m[3];
     for (int c = 0; c < 3; ++c) m[c] = -(n1[c] + n2[c]);
-    const double ml = std::sqrt(dot(m, m));
+    const double ml = std::sqrt(bs::dot3(m, m));
     bspline_surface *f = nullptr;
     BSallocsf(3, 2, 3, 2, 1, 0, &f, rc);
     if (*rc != RC_OK) return;

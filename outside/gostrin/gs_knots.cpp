@@ -8,24 +8,18 @@
 #include <vector>
 
 #include "outside/gostrin/gs_knots.h"
-#include "outside/varsell/vs_blossom.hpp"
+#include "common/bs_vec.hpp"
+#include "common/bs_records.hpp"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_knots.h"
 
 namespace {
 
-bool valid_surface(const bspline_surface *sf) {
-    return sf && sf->poles && sf->u_knots && sf->v_knots && (!sf->rational || sf->weights) &&
-           sf->u_order >= 1 && sf->v_order >= 1 && sf->u_num_poles >= sf->u_order &&
-           sf->v_num_poles >= sf->v_order && sf->u_num_knots == sf->u_num_poles + sf->u_order &&
-           sf->v_num_knots == sf->v_num_poles + sf->v_order;
-}
-
 // Homogeneous grid of a surface: (x, y, z[, w]) of pole (i, j) at
 // dim * (j * nu + i) + c.
 struct Grid {
     bs_long nu = 0, nv = 0, dim = 3;
-    vs::Vec<double> p;
+    bs::Vec<double> p;
 };
 
 Grid grid_of(const bspline_surface *sf) {
@@ -46,7 +40,7 @@ bool refine_grid(Grid &g, int dir, bs_short order, const double *knots, bs_long 
                  const double *knots2, bs_long *rc) {
     const bs_long n = dir == 0 ? g.nu : g.nv, other = dir == 0 ? g.nv : g.nu;
     const bs_long rows = other * g.dim;
-    vs::Vec<double> in((size_t)rows * n), out((size_t)rows * n2);
+    bs::Vec<double> in((size_t)rows * n), out((size_t)rows * n2);
     for (bs_long o = 0; o < other; ++o)
         for (bs_long i = 0; i < n; ++i) {
             const bs_long q = dir == 0 ? o * g.nu + i : i * g.nu + o;
@@ -96,7 +90,7 @@ bool raise_multiplicity(bspline_surface *sf, int dir, double x, bs_long mult, bs
     if (value <= t[k - 1] || value >= t[n]) return true;
     const bs_long add = std::min<bs_long>(mult, k) - have;
     if (add <= 0) return true;
-    vs::Vec<double> kv;
+    bs::Vec<double> kv;
     kv.reserve((size_t)(n + k + add));
     bool done = false;
     for (bs_long i = 0; i < n + k; ++i) {
@@ -128,7 +122,7 @@ bool move_outer_knot(bspline_surface *sf, int dir, double x, bs_long idx, bs_lon
         return false;
     }
     if (t[idx] == x) return true;
-    vs::Vec<double> kv(t, t + n + k);
+    bs::Vec<double> kv(t, t + n + k);
     kv[idx] = x;
     Grid g = grid_of(sf);
     if (!refine_grid(g, dir, (bs_short)k, t, n, kv.data(), rc)) return false;
@@ -146,7 +140,7 @@ void BSsadd_kts(const bspline_surface *surface, bs_long direction, bs_long u_num
                 bspline_surface *out, bs_long *rc) {
     try {
         const bool du = direction == 0 || direction == 2, dv = direction == 1 || direction == 2;
-        if (!valid_surface(surface) || !out || !out->poles || !out->u_knots || !out->v_knots ||
+        if (!bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::none) || !out || !out->poles || !out->u_knots || !out->v_knots ||
             (surface->rational && !out->weights) || (!du && !dv) || (du && !u_knots2) ||
             (dv && !v_knots2)) {
             *rc = RC_INVALID;
@@ -158,8 +152,8 @@ void BSsadd_kts(const bspline_surface *surface, bs_long direction, bs_long u_num
         if (dv && !refine_grid(g, 1, surface->v_order, surface->v_knots, v_num_poles2, v_knots2, rc))
             return;
         const bs_long nku = g.nu + surface->u_order, nkv = g.nv + surface->v_order;
-        vs::Vec<double> uk(du ? u_knots2 : surface->u_knots, (du ? u_knots2 : surface->u_knots) + nku);
-        vs::Vec<double> vk(dv ? v_knots2 : surface->v_knots, (dv ? v_knots2 : surface->v_knots) + nkv);
+        bs::Vec<double> uk(du ? u_knots2 : surface->u_knots, (du ? u_knots2 : surface->u_knots) + nku);
+        bs::Vec<double> vk(dv ? v_knots2 : surface->v_knots, (dv ? v_knots2 : surface->v_knots) + nkv);
         out->u_order = surface->u_order;
         out->v_order = surface->v_order;
         out->u_periodic = surface->u_periodic;
@@ -226,7 +220,7 @@ bs_short BSmut_rfnmt(bs_long *rc, const bs_long *count1, const double *values1,
 bs_short BSadd_ukt(bs_long *rc, bspline_surface *surface, const double *knot,
                    const bs_long *multiplicity) {
     try {
-        if (!valid_surface(surface) || !knot || !multiplicity || !std::isfinite(*knot)) {
+        if (!bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::none) || !knot || !multiplicity || !std::isfinite(*knot)) {
             *rc = RC_INVALID;
             return FALSE;
         }
@@ -240,7 +234,7 @@ bs_short BSadd_ukt(bs_long *rc, bspline_surface *surface, const double *knot,
 bs_short BSadd_vkt(bs_long *rc, bspline_surface *surface, const double *knot,
                    const bs_long *multiplicity) {
     try {
-        if (!valid_surface(surface) || !knot || !multiplicity || !std::isfinite(*knot)) {
+        if (!bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::none) || !knot || !multiplicity || !std::isfinite(*knot)) {
             *rc = RC_INVALID;
             return FALSE;
         }
@@ -254,7 +248,7 @@ bs_short BSadd_vkt(bs_long *rc, bspline_surface *surface, const double *knot,
 bs_short BSadd_uekt(bs_long *rc, bspline_surface *surface, const double *knot,
                     const bs_long *index) {
     try {
-        if (!valid_surface(surface) || !knot || !index) {
+        if (!bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::none) || !knot || !index) {
             *rc = RC_INVALID;
             return FALSE;
         }
@@ -268,7 +262,7 @@ bs_short BSadd_uekt(bs_long *rc, bspline_surface *surface, const double *knot,
 bs_short BSadd_vekt(bs_long *rc, bspline_surface *surface, const double *knot,
                     const bs_long *index) {
     try {
-        if (!valid_surface(surface) || !knot || !index) {
+        if (!bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::none) || !knot || !index) {
             *rc = RC_INVALID;
             return FALSE;
         }
@@ -288,7 +282,7 @@ namespace {
 
 struct SplitGrid {
     Grid g;
-    vs::Vec<double> knots; // refined knot vector of the split direction
+    bs::Vec<double> knots; // refined knot vector of the split direction
     bs_long first_upper = 0; // index of the first pole (and knot) of the upper part
 };
 
@@ -310,7 +304,7 @@ bool split_grid(const bspline_surface *sf, int dir, double a, SplitGrid *out, bs
             a = t[i];
             break;
         }
-    vs::Vec<double> &kv = out->knots;
+    bs::Vec<double> &kv = out->knots;
     kv.assign((size_t)k, t0);
     for (bs_long i = k; i < n; ++i)
         if (t[i] > t0 && t[i] < a) kv.push_back(t[i]);
@@ -330,7 +324,7 @@ void write_part(const bspline_surface *sf, int dir, const Grid &g, bs_long first
                 const double *knots, bspline_surface *out) {
     const bs_long k = dir == 0 ? sf->u_order : sf->v_order;
     const bs_long nu = dir == 0 ? count : g.nu, nv = dir == 0 ? g.nv : count;
-    vs::Vec<double> other(dir == 0 ? sf->v_knots : sf->u_knots,
+    bs::Vec<double> other(dir == 0 ? sf->v_knots : sf->u_knots,
                           (dir == 0 ? sf->v_knots : sf->u_knots) +
                               (dir == 0 ? sf->v_num_knots : sf->u_num_knots));
     for (bs_long j = 0; j < nv; ++j)
@@ -372,7 +366,7 @@ bool outputs_ok(const bspline_surface *sf, const bspline_surface *o) {
 bs_short split_pch(bs_long *rc, int dir, const double *value, const bspline_surface *sf,
                    bspline_surface *lower, bspline_surface *upper) {
     try {
-        if (!value || !valid_surface(sf) || !outputs_ok(sf, lower) || !outputs_ok(sf, upper) ||
+        if (!value || !bs::surface_record_ok(sf, bs::kNoOrderLimit, bs::KnotCheck::none) || !outputs_ok(sf, lower) || !outputs_ok(sf, upper) ||
             lower == upper) {
             *rc = RC_INVALID;
             return FALSE;
@@ -394,7 +388,7 @@ bs_short split_pch(bs_long *rc, int dir, const double *value, const bspline_surf
 void split_sf(const bspline_surface *sf, int dir, double a, bspline_surface *out, bs_short side,
               bs_long *rc) {
     try {
-        if (!valid_surface(sf) || !outputs_ok(sf, out)) {
+        if (!bs::surface_record_ok(sf, bs::kNoOrderLimit, bs::KnotCheck::none) || !outputs_ok(sf, out)) {
             *rc = RC_INVALID;
             return;
         }
@@ -430,7 +424,7 @@ void split_sf(const bspline_surface *sf, int dir, double a, bspline_surface *out
         const double *kv = s.knots.data();
         const double len = kv[n2] - kv[0];
         const bs_long n_up = n2 - f, n_lo = f, n3 = n_up + n_lo - 1;
-        vs::Vec<double> knots3;
+        bs::Vec<double> knots3;
         knots3.reserve((size_t)(n3 + k));
         for (bs_long i = f; i < n2 + k - 1; ++i) knots3.push_back(kv[i]); // up to k - 1 copies of t1
         for (bs_long i = k; i < f + k; ++i) knots3.push_back(kv[i] + len);

@@ -12,9 +12,8 @@
 
 namespace {
 
-// Largest pole move of a repair, and largest ratio defect of a removed knot
-// copy, as shares of chord_height_tol.
-constexpr double kRepairShare = 0.125;
+// Largest ratio defect of a removed knot copy, as a share of
+// chord_height_tol.  A repair may move poles by up to the whole tolerance.
 constexpr double kRemovalShare = 1e-3;
 
 // Geometry of one direction of the pole net.
@@ -69,8 +68,7 @@ void make_c1(const Direction &d, double *poles, bs_long k, bs_long mode) {
     double hl = 0, hr = 0;
     side_lengths(d, k, &hl, &hr);
     const double h = hl + hr;
-    if (repair_move(d, poles, k, mode) > BSparameters[BSTOLPAR_chord_height_tol] * kRepairShare)
-        return;
+    if (repair_move(d, poles, k, mode) > BSparameters[BSTOLPAR_chord_height_tol]) return;
     for (bs_long j = 0; j < d.across; ++j) {
         double *base = poles + j * d.across_step;
         double *a = base + (size_t)(k - 2) * d.step, *m = base + (size_t)(k - 1) * d.step,

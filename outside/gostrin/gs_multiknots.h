@@ -29,10 +29,17 @@ BS_EXTERN_C_BEGIN
  * pole along the mean derivative d = (h_l d_l + h_r d_r) / (h_l + h_r) of
  * the two sides (d_l = (P[k-1] - P[k-2]) / h_l, d_r = (P[k] - P[k-1]) / h_r),
  * so each neighbour moves by h_l h_r |d_r - d_l| / (h_l + h_r); mode 1 keeps
- * the neighbours and moves the joint pole onto their ratio point.  A run
- * whose repair would move some pole by more than chord_height_tol / 8 is a
- * genuine crease of the surface and is left as it is.  Any other mode:
- * RC_INVALID.  TRUE on success. */
+ * the neighbours and moves the joint pole onto their ratio point.  Either
+ * way every pole moves by at most the joint pole's distance e from its
+ * neighbours' ratio point (mode 2 moves both neighbours by the same vector
+ * e), and as the B-spline basis sums to one the surface moves by at most
+ * the largest pole move.  A caller that approximated within a share of its
+ * tolerance can so spend the rest on the repair and check it from the pole
+ * moves.  A run whose repair would move some pole by more than the whole
+ * chord_height_tol is a crease of the surface (no repair within the
+ * tolerance can smooth it) and is left as it is.  Repairs across u runs
+ * keep the C1 relations of the v runs and conversely (they are linear in
+ * the poles).  Any other mode: RC_INVALID.  TRUE on success. */
 GOSTRIN_API bs_short BSfxuvplmkt(bs_long mode, bs_long n_u, const bs_long *u_list, bs_long n_v,
                                  const bs_long *v_list, bspline_surface *surface, bs_long *rc);
 

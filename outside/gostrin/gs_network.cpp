@@ -2,16 +2,20 @@
 // vectors) and the chord placement that makes a skinned network surface
 // tangent-continuous there: the joint pole on the segment of its two
 // neighbours, in the ratio of its distances to them.
+#include <algorithm>
 #include <cmath>
 
+#include "common/bs_records.hpp"
 #include "outside/gostrin/gs_network.h"
 #include "outside/varsell/vs_core.h"
 
 namespace {
 
+// Knot vectors are compared before any pole is read, so this rule reads
+// only the knot vector; the callers that read poles test them as well.
 bool valid_curve(const bspline_curve *c) {
-    return c && c->knots && c->order >= 1 && c->num_poles >= c->order &&
-           c->num_knots == c->num_poles + c->order;
+    return c && bs::knot_vector_ok(c->order, c->num_poles, c->num_knots, c->knots,
+                                   bs::kNoOrderLimit, bs::KnotCheck::none);
 }
 
 // Multiplicity of the value t among knots (within tol).
@@ -29,6 +33,28 @@ void chord_place(const double *a, double *b, const double *c) {
     const double s = d1 + d2;
     if (!(s > BSparameters[BSTOLPAR_zero_tol])) return;
     for (int k = 0; k < 3; ++k) b[k] = (d2 * a[k] + d1 * c[k]) / s;
+}
+
+// Keeps the joint pole b and puts its neighbours on one line through it:
+// the direction is that of their chord (of the kept neighbour's leg when
+// one of them is kept too), each moved neighbour keeping its distance to b.
+void align_neighbours(double *a, const double *b, double *c, bool keep_a, bool keep_c) {
+    if (keep_a && keep_c) return;
+    bs_long rc = RC_OK;
+    double t[3];
+    for (int k = 0; k < 3; ++k) t[k] = keep_a ? b[k] - a[k] : keep_c ? c[k] - b[k] : c[k] - a[k];
+    const double len = BSlenvec(&rc, t);
+    if (!(len > BSparameters[BSTOLPAR_zero_tol])) return;
+    const double da = BSdistptpt(&rc, a, b), dc = BSdistptpt(&rc, b, c);
+    for (int k = 0; k < 3; ++k) {
+        if (!keep_a) a[k] = b[k] - da * t[k] / len;
+        if (!keep_c) c[k] = b[k] + dc * t[k] / len;
+    }
+}
+
+// True when the increasing offsets off[0 .. n-1] hold index.
+bool holds(const bs_long *off, bs_long n, bs_long index) {
+    return std::binary_search(off, off + n, index);
 }
 
 } // namespace
@@ -76,30 +102,45 @@ void BSfxpolmkts(bs_long nu, bspline_curve *const *ucv, bs_long nv, bspline_curv
     const bs_long npu = ucv[0]->num_poles, npv = vcv[0]->num_poles;
     const bs_long su = ucv[0]->num_knots, sv = vcv[0]->num_knots;
     auto pole = [&](bs_long row, bs_long col) { return poles + 3 * (row * npu + col); };
-    for (bs_long i = 0; i + 1 < nu; ++i) {
+    for (bs_long i = 0; i + 1 < nu; ++i)
         if (V_off[i] < 0 || V_off[i + 1] > npv - 1 || V_off[i] > V_off[i + 1]) {
             *rc = RC_INVALID;
             return;
         }
-        for (bs_long l = 0; l < u_counts[i]; ++l) {
-            const bs_long m = u_idx[i * su + l];
-            if (m < 2 || m > npu - 1) continue;
-            for (bs_long r = V_off[i] + 1; r < V_off[i + 1]; ++r)
-                chord_place(pole(r, m - 2), pole(r, m - 1), pole(r, m));
-        }
-    }
-    for (bs_long j = 0; j + 1 < nv; ++j) {
+    for (bs_long j = 0; j + 1 < nv; ++j)
         if (U_off[j] < 0 || U_off[j + 1] > npu - 1 || U_off[j] > U_off[j + 1]) {
             *rc = RC_INVALID;
             return;
         }
+    // Joints across the pole columns (knots of the u-curves), in the rows
+    // strictly between two u-curves.  A column that carries a v-curve keeps
+    // its poles: the neighbours are aligned through them instead.
+    for (bs_long i = 0; i + 1 < nu; ++i)
+        for (bs_long l = 0; l < u_counts[i]; ++l) {
+            const bs_long m = u_idx[i * su + l];
+            if (m < 2 || m > npu - 1) continue;
+            const bool curve = holds(U_off, nv, m - 1);
+            const bool keep_a = holds(U_off, nv, m - 2), keep_c = holds(U_off, nv, m);
+            for (bs_long r = V_off[i] + 1; r < V_off[i + 1]; ++r)
+                if (curve)
+                    align_neighbours(pole(r, m - 2), pole(r, m - 1), pole(r, m), keep_a, keep_c);
+                else
+                    chord_place(pole(r, m - 2), pole(r, m - 1), pole(r, m));
+        }
+    // Joints across the pole rows (knots of the v-curves), in the columns
+    // strictly between two v-curves; rows of u-curves are kept likewise.
+    for (bs_long j = 0; j + 1 < nv; ++j)
         for (bs_long l = 0; l < v_counts[j]; ++l) {
             const bs_long m = v_idx[j * sv + l];
             if (m < 2 || m > npv - 1) continue;
+            const bool curve = holds(V_off, nu, m - 1);
+            const bool keep_a = holds(V_off, nu, m - 2), keep_c = holds(V_off, nu, m);
             for (bs_long c = U_off[j] + 1; c < U_off[j + 1]; ++c)
-                chord_place(pole(m - 2, c), pole(m - 1, c), pole(m, c));
+                if (curve)
+                    align_neighbours(pole(m - 2, c), pole(m - 1, c), pole(m, c), keep_a, keep_c);
+                else
+                    chord_place(pole(m - 2, c), pole(m - 1, c), pole(m, c));
         }
-    }
 }
 
 } // extern "C"
@@ -110,7 +151,7 @@ void BSfxpolmkts(bs_long nu, bspline_curve *const *ucv, bs_long nv, bspline_curv
 #include <cstring>
 #include <vector>
 
-#include "outside/varsell/vs_blossom.hpp"
+#include "common/bs_vec.hpp"
 
 #include "outside/varsell/vs_curveedit.h"
 #include "outside/varsell/vs_eval.h"
@@ -128,8 +169,8 @@ constexpr double kConnectFactor = 10.0;
 // alternating projections of each point onto the other curve.
 void nearest_pair(const bspline_curve *a, const bspline_curve *b, double *ta, double *tb,
                   double *pa, double *pb, double *dist, bs_long *rc) {
-    auto samples = [&](const bspline_curve *c, vs::Vec<double> &t,
-                       vs::Vec<double> &p) {
+    auto samples = [&](const bspline_curve *c, bs::Vec<double> &t,
+                       bs::Vec<double> &p) {
         const bs_long spans = c->num_poles - c->order + 1;
         const bs_long m = spans * kSamplesPerSpan + 1;
         const double lo = c->knots[c->order - 1], hi = c->knots[c->num_poles];
@@ -138,7 +179,7 @@ void nearest_pair(const bspline_curve *a, const bspline_curve *b, double *ta, do
         for (bs_long i = 0; i < m; ++i) t[i] = lo + (hi - lo) * i / (m - 1);
         BScvarrev0(rc, c, t.data(), m, p.data());
     };
-    vs::Vec<double> t1, p1, t2, p2;
+    bs::Vec<double> t1, p1, t2, p2;
     samples(a, t1, p1);
     if (*rc == RC_OK) samples(b, t2, p2);
     if (*rc != RC_OK) return;
@@ -197,8 +238,8 @@ void make_compatible(bs_long n, bspline_curve **f, bs_long *rc) {
     if (*rc != RC_OK) return;
     // union of the interior knots, each value with its highest multiplicity
     const double tol = BSparameters[BSTOLPAR_knot_tol];
-    vs::Vec<double> vals;
-    vs::Vec<bs_long> mult;
+    bs::Vec<double> vals;
+    bs::Vec<bs_long> mult;
     for (bs_long i = 0; i < n; ++i) {
         const bspline_curve *c = f[i];
         const double lo = c->knots[order - 1], hi = c->knots[c->num_poles];
@@ -220,7 +261,7 @@ void make_compatible(bs_long n, bspline_curve **f, bs_long *rc) {
         }
     }
     const double lo = f[0]->knots[order - 1], hi = f[0]->knots[f[0]->num_poles];
-    vs::Vec<double> knots;
+    bs::Vec<double> knots;
     for (int k = 0; k < order; ++k) knots.push_back(lo);
     for (size_t v = 0; v < vals.size(); ++v)
         for (bs_long m = 0; m < mult[v]; ++m) knots.push_back(vals[v]);
@@ -230,14 +271,14 @@ void make_compatible(bs_long n, bspline_curve **f, bs_long *rc) {
     for (bs_long i = 0; i < n && *rc == RC_OK; ++i) {
         bspline_curve *c = f[i];
         // snap the knots that the union merged, so the refinement sees them
-        vs::Vec<double> own(c->knots, c->knots + c->num_knots);
+        bs::Vec<double> own(c->knots, c->knots + c->num_knots);
         for (auto &t : own) {
             if (std::fabs(t - lo) <= tol) t = lo;
             if (std::fabs(t - hi) <= tol) t = hi;
             for (double v : vals)
                 if (std::fabs(t - v) <= tol) t = v;
         }
-        vs::Vec<double> in((size_t)rows * c->num_poles), out((size_t)rows * n2);
+        bs::Vec<double> in((size_t)rows * c->num_poles), out((size_t)rows * n2);
         to_rows(c, rat, in.data());
         BSrefine_rows(order, c->num_poles, own.data(), rows, in.data(), n2, knots.data(),
                       out.data(), rc);
@@ -295,8 +336,8 @@ void remap_curve(const bspline_curve *c, bs_long m, const double *s, const doubl
 
 // Relative crossing positions of one family: rel[i * m + j] for n curves
 // with m crossings each; returns the common parameters (mean over curves).
-void common_params(bs_long n, bs_long m, const vs::Vec<double> &s,
-                   const vs::Vec<bool> &degen, double *par) {
+void common_params(bs_long n, bs_long m, const bs::Vec<double> &s,
+                   const bs::Vec<bool> &degen, double *par) {
     for (bs_long j = 0; j < m; ++j) {
         double sum = 0.0;
         bs_long cnt = 0;
@@ -329,13 +370,13 @@ extern "C" void BSnetcvsmkt(bs_long nu, bspline_curve *const *u_curves, bs_long 
         if (!valid_curve(v_curves[j]) || !v_curves[j]->poles) *rc = RC_INVALID;
     if (*rc != RC_OK) return;
     try {
-        vs::Vec<bool> ud((size_t)nu), vd((size_t)nv);
+        bs::Vec<bool> ud((size_t)nu), vd((size_t)nv);
         for (bs_long i = 0; i < nu && *rc == RC_OK; ++i) ud[i] = degenerate(u_curves[i], rc);
         for (bs_long j = 0; j < nv && *rc == RC_OK; ++j) vd[j] = degenerate(v_curves[j], rc);
         if (*rc != RC_OK) return;
         // s_u[i * nv + j]: parameter on U[i] of its crossing with V[j];
         // s_v[j * nu + i]: parameter on V[j] of the same crossing.
-        vs::Vec<double> su((size_t)nu * nv), sv((size_t)nu * nv);
+        bs::Vec<double> su((size_t)nu * nv), sv((size_t)nu * nv);
         const double limit = kConnectFactor * BSparameters[BSTOLPAR_dist_tol];
         for (bs_long i = 0; i < nu; ++i)
             for (bs_long j = 0; j < nv; ++j) {
@@ -431,7 +472,7 @@ extern "C" void BSmdistcvcv(const bspline_curve *c1, const bspline_curve *c2, bs
     *count = 0;
     *par1 = *par2 = *pts1 = *pts2 = nullptr;
     try {
-        auto samples = [&](const bspline_curve *c, vs::Vec<double> &t, vs::Vec<double> &p) {
+        auto samples = [&](const bspline_curve *c, bs::Vec<double> &t, bs::Vec<double> &p) {
             const bs_long m = (c->num_poles - c->order + 1) * kSamplesPerSpan + 1;
             const double lo = c->knots[c->order - 1], hi = c->knots[c->num_poles];
             t.resize((size_t)m);
@@ -439,12 +480,12 @@ extern "C" void BSmdistcvcv(const bspline_curve *c1, const bspline_curve *c2, bs
             for (bs_long i = 0; i < m; ++i) t[i] = lo + (hi - lo) * i / (m - 1);
             BScvarrev0(rc, c, t.data(), m, p.data());
         };
-        vs::Vec<double> t1, p1, t2, p2;
+        bs::Vec<double> t1, p1, t2, p2;
         samples(c1, t1, p1);
         if (*rc == RC_OK) samples(c2, t2, p2);
         if (*rc != RC_OK) return;
         const size_t m1 = t1.size(), m2 = t2.size();
-        vs::Vec<double> d(m1 * m2);
+        bs::Vec<double> d(m1 * m2);
         for (size_t i = 0; i < m1; ++i)
             for (size_t j = 0; j < m2; ++j) {
                 double s = 0.0;
@@ -453,7 +494,7 @@ extern "C" void BSmdistcvcv(const bspline_curve *c1, const bspline_curve *c2, bs
             }
         // local minima of the sampled distance (8-neighbourhood)
         struct Sol { double ta, tb, pa[3], pb[3], d; };
-        vs::Vec<Sol> sols;
+        bs::Vec<Sol> sols;
         for (size_t i = 0; i < m1; ++i)
             for (size_t j = 0; j < m2; ++j) {
                 bool local = true;
@@ -474,7 +515,7 @@ extern "C" void BSmdistcvcv(const bspline_curve *c1, const bspline_curve *c2, bs
         for (const auto &s : sols)
             if (best < 0.0 || s.d < best) best = s.d;
         const double dtol = BSparameters[BSTOLPAR_dist_tol], ktol = BSparameters[BSTOLPAR_knot_tol];
-        vs::Vec<Sol> keep;
+        bs::Vec<Sol> keep;
         for (const auto &s : sols) {
             if (s.d > best + dtol) continue;
             bool dup = false;

@@ -25,16 +25,21 @@ GOSTRIN_API void BScvmktncsp(const bspline_curve *c1, const bspline_curve *c2, b
 /* Tangent continuity of a skinned network surface at the multiple knots
  * of its curves.  The surface (non-rational poles, np_u = ucv[0]'s pole
  * count per row, rows along v) has u-curve i in pole row V_off[i] and
- * v-curve j in pole column U_off[j].  For each pair of neighbouring
- * u-curves i, i+1 the u_counts[i] indices of u_idx[i * ucv[0]->num_knots ..]
- * name pole columns m - 1 that sit at a multiple knot; in every row strictly
- * between V_off[i] and V_off[i+1] that pole is moved onto the chord of its
- * neighbours (columns m - 2 and m), splitting it in the ratio of its
- * distances to them.  The same for pairs of v-curves, along the columns
- * strictly between U_off[j] and U_off[j+1] with v_idx of stride
- * vcv[0]->num_knots.  Rows and columns of the curves themselves are not
- * moved; a pole whose neighbours coincide is left.  The node arrays are
- * accepted for the callers' bookkeeping and not read. */
+ * v-curve j in pole column U_off[j] (both offsets increasing).  For each
+ * pair of neighbouring u-curves i, i+1 the u_counts[i] indices of
+ * u_idx[i * ucv[0]->num_knots ..] name pole columns m - 1 that sit at a
+ * multiple knot; in every row strictly between V_off[i] and V_off[i+1]
+ * the three poles of columns m - 2, m - 1, m are made collinear: when
+ * column m - 1 carries no v-curve its pole moves onto the chord of the
+ * other two, splitting it in the ratio of its distances to them; when it
+ * carries a v-curve that pole stays and its neighbours move onto the line
+ * through it along their chord, each keeping its distance to it (a
+ * neighbour that carries a curve stays too).  The same for pairs of
+ * v-curves, along the columns strictly between U_off[j] and U_off[j+1]
+ * with v_idx of stride vcv[0]->num_knots, after the u pairs.  The poles
+ * of the network's curves are never moved, so the surface keeps passing
+ * through them; a chord of zero length changes nothing.  The node arrays
+ * are accepted for the callers' bookkeeping and not read. */
 GOSTRIN_API void BSfxpolmkts(bs_long nu, bspline_curve *const *ucv, bs_long nv,
                              bspline_curve *const *vcv, const double *u_nodes,
                              const double *v_nodes, const bs_long *u_counts,

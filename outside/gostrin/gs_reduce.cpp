@@ -11,16 +11,12 @@
 
 #include "outside/gostrin/gs_reduce.h"
 #include "outside/varsell/vs_approx.h"
-#include "outside/varsell/vs_blossom.hpp"
+#include "common/bs_vec.hpp"
+#include "common/bs_records.hpp"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_eval.h"
 
 namespace {
-
-bool curve_ok(const bspline_curve *c) {
-    return c && c->poles && c->knots && c->order >= 1 && c->num_poles >= c->order &&
-           c->num_knots == c->num_poles + c->order && (!c->rational || c->weights);
-}
 
 void free_all(bs_long n, bspline_curve **c) {
     bs_long local = RC_OK;
@@ -33,7 +29,7 @@ void free_all(bs_long n, bspline_curve **c) {
 // Curve records one call owns: freed on every exit, also when an
 // allocation throws on the way.
 struct OwnedCurves {
-    vs::Vec<bspline_curve *> c;
+    bs::Vec<bspline_curve *> c;
     explicit OwnedCurves(size_t n) : c(n, nullptr) {}
     ~OwnedCurves() { free_all((bs_long)c.size(), c.data()); }
     OwnedCurves(const OwnedCurves &) = delete;
@@ -68,8 +64,8 @@ void reduce(bs_long n, bspline_curve *const *curves, const bs_short *sf, const b
             bspline_curve **results, bs_long *rc) {
     const bs_long k = curves[0]->order;
     const double tol = BSparameters[BSTOLPAR_chord_height_tol];
-    vs::Vec<double> knots(curves[0]->knots, curves[0]->knots + curves[0]->num_knots);
-    vs::Vec<char> frozen(knots.size(), 0);
+    bs::Vec<double> knots(curves[0]->knots, curves[0]->knots + curves[0]->num_knots);
+    bs::Vec<char> frozen(knots.size(), 0);
     OwnedCurves trial((size_t)n);
     // start from copies of the input (reduction without removal)
     for (bs_long i = 0; i < n && *rc == RC_OK; ++i) {
@@ -80,8 +76,8 @@ void reduce(bs_long n, bspline_curve *const *curves, const bs_short *sf, const b
     for (;;) {
         const bs_long np = (bs_long)knots.size() - k;
         // ranked interior knots of the current curves
-        vs::Vec<std::pair<double, bs_long>> cand;
-        vs::Vec<double> res((size_t)3 * std::max<bs_long>(np - k, 1), 0.0), acc((size_t)std::max<bs_long>(np - k, 0), 0.0);
+        bs::Vec<std::pair<double, bs_long>> cand;
+        bs::Vec<double> res((size_t)3 * std::max<bs_long>(np - k, 1), 0.0), acc((size_t)std::max<bs_long>(np - k, 0), 0.0);
         for (bs_long i = 0; i < n; ++i) {
             BSrkv_f_kts(results[i], res.data(), rc);
             if (*rc != RC_OK) return;
@@ -96,10 +92,10 @@ void reduce(bs_long n, bspline_curve *const *curves, const bs_short *sf, const b
         bool accepted = false;
         while (!accepted) {
             // remove the `batch` best, at most one occurrence per value pass
-            vs::Vec<char> drop(knots.size(), 0);
+            bs::Vec<char> drop(knots.size(), 0);
             for (bs_long b = 0; b < batch; ++b) drop[cand[b].second] = 1;
-            vs::Vec<double> kn;
-            vs::Vec<char> fz;
+            bs::Vec<double> kn;
+            bs::Vec<char> fz;
             for (size_t i = 0; i < knots.size(); ++i)
                 if (!drop[i]) kn.push_back(knots[i]), fz.push_back(frozen[i]);
             const bs_long np2 = (bs_long)kn.size() - k;
@@ -183,7 +179,7 @@ void BSdta_rducv(const bspline_curve *curve, bs_short start_flag, bs_short end_f
                  const double *start_vec, const double *end_vec, bs_short report, double *max_dev, double *t,
                  double *work_t, double *work_pt, double *t2, double *pt, bspline_curve **result,
                  bs_long *rc) {
-    if (!result || !curve_ok(curve)) {
+    if (!result || !bs::curve_record_ok(curve, bs::kNoOrderLimit, bs::KnotCheck::none)) {
         *rc = RC_INVALID;
         return;
     }
@@ -215,13 +211,13 @@ void BSdtarducvs(bs_long n, bspline_curve *const *curves, bs_short common,
     }
     for (bs_long i = 0; i < n; ++i) results[i] = nullptr;
     for (bs_long i = 0; i < n; ++i)
-        if (!curve_ok(curves[i]) || curves[i]->order != curves[0]->order ||
+        if (!bs::curve_record_ok(curves[i], bs::kNoOrderLimit, bs::KnotCheck::none) || curves[i]->order != curves[0]->order ||
             curves[i]->num_knots != curves[0]->num_knots) {
             *rc = RC_INVALID;
             return;
         }
     try {
-        vs::Vec<bs_short> sf((size_t)n), ef((size_t)n);
+        bs::Vec<bs_short> sf((size_t)n), ef((size_t)n);
         for (bs_long i = 0; i < n; ++i) {
             const bs_long j = common ? 0 : i;
             sf[i] = start_flags ? (bs_short)(start_flags[j] != 0) : 0;

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "outside/gostrin/gs_sample.h"
-#include "outside/varsell/vs_blossom.hpp"
+#include "common/bs_vec.hpp"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_eval.h"
 
@@ -40,7 +40,7 @@ double seg_dist(const double *p, const double *a, const double *b) {
 
 // Distinct knot values in the range, and the sample lines (values and span
 // midpoints) of a direction.
-void distinct(const double *knots, bs_long order, bs_long np, vs::Vec<double> &vals) {
+void distinct(const double *knots, bs_long order, bs_long np, bs::Vec<double> &vals) {
     const double lo = knots[order - 1], hi = knots[np];
     vals.clear();
     for (bs_long i = order - 1; i <= np; ++i)
@@ -62,8 +62,8 @@ struct Eval {
     }
 };
 
-void refine(const Eval &e, const vs::Vec<double> &lines, double a, double b, double tol,
-            int depth, int max_depth, vs::Vec<double> &out) {
+void refine(const Eval &e, const bs::Vec<double> &lines, double a, double b, double tol,
+            int depth, int max_depth, bs::Vec<double> &out) {
     bool ok = true;
     for (double w : lines) {
         double pa[3], pb[3], pm[3];
@@ -84,9 +84,9 @@ void refine(const Eval &e, const vs::Vec<double> &lines, double a, double b, dou
     out.push_back(b);
 }
 
-void direction(const bspline_surface *s, bool u_dir, bs_long min_count, vs::Vec<double> &params,
+void direction(const bspline_surface *s, bool u_dir, bs_long min_count, bs::Vec<double> &params,
                bs_long *rc) {
-    vs::Vec<double> knots, other, lines;
+    bs::Vec<double> knots, other, lines;
     if (u_dir) {
         distinct(s->u_knots, s->u_order, s->u_num_poles, knots);
         distinct(s->v_knots, s->v_order, s->v_num_poles, other);
@@ -130,7 +130,7 @@ extern "C" void BSchtptsfsz(const bspline_surface *sf, const bs_long *options, d
     *n_u = *n_v = 0;
     try {
         const bs_long min_count = std::max<bs_long>(2, options ? options[2] : 2);
-        vs::Vec<double> up, vp;
+        bs::Vec<double> up, vp;
         direction(sf, true, std::max<bs_long>(min_count, sf->u_order + 1), up, rc);
         if (*rc == RC_OK) direction(sf, false, std::max<bs_long>(min_count, sf->v_order + 1), vp, rc);
         if (*rc != RC_OK) return;

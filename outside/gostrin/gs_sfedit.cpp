@@ -2,21 +2,16 @@
 // rows; order raising of one direction through varsell's BSsfincord;
 // reflection of points in a plane.
 #include <cmath>
+#include <initializer_list>
 #include <cstring>
 #include <utility>
 
+#include "common/bs_records.hpp"
 #include "outside/gostrin/gs_sfedit.h"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_sfjoin.h"
 
 namespace {
-
-bool record_ok(const bspline_surface *s) {
-    return s && s->poles && s->u_knots && s->v_knots && s->u_order >= 1 && s->v_order >= 1 &&
-           s->u_num_poles >= s->u_order && s->v_num_poles >= s->v_order &&
-           s->u_num_knots == s->u_num_poles + s->u_order &&
-           s->v_num_knots == s->v_num_poles + s->v_order && (!s->rational || s->weights);
-}
 
 void reflect_knots(double *k, bs_long n) {
     const double a = k[0], b = k[n - 1];
@@ -59,7 +54,7 @@ void toggle_orient(bspline_surface *s) { s->pos_orient = s->pos_orient == 0 ? 1 
 extern "C" {
 
 bs_short BSrevsf_u(bs_long *rc, bspline_surface *surface) {
-    if (!record_ok(surface)) {
+    if (!bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::none)) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -69,7 +64,7 @@ bs_short BSrevsf_u(bs_long *rc, bspline_surface *surface) {
 }
 
 bs_short BSrevsf_v(bs_long *rc, bspline_surface *surface) {
-    if (!record_ok(surface)) {
+    if (!bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::none)) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -79,7 +74,7 @@ bs_short BSrevsf_v(bs_long *rc, bspline_surface *surface) {
 }
 
 bs_short BSrevsf_uv(bs_long *rc, bspline_surface *surface) {
-    if (!record_ok(surface)) {
+    if (!bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::none)) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -89,7 +84,7 @@ bs_short BSrevsf_uv(bs_long *rc, bspline_surface *surface) {
 }
 
 void BSsfincuord(bs_short order, bspline_surface *surface, bs_long *rc) {
-    if (!record_ok(surface)) {
+    if (!bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::none)) {
         *rc = RC_INVALID;
         return;
     }
@@ -97,7 +92,7 @@ void BSsfincuord(bs_short order, bspline_surface *surface, bs_long *rc) {
 }
 
 void BSsfincvord(bs_short order, bspline_surface *surface, bs_long *rc) {
-    if (!record_ok(surface)) {
+    if (!bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::none)) {
         *rc = RC_INVALID;
         return;
     }
@@ -120,6 +115,37 @@ bs_short BSmirpt(bs_long *rc, const double *point, const double *plane_point,
                             (point[2] - plane_point[2]) * n[2]) / nn;
     for (int c = 0; c < 3; ++c) out[c] = point[c] - s * n[c];
     return TRUE;
+}
+
+// Stand-ins: the call is recorded and refused (see the header).
+void BSmvcsnsfvc(void *w1, void *w2, void *w3, void *w4, void *w5, void *w6, void *w7, void *w8,
+                 bs_long vector_option, const double *vector, void *w9, void *w10, bs_long *rc) {
+    intptr_t w[16];
+    bs_long n = 0;
+    for (void *x : {w1, w2, w3, w4, w5, w6, w7, w8}) w[n++] = (intptr_t)x;
+    w[n++] = vector_option;
+    w[n++] = (intptr_t)vector;
+    w[n++] = (intptr_t)w9;
+    w[n++] = (intptr_t)w10;
+    const double v[3] = {vector ? vector[0] : 0.0, vector ? vector[1] : 0.0,
+                         vector ? vector[2] : 0.0};
+    VSstandin_record("BSmvcsnsfvc", n, w, 3, v);
+    if (rc) *rc = RC_UNSUPPORTED;
+}
+
+void BSortcvsfvc(void *w1, void *w2, void *w3, void *w4, void *w5, void *w6, void *w7,
+                 bs_long vector_option, const double *vector, void *w8, void *w9, bs_long *rc) {
+    intptr_t w[16];
+    bs_long n = 0;
+    for (void *x : {w1, w2, w3, w4, w5, w6, w7}) w[n++] = (intptr_t)x;
+    w[n++] = vector_option;
+    w[n++] = (intptr_t)vector;
+    w[n++] = (intptr_t)w8;
+    w[n++] = (intptr_t)w9;
+    const double v[3] = {vector ? vector[0] : 0.0, vector ? vector[1] : 0.0,
+                         vector ? vector[2] : 0.0};
+    VSstandin_record("BSortcvsfvc", n, w, 3, v);
+    if (rc) *rc = RC_UNSUPPORTED;
 }
 
 } // extern "C"

@@ -38,6 +38,21 @@ GOSTRIN_API void BSsfincvord(bs_short order, bspline_surface *surface, bs_long *
 GOSTRIN_API bs_short BSmirpt(bs_long *rc, const double *point, const double *plane_point,
                              const double *plane_normal, double *out);
 
+/* Stand-ins for two surface edits, BSmvcsnsfvc and BSortcvsfvc, whose
+ * working is not described: each records its call in the
+ * stand-in record of vs_testing.h (its argument words in order, pointers as
+ * addresses and integers as values, and the three doubles of the vector)
+ * and returns RC_UNSUPPORTED; it reads nothing else and writes nothing but
+ * the status word.
+ * BSmvcsnsfvc: words 1 - 8, the vector option, a 3-vector, words 9 - 10.
+ * BSortcvsfvc: words 1 - 7, the vector option, a 3-vector, words 8 - 9. */
+GOSTRIN_API void BSmvcsnsfvc(void *w1, void *w2, void *w3, void *w4, void *w5, void *w6, void *w7,
+                             void *w8, bs_long vector_option, const double *vector, void *w9,
+                             void *w10, bs_long *rc);
+GOSTRIN_API void BSortcvsfvc(void *w1, void *w2, void *w3, void *w4, void *w5, void *w6, void *w7,
+                             bs_long vector_option, const double *vector, void *w8, void *w9,
+                             bs_long *rc);
+
 BS_EXTERN_C_END
 
 #endif

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/bs_records.hpp"
 #include "outside/gostrin/gs_knots.h"
 #include "outside/gostrin/gs_sfedit.h"
 #include "outside/gostrin/gs_sfmerge.h"
@@ -13,13 +14,6 @@
 #include "outside/varsell/vs_sfcomb.h"
 
 namespace {
-
-bool record_ok(const bspline_surface *s) {
-    return s && s->poles && s->u_knots && s->v_knots && s->u_order >= 1 && s->v_order >= 1 &&
-           s->u_num_poles >= s->u_order && s->v_num_poles >= s->v_order &&
-           s->u_num_knots == s->u_num_poles + s->u_order &&
-           s->v_num_knots == s->v_num_poles + s->v_order && (!s->rational || s->weights);
-}
 
 // Owned copy without boundaries.
 bspline_surface *copy_of(const bspline_surface *s, bs_long *rc) {
@@ -143,7 +137,7 @@ extern "C" {
 
 void BSmk_sfs_cp(bspline_surface *first, bs_short dir1, bspline_surface *second, bs_short dir2,
                  bs_long *rc) {
-    if (!record_ok(first) || !record_ok(second) || dir1 != dir2 || (dir1 != 1 && dir1 != 2)) {
+    if (!bs::surface_record_ok(first, bs::kNoOrderLimit, bs::KnotCheck::none) || !bs::surface_record_ok(second, bs::kNoOrderLimit, bs::KnotCheck::none) || dir1 != dir2 || (dir1 != 1 && dir1 != 2)) {
         *rc = RC_INVALID;
         return;
     }
@@ -193,7 +187,7 @@ void BSmk_sfs_cp(bspline_surface *first, bs_short dir1, bspline_surface *second,
 void BSmksfbdcmp(const bspline_surface *first, bs_short edge1, const bspline_surface *second,
                  bs_short edge2, bspline_surface **new1, bspline_surface **new2, bs_short *made,
                  bs_long *rc) {
-    if (!new1 || !new2 || !made || !record_ok(first) || !record_ok(second) || edge1 < 0 ||
+    if (!new1 || !new2 || !made || !bs::surface_record_ok(first, bs::kNoOrderLimit, bs::KnotCheck::none) || !bs::surface_record_ok(second, bs::kNoOrderLimit, bs::KnotCheck::none) || edge1 < 0 ||
         edge1 > 3 || edge2 < 0 || edge2 > 3 || (edge1 <= 1) != (edge2 <= 1)) {
         *rc = RC_INVALID;
         return;
@@ -220,7 +214,7 @@ void BSmksfbdcmp(const bspline_surface *first, bs_short edge1, const bspline_sur
 
 void BStstsfbdcp(bs_short code, const bspline_surface *first, const bspline_surface *second,
                  bs_short *made, bs_long *rc) {
-    if (!made || !record_ok(first) || !record_ok(second) || (code != 1 && code != 2)) {
+    if (!made || !bs::surface_record_ok(first, bs::kNoOrderLimit, bs::KnotCheck::none) || !bs::surface_record_ok(second, bs::kNoOrderLimit, bs::KnotCheck::none) || (code != 1 && code != 2)) {
         *rc = RC_INVALID;
         return;
     }
@@ -256,7 +250,7 @@ void BSmergsfnna(bs_long count, const bspline_surface *const *surfaces, bspline_
         return;
     }
     for (bs_long k = 0; k < count; ++k)
-        if (!record_ok(surfaces[k])) {
+        if (!bs::surface_record_ok(surfaces[k], bs::kNoOrderLimit, bs::KnotCheck::none)) {
             *rc = RC_INVALID;
             return;
         }

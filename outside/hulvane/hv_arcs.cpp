@@ -7,7 +7,7 @@
 
 #include "outside/varsell/vs_arcs.h"
 #include "outside/varsell/vs_core.h"
-#include "quellan/ma/ma_types.h"
+#include "common/ma_types.h"
 
 extern "C" {
 

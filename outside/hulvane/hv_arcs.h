@@ -1,6 +1,6 @@
 /* Arcs of the outside library hulvane: the ma_arc record (common/bs_types.h)
  * as an exact rational B-spline curve.  The MA status word follows the MA
- * convention of quellan/ma/ma_types.h. */
+ * convention of common/ma_types.h. */
 #ifndef HV_ARCS_H
 #define HV_ARCS_H
 

@@ -16,15 +16,15 @@ void akima_tangent(const double *m0, const double *m1, const double *m2, const d
                    const double *chord, double *t) {
     double d[3];
     sub(m3, m2, d);
-    double w1 = norm(d);
+    double w1 = bs::norm3(d);
     sub(m1, m0, d);
-    double w2 = norm(d);
+    double w2 = bs::norm3(d);
     if (!(w1 + w2 > 0.0)) w1 = w2 = 0.5;
     for (int k = 0; k < 3; ++k) t[k] = w1 * m1[k] + w2 * m2[k];
-    double len = norm(t);
+    double len = bs::norm3(t);
     if (!(len > 1e-12)) {
         copy3(chord, t);
-        len = norm(t);
+        len = bs::norm3(t);
     }
     if (len > 0.0)
         for (int k = 0; k < 3; ++k) t[k] /= len;
@@ -37,7 +37,7 @@ bool fill_state(double *state0, double *state1, const double *q) {
     for (int j = 0; j < 5; ++j) {
         double v[3];
         sub(q + 3 * (j + 1), q + 3 * j, v);
-        const double len = norm(v);
+        const double len = bs::norm3(v);
         state0[j] = len;
         for (int k = 0; k < 3; ++k) m[j][k] = len > 0.0 ? v[k] / len : 0.0;
     }

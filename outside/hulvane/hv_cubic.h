@@ -19,7 +19,7 @@
 #ifndef HV_CUBIC_H
 #define HV_CUBIC_H
 
-#include "quellan/ma/ma_types.h"
+#include "common/ma_types.h"
 
 BS_EXTERN_C_BEGIN
 

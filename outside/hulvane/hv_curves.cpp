@@ -1,6 +1,7 @@
 // Bezier spans of B-spline curves by varsell's span extraction (blossoms)
 // and de Casteljau subdivision of the homogeneous poles; first derivatives
 // by varsell's evaluator.
+#include "common/bs_records.hpp"
 #include "outside/hulvane/hv_curves.h"
 
 #include <cmath>
@@ -12,18 +13,12 @@ namespace {
 
 constexpr bs_short kMaxSpanOrder = 16;
 
-bool curve_usable(const bspline_curve *c) {
-    return c && c->poles && c->knots && c->order >= 1 && c->order <= kMaxSpanOrder &&
-           c->num_poles >= c->order && c->num_knots == c->num_poles + c->order &&
-           (!c->rational || c->weights) && c->knots[c->order - 1] < c->knots[c->num_poles];
-}
-
 } // namespace
 
 bs_short MAbcbezsplit(bs_long *rc, const bspline_curve *curve, const double *t,
                       bspline_curve *span, double *t_next) {
     *rc = MA_SUCCESS;
-    if (!curve_usable(curve) || !span || !span->poles || !span->knots ||
+    if (!bs::curve_record_ok(curve, kMaxSpanOrder, bs::KnotCheck::range) || !span || !span->poles || !span->knots ||
         (curve->rational && !span->weights) || !std::isfinite(*t)) {
         *rc = MA_OUT_OF_RANGE;
         return FALSE;

@@ -5,7 +5,7 @@
 #ifndef HV_CURVES_H
 #define HV_CURVES_H
 
-#include "quellan/ma/ma_types.h"
+#include "common/ma_types.h"
 
 BS_EXTERN_C_BEGIN
 

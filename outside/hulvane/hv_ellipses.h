@@ -8,7 +8,7 @@
 #ifndef HV_ELLIPSES_H
 #define HV_ELLIPSES_H
 
-#include "quellan/ma/ma_types.h"
+#include "common/ma_types.h"
 
 BS_EXTERN_C_BEGIN
 

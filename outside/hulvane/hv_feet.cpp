@@ -186,12 +186,12 @@ struct LineDistance {
         const double cw = std::cos(w), sw = std::sin(w);
         double v[3];
         for (int k = 0; k < 3; ++k) v[k] = c[k] + al[k] * cw + be[k] * sw;
-        return dot(v, v);
+        return bs::dot3(v, v);
     }
 };
 
 void project_off(const double *v, const double *u, double *out) {
-    const double s = dot(v, u);
+    const double s = bs::dot3(v, u);
     for (int k = 0; k < 3; ++k) out[k] = v[k] - s * u[k];
 }
 
@@ -208,9 +208,9 @@ Trig2 line_condition(const ma_ellipse &e, const double *p0, const double *u, Lin
     project_off(w, u, D->c);
     project_off(A, u, D->al);
     project_off(B, u, D->be);
-    *scale = (norm(D->c) + norm(A) + norm(B)) * (norm(A) + norm(B));
-    return {dot(D->c, D->be), -dot(D->c, D->al), dot(D->al, D->be),
-            0.5 * (dot(D->be, D->be) - dot(D->al, D->al))};
+    *scale = (bs::norm3(D->c) + bs::norm3(A) + bs::norm3(B)) * (bs::norm3(A) + bs::norm3(B));
+    return {bs::dot3(D->c, D->be), -bs::dot3(D->c, D->al), bs::dot3(D->al, D->be),
+            0.5 * (bs::dot3(D->be, D->be) - bs::dot3(D->al, D->al))};
 }
 
 // Indexes of the local minima of vals[0..n-1] (in angular order), cyclic or
@@ -238,7 +238,7 @@ int pick_minima(const double *vals, int n, bool cyclic, int *best) {
 void line_foot(const double *p0, const double *d, const double *x, double *foot, double *t) {
     double w[3];
     sub(x, p0, w);
-    *t = dot(w, d) / dot(d, d);
+    *t = bs::dot3(w, d) / bs::dot3(d, d);
     axpy(p0, *t, d, foot);
 }
 
@@ -356,7 +356,7 @@ bs_short MAlnelextrema(bs_long *rc, const ma_line *line, const ma_arc *arc, doub
     const ma_ellipse e = ellipse_of(arc);
     double d[3];
     sub(line->p1, line->p0, d);
-    const double len = norm(d);
+    const double len = bs::norm3(d);
     if (!fields_valid(e) || !finite3(line->p0) || !finite3(line->p1)) {
         *rc = MA_OUT_OF_RANGE;
         return FALSE;
@@ -407,7 +407,7 @@ bs_short MAlnarproj(bs_long *rc, const ma_line *line, const ma_arc *arc, double 
     const ma_ellipse e = ellipse_of(arc);
     double d[3];
     sub(line->p1, line->p0, d);
-    const double len = norm(d);
+    const double len = bs::norm3(d);
     if (!fields_valid(e) || !finite3(line->p0) || !finite3(line->p1) ||
         !std::isfinite(arc->start) || !std::isfinite(arc->sweep)) {
         *rc = MA_OUT_OF_RANGE;

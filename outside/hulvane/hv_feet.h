@@ -19,7 +19,7 @@
 #ifndef HV_FEET_H
 #define HV_FEET_H
 
-#include "quellan/ma/ma_types.h"
+#include "common/ma_types.h"
 
 BS_EXTERN_C_BEGIN
 

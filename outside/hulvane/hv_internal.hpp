@@ -4,25 +4,14 @@
 
 #include <cmath>
 
-#include "quellan/ma/ma_types.h"
+#include "common/ma_types.h"
+#include "common/bs_math.hpp"
 
 namespace hv {
 
-inline double dot(const double *a, const double *b) {
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-inline void cross(const double *a, const double *b, double *c) {
-    const double x = a[1] * b[2] - a[2] * b[1];
-    const double y = a[2] * b[0] - a[0] * b[2];
-    const double z = a[0] * b[1] - a[1] * b[0];
-    c[0] = x;
-    c[1] = y;
-    c[2] = z;
-}
-inline double norm(const double *a) { return std::sqrt(dot(a, a)); }
 inline double dist2(const double *p, const double *q) {
     const double d[3] = {p[0] - q[0], p[1] - q[1], p[2] - q[2]};
-    return dot(d, d);
+    return bs::dot3(d, d);
 }
 inline void sub(const double *a, const double *b, double *c) {
     for (int k = 0; k < 3; ++k) c[k] = a[k] - b[k];

@@ -20,7 +20,7 @@ double clamp01(double t) { return t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t); }
 double foot_param(const double *q, const double *a, const double *u) {
     double w[3];
     sub(q, a, w);
-    return dot(w, u) / dot(u, u);
+    return bs::dot3(w, u) / bs::dot3(u, u);
 }
 
 // Rounding floor of a distance test: 1e-12 x the largest coordinate of the
@@ -34,17 +34,17 @@ double rounding_floor(const ma_line *a, const ma_line *b) {
 
 bool parallel(const double *u, const double *v) {
     double c[3];
-    cross(u, v, c);
-    return !(norm(c) > kParallelSin * norm(u) * norm(v));
+    bs::cross3(u, v, c);
+    return !(bs::norm3(c) > kParallelSin * bs::norm3(u) * bs::norm3(v));
 }
 
 // unit(normal x direction) of a line; false when it is not defined.
 bool side_vector(const ma_line *line, const double *normal, double *side) {
     double u[3];
     sub(line->p1, line->p0, u);
-    cross(normal, u, side);
-    const double len = norm(side);
-    if (!(norm(u) > 0.0) || !(len > kParallelSin * norm(u) * norm(normal)) || !std::isfinite(len))
+    bs::cross3(normal, u, side);
+    const double len = bs::norm3(side);
+    if (!(bs::norm3(u) > 0.0) || !(len > kParallelSin * bs::norm3(u) * bs::norm3(normal)) || !std::isfinite(len))
         return false;
     for (int k = 0; k < 3; ++k) side[k] /= len;
     return true;
@@ -57,7 +57,7 @@ bs_short MAptlnproj(bs_long *rc, const double *point, const ma_line *line, doubl
     *rc = MA_SUCCESS;
     double u[3];
     sub(line->p1, line->p0, u);
-    if (!(dot(u, u) > 0.0)) {
+    if (!(bs::dot3(u, u) > 0.0)) {
         copy3(line->p0, foot);
         *t = 0.0;
         *rc = MA_DEGENERATE;
@@ -74,7 +74,7 @@ bs_short MAptlsproj(bs_long *rc, const double *point, const ma_line *segment, do
     *rc = MA_SUCCESS;
     double u[3];
     sub(segment->p1, segment->p0, u);
-    const double s = dot(u, u) > 0.0 ? clamp01(foot_param(point, segment->p0, u)) : 0.0;
+    const double s = bs::dot3(u, u) > 0.0 ? clamp01(foot_param(point, segment->p0, u)) : 0.0;
     axpy(segment->p0, s, u, foot);
     *t = s;
     return TRUE;
@@ -95,7 +95,7 @@ bs_short MAlnlsproj(bs_long *rc, const ma_line *line, const ma_line *segment, do
     sub(line->p1, line->p0, u);
     sub(segment->p1, segment->p0, v);
     sub(segment->p0, line->p0, w);
-    const double uu = dot(u, u), vv = dot(v, v), uv = dot(u, v);
+    const double uu = bs::dot3(u, u), vv = bs::dot3(v, v), uv = bs::dot3(u, v);
     if (!(uu > 0.0)) {
         *rc = MA_DEGENERATE;
         return FALSE;
@@ -106,7 +106,7 @@ bs_short MAlnlsproj(bs_long *rc, const ma_line *line, const ma_line *segment, do
         // Minimise |line(s) - seg(t)|^2: the distance to the line of seg(t)
         // is a convex quadratic in t, so clamping its minimum is exact.
         const double det = uu * vv - uv * uv;
-        t = clamp01((uv * dot(w, u) - uu * dot(w, v)) / det);
+        t = clamp01((uv * bs::dot3(w, u) - uu * bs::dot3(w, v)) / det);
     }
     double q[3];
     axpy(segment->p0, t, v, q);
@@ -116,7 +116,7 @@ bs_short MAlnlsproj(bs_long *rc, const ma_line *line, const ma_line *segment, do
     *t_line = s;
     *t_segment = t;
     if (par) {
-        const double size = std::fmax(std::sqrt(uu), std::fmax(std::sqrt(vv), norm(w)));
+        const double size = std::fmax(std::sqrt(uu), std::fmax(std::sqrt(vv), bs::norm3(w)));
         if (std::sqrt(dist2(pt_line, q)) <= kCoincidentRel * size) *rc = MA_COINCIDENT;
     }
     return TRUE;
@@ -129,7 +129,7 @@ bs_short MA2lsisect(bs_long *rc, const ma_line *s1, const ma_line *s2, const dou
     sub(s1->p1, s1->p0, u);
     sub(s2->p1, s2->p0, v);
     sub(s1->p0, s2->p0, w);
-    const double a = dot(u, u), b = dot(u, v), c = dot(v, v), d = dot(u, w), e = dot(v, w);
+    const double a = bs::dot3(u, u), b = bs::dot3(u, v), c = bs::dot3(v, v), d = bs::dot3(u, w), e = bs::dot3(v, w);
     // Closest points of two segments (clamped normal equations).
     double s = 0.0, t = 0.0;
     if (!(a > 0.0) && !(c > 0.0)) {
@@ -168,7 +168,7 @@ bs_short MA2lnisect(bs_long *rc, const ma_line *l1, const ma_line *l2, const dou
     sub(l1->p1, l1->p0, u);
     sub(l2->p1, l2->p0, v);
     sub(l1->p0, l2->p0, w);
-    const double a = dot(u, u), b = dot(u, v), c = dot(v, v), d = dot(u, w), e = dot(v, w);
+    const double a = bs::dot3(u, u), b = bs::dot3(u, v), c = bs::dot3(v, v), d = bs::dot3(u, w), e = bs::dot3(v, w);
     if (!(a > 0.0) || !(c > 0.0)) {
         *rc = MA_DEGENERATE;
         return FALSE;
@@ -275,12 +275,12 @@ bs_short MAlnplisect(bs_long *rc, const ma_line *line, const ma_plane *plane, co
     sub(line->p1, line->p0, u);
     sub(line->p0, plane->point, w);
     const double *nrm = plane->normal;
-    const double nn = norm(nrm), lu = norm(u);
+    const double nn = bs::norm3(nrm), lu = bs::norm3(u);
     if (!(nn > 0.0) || !(lu > 0.0)) {
         *rc = MA_DEGENERATE;
         return FALSE;
     }
-    const double un = dot(u, nrm), dist0 = dot(w, nrm) / nn; // signed distance of p0
+    const double un = bs::dot3(u, nrm), dist0 = bs::dot3(w, nrm) / nn; // signed distance of p0
     if (!(std::fabs(un) > kParallelSin * lu * nn)) {
         if (std::fabs(dist0) <= *tol) {
             copy3(line->p0, point);
@@ -291,7 +291,7 @@ bs_short MAlnplisect(bs_long *rc, const ma_line *line, const ma_plane *plane, co
         *rc = MA_NO_SOLUTION;
         return FALSE;
     }
-    const double s = -dot(w, nrm) / un;
+    const double s = -bs::dot3(w, nrm) / un;
     axpy(line->p0, s, u, point);
     *t = s;
     return TRUE;
@@ -301,7 +301,7 @@ bs_short MAptln2dis(bs_long *rc, const double *point, const ma_line *line, doubl
     *rc = MA_SUCCESS;
     double u[3], f[3];
     sub(line->p1, line->p0, u);
-    if (!(dot(u, u) > 0.0)) {
+    if (!(bs::dot3(u, u) > 0.0)) {
         *d2 = dist2(point, line->p0);
         return TRUE;
     }

@@ -8,7 +8,7 @@
 #ifndef HV_LINES_H
 #define HV_LINES_H
 
-#include "quellan/ma/ma_types.h"
+#include "common/ma_types.h"
 
 BS_EXTERN_C_BEGIN
 

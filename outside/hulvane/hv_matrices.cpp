@@ -30,7 +30,7 @@ void set_rows(double *m, const double *r0, const double *r1, const double *r2) {
 }
 
 bool unit(double *v) {
-    const double len = norm(v);
+    const double len = bs::norm3(v);
     if (!(len > 0.0) || !std::isfinite(len)) return false;
     for (int k = 0; k < 3; ++k) v[k] /= len;
     return true;
@@ -209,16 +209,16 @@ bs_short MA3protmx(bs_long *rc, const double *p0, const double *p1, const double
     double x[3], w[3], z[3], y[3];
     sub(p1, p0, x);
     sub(p2, p0, w);
-    const double lx = norm(x), lw = norm(w);
-    cross(x, w, z);
-    const double lz = norm(z);
+    const double lx = bs::norm3(x), lw = bs::norm3(w);
+    bs::cross3(x, w, z);
+    const double lz = bs::norm3(z);
     if (!(lx > 0.0) || !(lw > 0.0) || !(lz > kParallelSin * lx * lw) || !std::isfinite(lz)) {
         *rc = MA_COLLINEAR;
         return FALSE;
     }
     unit(x);
     unit(z);
-    cross(z, x, y);
+    bs::cross3(z, x, y);
     set_rows(m, x, y, z);
     return TRUE;
 }
@@ -237,9 +237,9 @@ bs_short MAxrotmx(bs_long *rc, const double *direction, double *m) {
     double e[3] = {0.0, 0.0, 0.0};
     e[axis] = 1.0;
     double z[3], y[3];
-    cross(x, e, z);
+    bs::cross3(x, e, z);
     unit(z);
-    cross(z, x, y);
+    bs::cross3(z, x, y);
     set_rows(m, x, y, z);
     return TRUE;
 }

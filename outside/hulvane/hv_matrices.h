@@ -11,7 +11,7 @@
 #ifndef HV_MATRICES_H
 #define HV_MATRICES_H
 
-#include "quellan/ma/ma_types.h"
+#include "common/ma_types.h"
 
 BS_EXTERN_C_BEGIN
 

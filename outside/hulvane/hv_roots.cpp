@@ -1,8 +1,10 @@
 // Polynomial evaluation (Horner), real roots by splitting the line at the
-// roots of the derivative and bisecting each monotone piece, and Newton's
-// iteration.
+// roots of the derivative and refining each monotone piece with a sign
+// change (Newton steps kept inside the bracket, bisection otherwise), and
+// Newton's iteration.
 #include "outside/hulvane/hv_roots.h"
 
+#include <cfloat>
 #include <cmath>
 
 namespace {
@@ -25,35 +27,94 @@ double term_size(const double *c, int k, double x) {
     return v;
 }
 
-double bisect(const double *c, int k, double lo, double hi, double flo) {
-    for (int it = 0; it < kMaxBisections; ++it) {
-        const double mid = 0.5 * (lo + hi);
-        if (!(mid > lo && mid < hi)) break;
-        const double fm = horner(c, k, mid);
-        if (fm == 0.0) return mid;
-        if ((fm < 0.0) == (flo < 0.0)) {
-            lo = mid;
-            flo = fm;
-        } else {
-            hi = mid;
-        }
+// Value and derivative of the monic polynomial c (degree k) at x, and the
+// size sum |c_i| |x|^(k-i) of its terms, which bounds the rounding of the
+// value.
+inline void horner_d(const double *c, int k, double x, double *f, double *df, double *size) {
+    const double ax = std::fabs(x);
+    double v = c[0], d = 0.0, b = 1.0;
+    for (int i = 1; i <= k; ++i) {
+        d = d * x + v;
+        v = v * x + c[i];
+        b = b * ax + std::fabs(c[i]);
     }
-    return 0.5 * (lo + hi);
+    *f = v;
+    *df = d;
+    *size = b;
 }
 
-// Real roots of the monic polynomial c (degree k >= 1), ascending, each once.
-int real_roots(const double *c, int k, double *out) {
+// The root of p in the bracket [lo, hi] of a sign change (flo = p(lo)), p
+// monotone there: Newton steps while they stay inside the bracket, which
+// shrinks with every value, and at least halve the previous step; a
+// bisection otherwise.  Ends after one more Newton step from a value within
+// the bound of the rounding error of the evaluation, at a Newton step
+// below the rounding of x, or when no double lies between the bracket ends.
+double refine(const double *c, int k, double lo, double hi, double flo) {
+    constexpr double kStepRel = 2.0 * DBL_EPSILON;
+    const double noise = 2.0 * k * DBL_EPSILON;
+    double x = 0.5 * lo + 0.5 * hi, last = INFINITY;
+    for (int it = 0; it < kMaxBisections; ++it) {
+        double f, df, size;
+        horner_d(c, k, x, &f, &df, &size);
+        if (std::fabs(f) <= noise * size) { // one last step toward the root
+            const double last_step = x - f / df;
+            return last_step > lo && last_step < hi ? last_step : x;
+        }
+        if ((f < 0.0) == (flo < 0.0)) lo = x;
+        else hi = x;
+        const double step = f / df;
+        double next = x - step;
+        const bool newton = std::isfinite(next) && next > lo && next < hi &&
+                            std::fabs(step) <= 0.5 * last;
+        if (newton && std::fabs(step) <= kStepRel * std::fabs(x) + DBL_MIN) return next;
+        if (!newton) next = 0.5 * lo + 0.5 * hi;
+        if (!(next > lo && next < hi)) return x;
+        last = std::fabs(next - x);
+        x = next;
+    }
+    return x;
+}
+
+// Fujiwara's bound on the moduli of the roots of the monic polynomial c:
+// 2 max(|c[1]|, |c[2]|^(1/2), ..., |c[k-1]|^(1/(k-1)), |c[k] / 2|^(1/k)).
+// By the Gauss-Lucas theorem it bounds the roots of every derivative too.
+double root_bound(const double *c, int k) {
+    double b = 0.0;
+    for (int i = 1; i <= k; ++i) {
+        const double a = i == k ? 0.5 * std::fabs(c[i]) : std::fabs(c[i]);
+        if (a > 0.0) b = std::fmax(b, i == 1 ? a : i == 2 ? std::sqrt(a) : std::pow(a, 1.0 / i));
+    }
+    return 2.0 * b;
+}
+
+// Real roots of the monic polynomial c (degree k >= 1) in [-bound, bound],
+// ascending, each once.
+int real_roots(const double *c, int k, double bound, double *out) {
     if (k == 1) {
         out[0] = -c[1];
         return 1;
     }
-    double bound = 0.0;
-    for (int i = 1; i <= k; ++i) bound = std::fmax(bound, std::fabs(c[i]));
-    bound += 1.0;
+    if (k == 2) {
+        // The same decisions in closed form: the stationary point -c1/2 is
+        // the double root when p nearly vanishes there, else the two roots
+        // exist when p is negative there (the cancellation-free pair).
+        const double x = -0.5 * c[1];
+        const double f = horner(c, 2, x);
+        if (std::fabs(f) <= kTouchRel * term_size(c, 2, x)) {
+            out[0] = x;
+            return 1;
+        }
+        if (f > 0.0) return 0;
+        const double q = -0.5 * (c[1] + std::copysign(std::sqrt(c[1] * c[1] - 4.0 * c[2]), c[1]));
+        const double r0 = q, r1 = c[2] / q;
+        out[0] = std::fmin(r0, r1);
+        out[1] = std::fmax(r0, r1);
+        return out[1] > out[0] ? 2 : 1;
+    }
     double deriv[kMaxDegree + 1];
     for (int i = 0; i < k; ++i) deriv[i] = c[i] * (k - i) / k; // monic again
     double crit[kMaxDegree];
-    const int nc = real_roots(deriv, k - 1, crit);
+    const int nc = real_roots(deriv, k - 1, bound, crit);
     // Break points -B, critical points, B; a critical point where p nearly
     // vanishes is a multiple root and closes its neighbouring pieces.
     double pts[kMaxDegree + 2];
@@ -80,7 +141,7 @@ int real_roots(const double *c, int k, double *out) {
         if (fl == 0.0) {
             push(pts[i]);
         } else if (fr != 0.0 && ((fl < 0.0) != (fr < 0.0))) {
-            push(bisect(c, k, pts[i], pts[i + 1], fl));
+            push(refine(c, k, pts[i], pts[i + 1], fl));
         }
     }
     if (touch[np - 1]) push(pts[np - 1]);
@@ -133,7 +194,9 @@ bs_short MArpoly(bs_long *rc, const bs_short *degree, const double *coefficients
             return FALSE;
         }
     double found[kMaxDegree];
-    const int count = real_roots(monic, k, found);
+    // The bound, made a little wider so no root sits on an end of the line.
+    const double bound = 1.0 + 1.0625 * root_bound(monic, k);
+    const int count = real_roots(monic, k, bound, found);
     for (int i = 0; i < count; ++i) roots[i] = found[i];
     *n = static_cast<bs_short>(count);
     if (count == 0) {

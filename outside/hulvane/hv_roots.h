@@ -5,7 +5,7 @@
 #ifndef HV_ROOTS_H
 #define HV_ROOTS_H
 
-#include "quellan/ma/ma_types.h"
+#include "common/ma_types.h"
 
 BS_EXTERN_C_BEGIN
 
@@ -22,8 +22,10 @@ HULVANE_API bs_short MAevalpoly(bs_long *rc, const double *x, const bs_short *de
  * lower the degree.  A multiple root is reported ONCE: a stationary point x
  * of the polynomial where |p(x)| <= 1e-13 x sum |c_i x^i| is taken as a
  * root.  Method: the roots of the derivative (recursively) split the line
- * into monotone pieces, bounded by the Cauchy bound; each piece with a sign
- * change is bisected to full precision.
+ * into monotone pieces, bounded by Fujiwara's bound on the roots; in each
+ * piece with a sign change Newton steps that stay inside the shrinking
+ * bracket (bisection when a step leaves it or converges slowly) refine the
+ * root until a step falls below the rounding of the root.
  * FALSE with n = 0: MA_DEGENERATE when every coefficient is 0, MA_NO_SOLUTION
  * when there is no real root (also a nonzero constant), MA_OUT_OF_RANGE for
  * a non-finite coefficient, a negative degree or one above 32. */

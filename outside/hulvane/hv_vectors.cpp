@@ -28,7 +28,7 @@ bs_short MAscalvc(bs_long *rc, const double *s, const double *v, double *out) {
 
 bs_short MAunitvc(bs_long *rc, const double *v, double *out) {
     *rc = MA_SUCCESS;
-    const double len = norm(v);
+    const double len = bs::norm3(v);
     if (!(len > 0.0) || !std::isfinite(len)) {
         *rc = MA_DEGENERATE;
         return FALSE;
@@ -39,19 +39,19 @@ bs_short MAunitvc(bs_long *rc, const double *v, double *out) {
 
 bs_short MAlenvc(bs_long *rc, const double *v, double *len) {
     *rc = MA_SUCCESS;
-    *len = norm(v);
+    *len = bs::norm3(v);
     return TRUE;
 }
 
 bs_short MAang2vc(bs_long *rc, const double *a, const double *b, double *angle) {
     *rc = MA_SUCCESS;
-    if (!(norm(a) > 0.0) || !(norm(b) > 0.0)) {
+    if (!(bs::norm3(a) > 0.0) || !(bs::norm3(b) > 0.0)) {
         *rc = MA_DEGENERATE;
         return FALSE;
     }
     double c[3];
-    cross(a, b, c);
-    *angle = std::atan2(norm(c), dot(a, b));
+    bs::cross3(a, b, c);
+    *angle = std::atan2(bs::norm3(c), bs::dot3(a, b));
     return TRUE;
 }
 

@@ -8,7 +8,7 @@
 #ifndef HV_VECTORS_H
 #define HV_VECTORS_H
 
-#include "quellan/ma/ma_types.h"
+#include "common/ma_types.h"
 
 BS_EXTERN_C_BEGIN
 

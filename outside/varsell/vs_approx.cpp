@@ -8,6 +8,9 @@
 #include <cstring>
 #include <vector>
 
+#include "common/bs_math.hpp"
+#include "common/bs_records.hpp"
+#include "common/bs_spline.hpp"
 #include "outside/varsell/vs_approx.h"
 #include "outside/varsell/vs_blossom.hpp"
 #include "outside/varsell/vs_core.h"
@@ -20,18 +23,7 @@ constexpr int kMaxGauss = 80;
 // Halvings one arc length may spend over all its spans (each costs two
 // 12-node Gauss sums).
 constexpr bs_long kLengthHalvings = 1 << 14;
-constexpr double kPi = 3.14159265358979323846;
-
-bool valid_curve(const bspline_curve *cv) {
-    if (!cv || !cv->poles || !cv->knots || (cv->rational && !cv->weights) || cv->order < 1 ||
-        cv->order > vs::kMaxOrder || cv->num_poles < cv->order ||
-        cv->num_knots != cv->num_poles + cv->order)
-        return false;
-    for (bs_long i = 0; i < cv->num_knots; ++i)
-        if (!std::isfinite(cv->knots[i]) || (i > 0 && cv->knots[i] < cv->knots[i - 1]))
-            return false;
-    return cv->knots[cv->order - 1] < cv->knots[cv->num_poles];
-}
+using bs::kPi;
 
 // Every pole and weight finite.
 bool finite_poles(const bspline_curve *cv) {
@@ -71,23 +63,6 @@ void gauss01(int m, double *x, double *w) {
         }
         x[i] = 0.5 * (1.0 - z);
         w[i] = 1.0 / ((1.0 - z * z) * dp * dp);
-    }
-}
-
-// Non-zero basis functions N[0..k-1] of span s at t (Cox-de Boor).
-void basis(bs_long k, const double *T, bs_long s, double t, double *N) {
-    double left[vs::kMaxOrder], right[vs::kMaxOrder];
-    N[0] = 1.0;
-    for (bs_long j = 1; j < k; ++j) {
-        left[j] = t - T[s + 1 - j];
-        right[j] = T[s + j] - t;
-        double saved = 0.0;
-        for (bs_long r = 0; r < j; ++r) {
-            const double tmp = N[r] / (right[r + 1] + left[j - r]);
-            N[r] = saved + right[r + 1] * tmp;
-            saved = left[j - r] * tmp;
-        }
-        N[j] = saved;
     }
 }
 
@@ -159,10 +134,10 @@ bool approximate_one(const bspline_curve *cv, bs_long n2, const double *T, bool 
     for (size_t q = 0; q + 1 < br.size(); ++q) {
         const double lo = br[q], len = br[q + 1] - br[q];
         if (!(len > 0.0)) continue;
-        const bs_long s = vs::span_right(k, n2, T, lo + 0.5 * len);
+        const bs_long s = bs::find_span(k, n2, T, lo + 0.5 * len, bs::SpanSide::right, false);
         for (int p = 0; p < g; ++p) {
             const double t = lo + gx[p] * len, wt = gw[p] * len;
-            basis(k, T, s, t, N);
+            bs::basis_values(k, T, s, t, N);
             if (!homog_at(cv, h.data(), t, f, 0, rc)) return false;
             for (bs_long i = 0; i < k; ++i) {
                 const bs_long gi = s - k + 1 + i;
@@ -295,7 +270,7 @@ extern "C" {
 
 void BSrkv_f_kts(const bspline_curve *curve, double *residuals, bs_long *rc) {
     try {
-        if (!valid_curve(curve) || !residuals) {
+        if (!bs::curve_record_ok(curve, vs::kMaxOrder, bs::KnotCheck::full) || !residuals) {
             *rc = RC_INVALID;
             return;
         }
@@ -363,7 +338,7 @@ void BSbrapproxs(bs_long num_curves, bspline_curve **curves, bs_long new_num_pol
         for (bs_long c = 0; c < num_curves; ++c) {
             const bspline_curve *cv = curves[c];
             bspline_curve *o = out[c];
-            if (!valid_curve(cv) || !o || !o->poles || !o->knots || (cv->rational && !o->weights) ||
+            if (!bs::curve_record_ok(cv, vs::kMaxOrder, bs::KnotCheck::full) || !o || !o->poles || !o->knots || (cv->rational && !o->weights) ||
                 new_num_poles < cv->order) {
                 *rc = RC_INVALID;
                 return;
@@ -391,7 +366,7 @@ void BSbrapproxs(bs_long num_curves, bspline_curve **curves, bs_long new_num_pol
 void BSnrm_2_cvs(const bspline_curve *a, const bspline_curve *b, double *max_dev, double *t_a,
                  double *t_b, double *pt_a, double *t_b2, double *pt_b, bs_long *rc) {
     try {
-        if (!valid_curve(a) || !valid_curve(b) || !max_dev) {
+        if (!bs::curve_record_ok(a, vs::kMaxOrder, bs::KnotCheck::full) || !bs::curve_record_ok(b, vs::kMaxOrder, bs::KnotCheck::full) || !max_dev) {
             *rc = RC_INVALID;
             return;
         }
@@ -461,8 +436,8 @@ double BSarclen(bs_long *rc, bs_short *flag, const bspline_curve *curve, const d
                 const double *t1, const double *, const double *) {
     try {
         if (flag) *flag = 0;
-        if (!valid_curve(curve) || !finite_poles(curve) || !t0 || !t1 || !std::isfinite(*t0) ||
-            !std::isfinite(*t1)) {
+        if (!bs::curve_record_ok(curve, vs::kMaxOrder, bs::KnotCheck::full) || !finite_poles(curve) ||
+            !t0 || !t1 || !std::isfinite(*t0) || !std::isfinite(*t1)) {
             *rc = RC_INVALID;
             return 0.0;
         }
@@ -493,7 +468,7 @@ double BSarclen(bs_long *rc, bs_short *flag, const bspline_curve *curve, const d
 bs_short BSiarcln2(bs_long *rc, const bspline_curve *curve, const double *total,
                    const double *t0, const double *distance, const double *t1, double *param) {
     try {
-        if (!valid_curve(curve) || !t0 || !t1 || !distance || !param || !std::isfinite(*distance)) {
+        if (!bs::curve_record_ok(curve, vs::kMaxOrder, bs::KnotCheck::full) || !t0 || !t1 || !distance || !param || !std::isfinite(*distance)) {
             *rc = RC_INVALID;
             return FALSE;
         }

@@ -5,6 +5,7 @@
 // from the conjugate semi-diameters of the arc: the shoulder point S at
 // t = 1/2 and the chord direction, turned into principal axes by the angle
 // that diagonalises their Gram form.
+#include "common/bs_math.hpp"
 #include "outside/varsell/vs_arcs.h"
 
 #include <cmath>
@@ -14,20 +15,10 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+using bs::kTwoPi;
 constexpr double kMaxSpanAngle = kTwoPi / 3.0; // three spans close a circle
 constexpr double kAngleSlack = 1e-12;
 
-inline double dot3(const double *a, const double *b) {
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-inline void cross3(const double *a, const double *b, double *out) {
-    const double x = a[1] * b[2] - a[2] * b[1];
-    const double y = a[2] * b[0] - a[0] * b[2];
-    const double z = a[0] * b[1] - a[1] * b[0];
-    out[0] = x, out[1] = y, out[2] = z;
-}
-inline double len3(const double *a) { return std::sqrt(dot3(a, a)); }
 inline bool finite3(const double *p) {
     return p && std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
 }
@@ -35,7 +26,7 @@ inline bool room(const bspline_curve *c) { return c && c->poles && c->knots && c
 
 // Unit vector of v into out; false when v is not longer than zero_tol.
 bool unit(const double *v, double *out) {
-    const double l = len3(v);
+    const double l = bs::norm3(v);
     if (!(l > BSparameters[BSTOLPAR_zero_tol])) return false;
     for (int k = 0; k < 3; ++k) out[k] = v[k] / l;
     return true;
@@ -51,7 +42,7 @@ void any_perpendicular(const double *d, double *out) {
         e[1] = 1;
     else
         e[2] = 1;
-    cross3(d, e, out);
+    bs::cross3(d, e, out);
     unit(out, out);
 }
 
@@ -60,7 +51,7 @@ void any_perpendicular(const double *d, double *out) {
 bs_short circle_arc(bs_long *rc, const double *c, const double *r0, const double *n, double sweep,
                     bspline_curve *arc, double *aux, bs_long *nspans) {
     double v[3];
-    cross3(n, r0, v);
+    bs::cross3(n, r0, v);
     bs_long local = RC_OK;
     if (!VSellarc(&local, c, r0, v, 0.0, sweep, arc)) {
         *rc = local;
@@ -79,16 +70,16 @@ bool circle_frame(const double *centre, const double *p, const double *normal, d
     const double tol = BSparameters[BSTOLPAR_dist_tol];
     if (!finite3(centre) || !finite3(p) || !finite3(normal) || !unit(normal, n)) return false;
     for (int k = 0; k < 3; ++k) r0[k] = p[k] - centre[k];
-    const double off = dot3(r0, n);
+    const double off = bs::dot3(r0, n);
     if (std::fabs(off) > tol) return false;
     for (int k = 0; k < 3; ++k) r0[k] -= off * n[k];
-    return len3(r0) > tol;
+    return bs::norm3(r0) > tol;
 }
 
 // Solves x f + y g = d in the least-squares sense (f, g independent).
 bool solve_in_plane(const double *f, const double *g, const double *d, double *x, double *y) {
-    const double ff = dot3(f, f), fg = dot3(f, g), gg = dot3(g, g);
-    const double fd = dot3(f, d), gd = dot3(g, d);
+    const double ff = bs::dot3(f, f), fg = bs::dot3(f, g), gg = bs::dot3(g, g);
+    const double fd = bs::dot3(f, d), gd = bs::dot3(g, d);
     const double det = ff * gg - fg * fg;
     if (!(std::fabs(det) > 1e-300) || !(det > 1e-24 * ff * gg)) return false;
     *x = (fd * gg - gd * fg) / det;
@@ -129,10 +120,10 @@ bs_short VSellarc(bs_long *rc, const double *centre, const double *u, const doub
         return FALSE;
     }
     double uv[3];
-    cross3(u, v, uv);
-    const double lu = len3(u), lv = len3(v);
+    bs::cross3(u, v, uv);
+    const double lu = bs::norm3(u), lv = bs::norm3(v);
     if (!(lu > BSparameters[BSTOLPAR_dist_tol]) || !(lv > BSparameters[BSTOLPAR_dist_tol]) ||
-        !(len3(uv) > BSparameters[BSTOLPAR_sin_tol] * lu * lv)) {
+        !(bs::norm3(uv) > BSparameters[BSTOLPAR_sin_tol] * lu * lv)) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -181,11 +172,11 @@ bs_short BSprepcarc(bs_long *rc, const double *start, const double *centre, cons
         return FALSE;
     }
     double v[3];
-    cross3(n, r0, v);
-    const double r = len3(r0);
+    bs::cross3(n, r0, v);
+    const double r = bs::norm3(r0);
     // Signed angle from the start direction to the end direction about n:
     // atan2 keeps sweeps beyond half a turn.
-    double sweep = std::atan2(dot3(e, v) / r, dot3(e, r0) / r);
+    double sweep = std::atan2(bs::dot3(e, v) / r, bs::dot3(e, r0) / r);
     if (std::fabs(sweep) * r <= tol)
         sweep = kTwoPi; // the end lies on the start: a full turn
     else if (sweep < 0)
@@ -230,12 +221,12 @@ bs_short BScircprop(bs_long *rc, const double *p0, const double *p1, const doubl
     }
     double a[3], b[3], axb[3], m[3], c[3];
     for (int k = 0; k < 3; ++k) a[k] = p1[k] - p0[k], b[k] = p2[k] - p0[k];
-    cross3(a, b, axb);
-    const double aa = dot3(a, a), bb = dot3(b, b), den = 2.0 * dot3(axb, axb);
+    bs::cross3(a, b, axb);
+    const double aa = bs::dot3(a, a), bb = bs::dot3(b, b), den = 2.0 * bs::dot3(axb, axb);
     for (int k = 0; k < 3; ++k) m[k] = aa * b[k] - bb * a[k];
-    cross3(m, axb, c);
+    bs::cross3(m, axb, c);
     for (int k = 0; k < 3; ++k) c[k] /= den;
-    if (radius) *radius = len3(c);
+    if (radius) *radius = bs::norm3(c);
     for (int k = 0; k < 3; ++k) {
         if (centre) centre[k] = p0[k] + c[k];
         if (normal) normal[k] = axb[k] / std::sqrt(0.5 * den);
@@ -258,6 +249,60 @@ bs_short BSarc3pts(bs_long *rc, const double *p0, const double *p1, const double
     return TRUE;
 }
 
+bs_short BScirc3pts(bs_long *rc, const double *p0, const double *p1, const double *p2,
+                    bspline_curve *circle) {
+    double c[3], r = 0, n[3];
+    bs_long local = RC_OK;
+    if (!BScircprop(&local, p0, p1, p2, c, &r, n) ||
+        !BSprepcircp(&local, c, p0, n, circle, nullptr, nullptr)) {
+        *rc = local;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+bs_short BSconicprp(bs_long *rc, const bspline_curve *curve, double *centre, double *radius,
+                    bs_long *kind, double *normal) {
+    if (!curve || !curve->poles || !curve->knots || curve->order != 3 || curve->num_poles < 3 ||
+        curve->num_knots != curve->num_poles + 3 || (curve->rational && !curve->weights) ||
+        !centre || !radius || !kind) {
+        *rc = RC_INVALID;
+        return FALSE;
+    }
+    // The first non-empty span and its three poles; a clamped curve's
+    // first span has poles 0, 1, 2.
+    bs_long s = 2;
+    while (s < curve->num_poles - 1 && !(curve->knots[s + 1] > curve->knots[s])) ++s;
+    if (!(curve->knots[s + 1] > curve->knots[s])) {
+        *rc = RC_INVALID;
+        return FALSE;
+    }
+    double p[3][3], w[3];
+    for (int j = 0; j < 3; ++j) {
+        const bs_long i = s - 2 + j;
+        w[j] = curve->rational ? curve->weights[i] : 1.0;
+        if (!(w[j] != 0.0)) {
+            *rc = RC_INVALID;
+            return FALSE;
+        }
+        for (int k = 0; k < 3; ++k) p[j][k] = curve->poles[3 * i + k] / w[j];
+    }
+    double a[3], b[3], n[3];
+    for (int k = 0; k < 3; ++k) a[k] = p[1][k] - p[0][k], b[k] = p[2][k] - p[1][k];
+    bs::cross3(a, b, n);
+    if (!unit(n, n)) {
+        *rc = RC_NO_PLANE;
+        return FALSE;
+    }
+    double semi2 = 0, pts[18];
+    if (!BScncprop(rc, n, p[0], p[1], p[2], &w[0], &w[1], &w[2], kind, centre, radius, &semi2,
+                   pts))
+        return FALSE;
+    if (normal)
+        for (int k = 0; k < 3; ++k) normal[k] = n[k];
+    return TRUE;
+}
+
 bs_short BSconicrho(bs_long *rc, const double *start, const double *apex, const double *end,
                     const double *rho, bspline_curve *conic, double *normal, bs_long *code) {
     if (!finite3(start) || !finite3(apex) || !finite3(end) || !rho || !room(conic) ||
@@ -268,7 +313,7 @@ bs_short BSconicrho(bs_long *rc, const double *start, const double *apex, const 
     bs_long local = RC_OK;
     double a[3], b[3], n[3];
     for (int k = 0; k < 3; ++k) a[k] = apex[k] - start[k], b[k] = end[k] - apex[k];
-    cross3(a, b, n);
+    bs::cross3(a, b, n);
     if (BScollin(&local, start, apex, end) || !unit(n, n)) {
         *rc = RC_NO_PLANE;
         return FALSE;
@@ -306,7 +351,7 @@ bs_short BSconicgen3(bs_long *rc, const double *start, const double *end, const 
     double off[3];
     for (int k = 0; k < 3; ++k) off[k] = d[k] - alpha * f[k] - gamma * g[k];
     const double beta = 1.0 - alpha - gamma;
-    if (len3(off) > BSparameters[BSTOLPAR_dist_tol] || !(alpha > 0) || !(gamma > 0) ||
+    if (bs::norm3(off) > BSparameters[BSTOLPAR_dist_tol] || !(alpha > 0) || !(gamma > 0) ||
         !(beta > 0)) {
         *rc = RC_NO_SOLUTION;
         return FALSE;
@@ -314,7 +359,7 @@ bs_short BSconicgen3(bs_long *rc, const double *start, const double *end, const 
     const double w = beta / (2.0 * std::sqrt(alpha * gamma));
     double n[3], centre[3], s1 = 0, s2 = 0, pts[18];
     bs_long k = CONIC_NONE;
-    cross3(f, g, n);
+    bs::cross3(f, g, n);
     unit(n, n);
     const double one = 1.0;
     if (!BScncprop(&local, n, start, apex, end, &one, &w, &one, &k, centre, &s1, &s2, pts) ||
@@ -347,14 +392,14 @@ bs_short BScncprop(bs_long *rc, const double *normal, const double *p0, const do
         // Parabola B(t) = (1-t)^2 p0 + 2t(1-t) p1 + t^2 p2; axis along B''.
         double d[3], a[3];
         for (int k = 0; k < 3; ++k) d[k] = p0[k] - 2 * p1[k] + p2[k], a[k] = p1[k] - p0[k];
-        const double dd = dot3(d, d), ld = std::sqrt(dd);
-        const double t = -dot3(a, d) / dd;
+        const double dd = bs::dot3(d, d), ld = std::sqrt(dd);
+        const double t = -bs::dot3(a, d) / dd;
         double tan[3];
         for (int k = 0; k < 3; ++k) {
             v1[k] = (1 - t) * (1 - t) * p0[k] + 2 * t * (1 - t) * p1[k] + t * t * p2[k];
             tan[k] = 2 * (a[k] + t * d[k]);
         }
-        const double focal = dot3(tan, tan) / (4 * ld);
+        const double focal = bs::dot3(tan, tan) / (4 * ld);
         for (int k = 0; k < 3; ++k) {
             pt1[k] = pt2[k] = v1[k] + focal * d[k] / ld;
             v2[k] = v3[k] = v4[k] = centre[k] = v1[k];
@@ -380,7 +425,7 @@ bs_short BScncprop(bs_long *rc, const double *normal, const double *p0, const do
     if (!(q > 0)) return TRUE;
     double f2[3];
     for (int k = 0; k < 3; ++k) f2[k] = e[k] * be / std::sqrt(q);
-    const double ff = dot3(f1, f1), gg = dot3(f2, f2), fg = dot3(f1, f2);
+    const double ff = bs::dot3(f1, f1), gg = bs::dot3(f2, f2), fg = bs::dot3(f1, f2);
     double ax1[3], ax2[3];
     if (ellipse) {
         const double th = 0.5 * std::atan2(2 * fg, ff - gg);
@@ -393,7 +438,7 @@ bs_short BScncprop(bs_long *rc, const double *normal, const double *p0, const do
         for (int k = 0; k < 3; ++k)
             ax1[k] = f1[k] * ch + f2[k] * sh, ax2[k] = f1[k] * sh + f2[k] * ch;
     }
-    const double a = len3(ax1), b = len3(ax2);
+    const double a = bs::norm3(ax1), b = bs::norm3(ax2);
     for (int k = 0; k < 3; ++k) {
         centre[k] = c[k];
         v1[k] = c[k] + ax1[k], v2[k] = c[k] - ax1[k];

@@ -10,12 +10,12 @@
 #ifndef VS_ARCS_H
 #define VS_ARCS_H
 
+#include "common/bs_conics.h"
 #include "common/bs_types.h"
 
 BS_EXTERN_C_BEGIN
 
-/* Conic kinds reported by BScncprop and BSconicgen3; below 6 no conic. */
-enum { CONIC_NONE = 0, CONIC_PARABOLA = 6, CONIC_HYPERBOLA = 7, CONIC_ELLIPSE = 8, CONIC_CIRCLE = 9 };
+/* BScncprop and BSconicgen3 report the conic kinds of common/bs_conics.h. */
 
 /* The elliptic arc X(a) = centre + u cos a + v sin a for a from start to
  * start + sweep (u, v any two independent vectors: conjugate semi-
@@ -62,6 +62,25 @@ VARSELL_API bs_short BScircprop(bs_long *rc, const double *p0, const double *p1,
  * the points are collinear (no such arc). */
 VARSELL_API bs_short BSarc3pts(bs_long *rc, const double *p0, const double *p1, const double *p2,
                                bspline_curve *arc);
+
+/* The full circle through the three points, starting at p0 and running
+ * through p1 and p2 (counterclockwise about BScircprop's normal), as
+ * BSprepcircp writes it.  FALSE with RC_NO_PLANE when the points are
+ * collinear or two of them coincide (no such circle). */
+VARSELL_API bs_short BScirc3pts(bs_long *rc, const double *p0, const double *p1, const double *p2,
+                                bspline_curve *circle);
+
+/* Conic properties of an order-3 curve (rational, or non-rational as a
+ * parabola) from its first non-empty span, as BScncprop gives them for
+ * that span's unweighted poles and weights: *kind (CONIC_*), centre (for a
+ * parabola its vertex) and *radius = the first semi-axis (the radius of a
+ * circle, the focal length of a parabola); normal (may be null) receives
+ * the unit plane normal of the span.  A curve whose spans are not one
+ * conic is judged by its first span only.  TRUE; FALSE with RC_INVALID for
+ * a null or inconsistent record or an order other than 3, RC_NO_PLANE for
+ * a span of collinear poles. */
+VARSELL_API bs_short BSconicprp(bs_long *rc, const bspline_curve *curve, double *centre,
+                                double *radius, bs_long *kind, double *normal);
 
 /* The conic arc from start to end whose end tangents meet at apex, with
  * shoulder factor *rho in (0, 1): one rational quadratic span with poles

@@ -1,6 +1,7 @@
 // Bezier form of spans and patches: every Bezier pole of a span is a
 // blossom of its piece at the span ends (the de Boor triangle run back from
 // its apex), so patches follow as tensor products of the two directions.
+#include "common/bs_records.hpp"
 #include "outside/varsell/vs_bezierform.h"
 #include "outside/varsell/vs_pieces.h"
 
@@ -21,18 +22,6 @@ void span_bezier_weights(bs_long k, const double *t, bs_long s, double *W) {
         for (bs_long l = 0; l < k - 1; ++l) args[l] = l < k - 1 - j ? a : b;
         vs::blossom_weights(k, t, s, args, W + j * k, tmp);
     }
-}
-
-bool valid_surface(const bspline_surface *sf) {
-    return sf && sf->poles && sf->u_knots && sf->v_knots && (!sf->rational || sf->weights) &&
-           sf->u_order >= 1 && sf->v_order >= 1 && sf->u_order <= vs::kMaxOrder &&
-           sf->v_order <= vs::kMaxOrder && sf->u_num_poles >= sf->u_order &&
-           sf->v_num_poles >= sf->v_order;
-}
-
-bool valid_curve(const bspline_curve *cv) {
-    return cv && cv->poles && cv->knots && (!cv->rational || cv->weights) && cv->order >= 1 &&
-           cv->order <= vs::kMaxOrder && cv->num_poles >= cv->order;
 }
 
 // Bezier patch of span pair (su, sv) of src into out's arrays (which may be
@@ -96,7 +85,7 @@ extern "C" {
 bs_short BSextrsfpch(bs_long *rc, const bs_long *u_span, const bs_long *v_span,
                      const bspline_surface *surface, bspline_surface *out, const bs_short *,
                      const bs_short *) {
-    if (!valid_surface(surface) || !u_span || !v_span || !out || !out->poles || !out->u_knots ||
+    if (!bs::surface_record_ok(surface, vs::kMaxOrder, bs::KnotCheck::none) || !u_span || !v_span || !out || !out->poles || !out->u_knots ||
         !out->v_knots || (surface->rational && !out->weights) || *u_span < surface->u_order - 1 ||
         *u_span > surface->u_num_poles - 1 || *v_span < surface->v_order - 1 ||
         *v_span > surface->v_num_poles - 1) {
@@ -115,7 +104,7 @@ bs_short BSextrsfpch(bs_long *rc, const bs_long *u_span, const bs_long *v_span,
 }
 
 bs_short BSscnvtomkt(bs_long *rc, bspline_surface *surface) {
-    if (!valid_surface(surface) || surface->u_num_poles != surface->u_order ||
+    if (!bs::surface_record_ok(surface, vs::kMaxOrder, bs::KnotCheck::none) || surface->u_num_poles != surface->u_order ||
         surface->v_num_poles != surface->v_order) {
         *rc = RC_INVALID;
         return FALSE;
@@ -125,7 +114,7 @@ bs_short BSscnvtomkt(bs_long *rc, bspline_surface *surface) {
 }
 
 bs_short BScnvtomkt(bs_long *rc, bspline_curve *curve) {
-    if (!valid_curve(curve) || curve->num_poles < curve->order) {
+    if (!bs::curve_record_ok(curve, vs::kMaxOrder, bs::KnotCheck::none) || curve->num_poles < curve->order) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -189,7 +178,7 @@ bs_short BScnvtomkt(bs_long *rc, bspline_curve *curve) {
 }
 
 void BScvincktm(const bspline_curve *curve, bspline_curve *out, bs_long *rc) {
-    if (!valid_curve(curve) || curve->order < 2 || !out || !out->poles || !out->knots ||
+    if (!bs::curve_record_ok(curve, vs::kMaxOrder, bs::KnotCheck::none) || curve->order < 2 || !out || !out->poles || !out->knots ||
         (curve->rational && !out->weights) || curve->num_knots != curve->num_poles + curve->order) {
         *rc = RC_INVALID;
         return;

@@ -4,47 +4,15 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <new>
-#include <vector>
 
 #include "common/bs_types.h"
+#include "common/bs_vec.hpp"
 
 namespace vs {
 
-namespace {
-// Allocator of a type local to each library, so that the vector
-// instantiations stay hidden and are never exported.  Throws std::bad_alloc;
-// every exported routine that uses Vec catches it (RC_NO_SCRATCH).
-template <class T> struct LocalAlloc {
-    using value_type = T;
-    LocalAlloc() = default;
-    template <class U> LocalAlloc(const LocalAlloc<U> &) {}
-    T *allocate(std::size_t n) { return static_cast<T *>(::operator new(n * sizeof(T))); }
-    void deallocate(T *p, std::size_t) { ::operator delete(p); }
-    template <class U> bool operator==(const LocalAlloc<U> &) const { return true; }
-    template <class U> bool operator!=(const LocalAlloc<U> &) const { return false; }
-};
-} // namespace
-
-template <class T> using Vec = std::vector<T, LocalAlloc<T>>;
+using bs::Vec;
 
 constexpr bs_long kMaxOrder = 64;
-
-// Largest s in [order - 1, n - 1] with knots[s] <= t (right-continuous),
-// used where t lies strictly inside a span.
-inline bs_long span_right(bs_long order, bs_long n, const double *knots, double t) {
-    bs_long lo = order - 1, hi = n - 1;
-    if (t < knots[lo + 1]) return lo;
-    if (t >= knots[hi]) return hi;
-    while (hi - lo > 1) {
-        const bs_long mid = (lo + hi) / 2;
-        if (knots[mid] <= t)
-            lo = mid;
-        else
-            hi = mid;
-    }
-    return lo;
-}
 
 // Coefficients w[0..order-1] of the local poles P[s-order+1 .. s] in the
 // blossom of the piece of span s at the order - 1 arguments args: the de

@@ -1,4 +1,4 @@
-// Complex square root, reciprocal and quotient.  The quotient uses Smith's
+// Complex square root, product, reciprocal and quotient.  The quotient uses Smith's
 // scaling so that |b| near the overflow threshold does not overflow.
 #include <cmath>
 #include <complex>
@@ -42,6 +42,13 @@ void BSdivc(double a_re, double a_im, double b_re, double b_im, double *re_out,
         re = (a_re * r + a_im) / d;
         im = (a_im * r - a_re) / d;
     }
+    *re_out = re;
+    *im_out = im;
+}
+
+void BSmultc(double a_re, double a_im, double b_re, double b_im, double *re_out,
+             double *im_out) {
+    const double re = a_re * b_re - a_im * b_im, im = a_re * b_im + a_im * b_re;
     *re_out = re;
     *im_out = im;
 }

@@ -11,6 +11,9 @@ BS_EXTERN_C_BEGIN
 VARSELL_API void BSdsqrtc(double re, double im, double *re_out, double *im_out);
 /* 1 / z, scaled against overflow (Smith's method); 1 / 0 gives infinities. */
 VARSELL_API void BSinvc(double re, double im, double *re_out, double *im_out);
+/* a b = (a_re b_re - a_im b_im) + i (a_re b_im + a_im b_re). */
+VARSELL_API void BSmultc(double a_re, double a_im, double b_re, double b_im, double *re_out,
+                         double *im_out);
 /* a / b by Smith's method. */
 VARSELL_API void BSdivc(double a_re, double a_im, double b_re, double b_im, double *re_out,
                         double *im_out);

@@ -3,6 +3,8 @@
 // knots from the multiplicities, one-sided derivatives by span evaluation
 // of the homogeneous poles and the Leibniz rule for the quotient, polylines,
 // knot insertion to a multiplicity and linear reparametrisation.
+#include "common/bs_records.hpp"
+#include "common/bs_spline.hpp"
 #include "outside/varsell/vs_curveedit.h"
 
 #include <algorithm>
@@ -18,12 +20,6 @@
 #include "outside/varsell/vs_pieces.h"
 
 namespace {
-
-bool consistent(const bspline_curve *c) {
-    return c && c->poles && c->knots && c->order >= 1 && c->num_poles >= c->order &&
-           c->num_knots == c->num_poles + c->order && (!c->rational || c->weights) &&
-           c->knots[c->num_poles] > c->knots[c->order - 1];
-}
 
 bool has_room(const bspline_curve *c, bool rational) {
     return c && c->poles && c->knots && (!rational || c->weights);
@@ -45,9 +41,14 @@ bs_short BStagsort(bs_long *rc, const bs_long *n, const double *keys, bs_long *t
     return TRUE;
 }
 
+void BSquicksort(bs_long first, bs_long last, double *values) {
+    if (!values || last <= first || first < 0) return;
+    std::sort(values + first, values + last + 1);
+}
+
 bs_short BSmdstptcv(const bspline_curve *curve, const double *point, double *t, double *foot,
                     double *dist, bs_long *rc) {
-    if (!consistent(curve) || !point || !t || !foot || !dist) {
+    if (!bs::curve_record_ok(curve, bs::kNoOrderLimit, bs::KnotCheck::range) || !point || !t || !foot || !dist) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -84,7 +85,7 @@ void BSptcvgen(const double *point, bs_short order, bs_short rational, bspline_c
 bs_short BScvsplit(bs_long *rc, const bspline_curve *curve, const double *t, bspline_curve *first,
                    bspline_curve *second, const bs_short *flag) {
     (void)flag;
-    if (!consistent(curve) || !t || !std::isfinite(*t) || !has_room(first, curve->rational) ||
+    if (!bs::curve_record_ok(curve, bs::kNoOrderLimit, bs::KnotCheck::range) || !t || !std::isfinite(*t) || !has_room(first, curve->rational) ||
         !has_room(second, curve->rational)) {
         *rc = RC_INVALID;
         return FALSE;
@@ -144,7 +145,7 @@ bs_short BSfindmkts(bs_long *rc, const bs_short *order, const bs_long *num_poles
 
 bs_short BScveval_b(bs_long *rc, const bspline_curve *curve, const double *t,
                     const bs_long *nder, const bs_short *unit, double *left, double *right) {
-    if (!consistent(curve) || !t || !std::isfinite(*t) || !nder || *nder < 0 ||
+    if (!bs::curve_record_ok(curve, bs::kNoOrderLimit, bs::KnotCheck::range) || !t || !std::isfinite(*t) || !nder || *nder < 0 ||
         *nder > kMaxOneSided || !unit || !left || !right) {
         *rc = RC_INVALID;
         return FALSE;
@@ -168,22 +169,9 @@ bs_short BScveval_b(bs_long *rc, const bspline_curve *curve, const double *t,
             BSevlcvbsp3(4, k, h.data(), curve->knots, side ? sr : sl, m, *t, a, rc);
             if (*rc != RC_OK) return FALSE;
             double *out = side ? right : left;
-            const double w = a[3];
-            if (w == 0.0) {
+            if (!bs::rational_derivatives(a, (int)m, out)) {
                 *rc = RC_WEIGHT_TOO_SMALL;
                 return FALSE;
-            }
-            // C^(j) = (A^(j) - sum_{i=1..j} binom(j, i) w^(i) C^(j-i)) / w.
-            for (bs_long j = 0; j <= m; ++j) {
-                for (int c = 0; c < 3; ++c) {
-                    double v = a[4 * j + c];
-                    double binom = 1;
-                    for (bs_long i = 1; i <= j; ++i) {
-                        binom = binom * (j - i + 1) / i;
-                        v -= binom * a[4 * i + 3] * out[3 * (j - i) + c];
-                    }
-                    out[3 * j + c] = v / w;
-                }
             }
             if (*unit)
                 for (bs_long j = 1; j <= m; ++j) {
@@ -229,7 +217,7 @@ bs_short BSlininter(bs_long *rc, const bs_long *n, const double *points, bspline
 
 bs_short BSadd_kt(bs_long *rc, bspline_curve *curve, const double *knot,
                   const bs_long *multiplicity) {
-    if (!consistent(curve) || !knot || !multiplicity || !std::isfinite(*knot)) {
+    if (!bs::curve_record_ok(curve, bs::kNoOrderLimit, bs::KnotCheck::range) || !knot || !multiplicity || !std::isfinite(*knot)) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -243,7 +231,7 @@ bs_short BSadd_kt(bs_long *rc, bspline_curve *curve, const double *knot,
 }
 
 void BSofrparcv(bspline_curve *curve, double t0, double t1, bs_long *rc) {
-    if (!consistent(curve) || !std::isfinite(t0) || !std::isfinite(t1) || !(t0 < t1)) {
+    if (!bs::curve_record_ok(curve, bs::kNoOrderLimit, bs::KnotCheck::range) || !std::isfinite(t0) || !std::isfinite(t1) || !(t0 < t1)) {
         *rc = RC_INVALID;
         return;
     }

@@ -20,6 +20,10 @@ BS_EXTERN_C_BEGIN
  * FALSE with RC_INVALID for a null array or *n < 0, RC_NO_SCRATCH. */
 VARSELL_API bs_short BStagsort(bs_long *rc, const bs_long *n, const double *keys, bs_long *tags);
 
+/* Sorts values[first .. last] (both included) ascending in place; nothing
+ * happens when last <= first.  The rest of the array is not touched. */
+VARSELL_API void BSquicksort(bs_long first, bs_long last, double *values);
+
 /* Nearest point of the curve to point: *t its parameter, foot the curve
  * point there, *dist the distance (sampling of every span, then Newton on
  * C'(t) . (C(t) - point) = 0).  TRUE. */

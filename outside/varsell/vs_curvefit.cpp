@@ -2,6 +2,7 @@
 // already polynomial of low order, else least squares on a knot vector
 // refined by halving the spans whose sampled deviation is too large; the
 // normal equations are banded and solved by band Cholesky.
+#include "common/bs_spline.hpp"
 #include "outside/varsell/vs_curvefit.h"
 
 #include <algorithm>
@@ -25,29 +26,6 @@ struct Break {
     double t;
     bs_long mult;
 };
-
-// Nonzero basis functions N[0 .. k-1] of span s at t (Cox-de Boor).
-void basis(bs_long k, const double *T, bs_long s, double t, double *N) {
-    double left[kFitMaxOrder], right[kFitMaxOrder];
-    N[0] = 1.0;
-    for (bs_long j = 1; j < k; ++j) {
-        left[j] = t - T[s + 1 - j];
-        right[j] = T[s + j] - t;
-        double saved = 0.0;
-        for (bs_long r = 0; r < j; ++r) {
-            const double tmp = N[r] / (right[r + 1] + left[j - r]);
-            N[r] = saved + right[r + 1] * tmp;
-            saved = left[j - r] * tmp;
-        }
-        N[j] = saved;
-    }
-}
-
-bs_long find_span(bs_long k, bs_long n, const double *T, double t) {
-    bs_long s = k - 1;
-    while (s < n - 1 && t >= T[s + 1]) ++s;
-    return s;
-}
 
 // Band Cholesky of the m x m SPD matrix with half bandwidth b stored as
 // A[i * (b + 1) + (i - j)] for j <= i; solves for 3 right-hand sides.
@@ -105,7 +83,7 @@ bool fit(const bspline_curve *src, bs_long k, const Vec<double> &T, bs_long np, 
             const double t = T[s] + (T[s + 1] - T[s]) * (double)q / (double)per_span;
             BScveval(src, t, 0, c, rc);
             if (*rc != RC_OK) return false;
-            basis(k, T.data(), s, t, N);
+            bs::basis_values(k, T.data(), s, t, N);
             for (bs_long x = 0; x < k; ++x) {
                 const bs_long i = s - k + 1 + x - first;
                 double rhs[3] = {c[0], c[1], c[2]};
@@ -222,8 +200,8 @@ extern "C" void BSftnrcvtcv(const bspline_curve *curve, bs_short order, double t
                     double c[3], f[3] = {0.0, 0.0, 0.0}, N[kFitMaxOrder];
                     BScveval(curve, t, 0, c, rc);
                     if (*rc != RC_OK) return;
-                    const bs_long s = find_span(ko, np, K.data(), t);
-                    basis(ko, K.data(), s, t, N);
+                    const bs_long s = bs::find_span(ko, np, K.data(), t, bs::SpanSide::right, false);
+                    bs::basis_values(ko, K.data(), s, t, N);
                     for (bs_long x = 0; x < ko; ++x)
                         for (int d = 0; d < 3; ++d) f[d] += N[x] * P[3 * (s - ko + 1 + x) + d];
                     worst = std::max(worst, std::sqrt((c[0] - f[0]) * (c[0] - f[0]) +

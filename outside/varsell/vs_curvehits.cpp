@@ -1,6 +1,7 @@
 // Plane hits from the power form of each span and real roots on [0, 1];
 // node points from the Greville abscissae; sorting along a line by the
 // projection on the direction to the farthest point.
+#include "common/bs_records.hpp"
 #include "outside/varsell/vs_curvehits.h"
 
 #include <algorithm>
@@ -14,21 +15,11 @@
 #include "outside/varsell/vs_roots.h"
 #include "outside/varsell/vs_spans.h"
 
-namespace {
-
-bool curve_ok(const bspline_curve *c) {
-    return c && c->poles && c->knots && c->order >= 1 && c->order <= vs::kMaxOrder &&
-           c->num_poles >= c->order && c->num_knots == c->num_poles + c->order &&
-           (!c->rational || c->weights) && c->knots[c->num_poles] > c->knots[c->order - 1];
-}
-
-} // namespace
-
 extern "C" {
 
 bs_short BSprptsoncv(bs_long count, const double *points, const bspline_curve *curve,
                      double *params, bs_short *on, bs_long *rc) {
-    if (count < 0 || (count > 0 && (!points || !params)) || !curve_ok(curve) || !on) {
+    if (count < 0 || (count > 0 && (!points || !params)) || !bs::curve_record_ok(curve, vs::kMaxOrder, bs::KnotCheck::range) || !on) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -43,7 +34,7 @@ bs_short BSprptsoncv(bs_long count, const double *points, const bspline_curve *c
 
 bs_short BScvnodpts(const bspline_curve *curve, bs_short option, bs_long *count, double *params,
                     double *points, bs_long *rc) {
-    if (!curve_ok(curve) || !count || !params || !points) {
+    if (!bs::curve_record_ok(curve, vs::kMaxOrder, bs::KnotCheck::range) || !count || !params || !points) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -69,7 +60,7 @@ bs_short BScvnodpts(const bspline_curve *curve, bs_short option, bs_long *count,
 bs_short BSpl_cv_int(bs_long *rc, const bspline_curve *curve, const double *point,
                      const double *normal, bs_long *n, double *points, double *params,
                      bs_long *aux_count, double *, double *) {
-    if (!curve_ok(curve) || !point || !normal || !n || !points || !params) {
+    if (!bs::curve_record_ok(curve, vs::kMaxOrder, bs::KnotCheck::range) || !point || !normal || !n || !points || !params) {
         *rc = RC_INVALID;
         return FALSE;
     }

@@ -2,6 +2,7 @@
 // evaluators: the principal normal is C'' minus its component along C',
 // normalised; degenerate surface derivatives are replaced by those a small
 // step inside the surface, where the edge no longer collapses.
+#include "common/bs_math.hpp"
 #include "outside/varsell/vs_curvepts.h"
 
 #include <cmath>
@@ -12,11 +13,6 @@
 namespace {
 
 constexpr double kStepFraction = 1e-6;
-
-inline double dot3(const double *a, const double *b) {
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-inline double len3(const double *a) { return std::sqrt(dot3(a, a)); }
 
 // Derivative set (S, Su, Sv, Suv) at (u, v).
 bool surface_set(const bspline_surface *sf, double u, double v, double *set, bs_long *rc) {
@@ -45,7 +41,7 @@ bs_short BScvarrevt(const bspline_curve *curve, const double *params, bs_long n,
     for (bs_long i = 0; i < n; ++i) {
         double d[6];
         if (!BScveval(curve, params[i], 1, d, rc)) return FALSE;
-        const double l = len3(d + 3);
+        const double l = bs::norm3(d + 3);
         if (!(l > BSparameters[BSTOLPAR_zero_tol])) {
             *rc = RC_ZERO_LENGTH;
             return FALSE;
@@ -67,23 +63,23 @@ bs_short BSprncp_nor(bs_long *rc, const bspline_curve *curve, const double *t, d
     double d[9];
     if (!BScveval(curve, *t, 2, d, rc)) return FALSE;
     const double *d1 = d + 3, *d2 = d + 6;
-    const double l1 = len3(d1);
+    const double l1 = bs::norm3(d1);
     if (!(l1 > BSparameters[BSTOLPAR_zero_tol])) {
         *rc = RC_ZERO_LENGTH;
         return FALSE;
     }
     const double b[3] = {d1[1] * d2[2] - d1[2] * d2[1], d1[2] * d2[0] - d1[0] * d2[2],
                          d1[0] * d2[1] - d1[1] * d2[0]};
-    const double lb = len3(b);
+    const double lb = bs::norm3(b);
     if (!(lb > BSparameters[BSTOLPAR_zero_tol] * l1 * l1 * l1)) {
         *straight = 1;
         return TRUE;
     }
     *straight = 0;
-    const double a = dot3(d2, d1) / (l1 * l1);
+    const double a = bs::dot3(d2, d1) / (l1 * l1);
     double n[3];
     for (int k = 0; k < 3; ++k) n[k] = d2[k] - a * d1[k];
-    const double ln = len3(n);
+    const double ln = bs::norm3(n);
     for (int k = 0; k < 3; ++k) {
         normal[k] = n[k] / ln;
         if (binormal) binormal[k] = b[k] / lb;
@@ -101,8 +97,8 @@ bs_short BSsfeval_b(bs_long *rc, const bspline_surface *sf, const double *u, con
     }
     if (!surface_set(sf, *u, *v, set0, rc)) return FALSE;
     const double tol = BSparameters[BSTOLPAR_dist_tol];
-    *uflag = len3(set0 + 3) <= tol ? 1 : 0;
-    *vflag = len3(set0 + 6) <= tol ? 1 : 0;
+    *uflag = bs::norm3(set0 + 3) <= tol ? 1 : 0;
+    *vflag = bs::norm3(set0 + 6) <= tol ? 1 : 0;
     for (int i = 0; i < 12; ++i) set1[i] = set2[i] = set3[i] = set0[i];
     if (!*uflag && !*vflag) return TRUE;
     const double ulo = sf->u_knots[sf->u_order - 1], uhi = sf->u_knots[sf->u_num_poles];

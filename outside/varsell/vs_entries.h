@@ -231,23 +231,9 @@ VARSELL_API void BSwriwrkcv6(work_curve_set **handle, bs_long type, bs_long ndim
 VARSELL_API void BScpywrkwrk(bs_long src_kind, const void *src, bs_long dst_kind, void *dst,
                              bs_long *rc);
 
-/* Makes room in the curve set *handle for one more entry of need_data
- * doubles (its extra doubles included) and need_desc description bytes: a
- * full set is replaced by a copy with capacity 2 count + 2, doubled further
- * while the entries held and the new one would not fit; the old set is freed
- * after the new one is stored.  On failure the caller's set stays and *rc is
- * RC_NO_MEMORY. */
-VARSELL_API void VSmake_curve_room(work_curve_set **handle, int64_t need_data,
-                                   int64_t need_desc, bs_long *rc);
-
 /* Doubles an entry's data takes in a set (rows of coefficients or poles,
  * stored knots, breaks; without extra doubles); -1 for an unknown kind. */
 VARSELL_API int64_t VSentry_data_size(const entry_head *entry);
-/* Doubles of data pool that a set of the kind (500, 600, 800 or 900) has for
- * the given capacity and bounds; -1 for bad arguments. */
-VARSELL_API int64_t VSset_data_room(bs_long kind, bs_long capacity, bs_long max_ndim,
-                                    bs_long size_bound1, bs_long size_bound2,
-                                    bs_long extra_per_entry);
 
 BS_EXTERN_C_END
 

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "common/bs_records.hpp"
+#include "common/bs_spline.hpp"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_eval.h"
 
@@ -50,13 +52,6 @@ struct Direction {
     bool periodic;
 };
 
-bool direction_ok(bs_short order, bs_long num_poles, bs_long num_knots, const double *knots) {
-    if (order < 1 || order > kMaxOrder || num_poles < order || !knots) return false;
-    if (num_knots != num_poles + order) return false;
-    const double a = knots[order - 1], b = knots[num_poles];
-    return std::isfinite(a) && std::isfinite(b) && a < b;
-}
-
 // Wraps a periodic parameter into the range; leaves others as they are.
 double wrap(const Direction &d, double t) {
     if (!d.periodic) return t;
@@ -72,26 +67,7 @@ double wrap(const Direction &d, double t) {
 // The span k, p <= k <= n - 1, with U[k] <= t < U[k + 1]; at or beyond the
 // last knot the last non-empty span, below the first the first non-empty one.
 bs_long find_span(const Direction &d, double t) {
-    const bs_long lo_span = d.p, hi_span = d.n - 1;
-    if (t >= d.U[d.n]) {
-        bs_long k = hi_span;
-        while (k > lo_span && !(d.U[k] < d.U[k + 1])) --k;
-        return k;
-    }
-    if (t < d.U[d.p]) {
-        bs_long k = lo_span;
-        while (k < hi_span && !(d.U[k] < d.U[k + 1])) ++k;
-        return k;
-    }
-    bs_long lo = lo_span, hi = d.n; // U[lo] <= t < U[hi]
-    while (hi - lo > 1) {
-        const bs_long mid = lo + (hi - lo) / 2;
-        if (t < d.U[mid])
-            hi = mid;
-        else
-            lo = mid;
-    }
-    return lo;
+    return bs::find_span(d.p + 1, d.n, d.U, t, bs::SpanSide::right, true);
 }
 
 // Doubles of work that basis_derivatives needs for degree p.
@@ -160,17 +136,6 @@ double binomial(int n, int k) {
     return c;
 }
 
-bool curve_ok(const bspline_curve *cv) {
-    return cv && cv->poles && (!cv->rational || cv->weights) &&
-           direction_ok(cv->order, cv->num_poles, cv->num_knots, cv->knots);
-}
-
-bool surface_ok(const bspline_surface *sf) {
-    return sf && sf->poles && (!sf->rational || sf->weights) &&
-           direction_ok(sf->u_order, sf->u_num_poles, sf->u_num_knots, sf->u_knots) &&
-           direction_ok(sf->v_order, sf->v_num_poles, sf->v_num_knots, sf->v_knots);
-}
-
 Direction curve_direction(const bspline_curve *cv) {
     return {cv->order - 1, cv->num_poles, cv->knots, cv->periodic != 0};
 }
@@ -206,29 +171,12 @@ size_t curve_work(const bspline_curve *cv, int nder) {
     return (size_t)(nd + 1) * (p + 1) + basis_work(p) + 4 * (size_t)(nder + 1);
 }
 
-// Cartesian derivatives out[3k..] from homogeneous ones: C_k = (A_k -
-// sum_{i=1..k} binom(k, i) w_i C_{k-i}) / w_0.
-bool divide_curve(const double *hom, int nder, double *out) {
-    const double w0 = hom[3];
-    if (!(std::fabs(w0) > 0.0) || !std::isfinite(w0)) return false;
-    for (int k = 0; k <= nder; ++k) {
-        double c[3] = {hom[4 * k], hom[4 * k + 1], hom[4 * k + 2]};
-        for (int i = 1; i <= k; ++i) {
-            const double f = binomial(k, i) * hom[4 * i + 3];
-            if (f == 0.0) continue;
-            for (int x = 0; x < 3; ++x) c[x] -= f * out[3 * (k - i) + x];
-        }
-        for (int x = 0; x < 3; ++x) out[3 * k + x] = c[x] / w0;
-    }
-    return true;
-}
-
 } // namespace
 
 extern "C" {
 
 bs_short BScveval(const bspline_curve *curve, double t, bs_long nder, double *out, bs_long *rc) {
-    if (!curve_ok(curve) || !out || !std::isfinite(t)) {
+    if (!bs::curve_record_ok(curve, kMaxOrder, bs::KnotCheck::range) || !out || !std::isfinite(t)) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -244,7 +192,7 @@ bs_short BScveval(const bspline_curve *curve, double t, bs_long nder, double *ou
     }
     double *hom = work.get();
     curve_homogeneous(curve, t, (int)nder, hom, hom + 4 * (size_t)(nder + 1));
-    if (!divide_curve(hom, (int)nder, out)) {
+    if (!bs::rational_derivatives(hom, (int)nder, out)) {
         *rc = RC_WEIGHT_TOO_SMALL;
         return FALSE;
     }
@@ -253,7 +201,7 @@ bs_short BScveval(const bspline_curve *curve, double t, bs_long nder, double *ou
 
 bs_short BScvarrev0(bs_long *rc, const bspline_curve *curve, const double *params, bs_long n,
                     double *points) {
-    if (n < 0 || !curve_ok(curve) || (n > 0 && (!params || !points))) {
+    if (n < 0 || !bs::curve_record_ok(curve, kMaxOrder, bs::KnotCheck::range) || (n > 0 && (!params || !points))) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -270,7 +218,7 @@ bs_short BScvarrev0(bs_long *rc, const bspline_curve *curve, const double *param
             return FALSE;
         }
         curve_homogeneous(curve, params[i], 0, hom, work.get());
-        if (!divide_curve(hom, 0, points + 3 * i)) {
+        if (!bs::rational_derivatives(hom, 0, points + 3 * i)) {
             *rc = RC_WEIGHT_TOO_SMALL;
             return FALSE;
         }
@@ -280,7 +228,7 @@ bs_short BScvarrev0(bs_long *rc, const bspline_curve *curve, const double *param
 
 bs_short BScvarrev0w(const bspline_curve *curve, bs_long n, const double *params, double *out,
                      bs_long *rc) {
-    if (n < 0 || !curve_ok(curve) || (n > 0 && (!params || !out))) {
+    if (n < 0 || !bs::curve_record_ok(curve, kMaxOrder, bs::KnotCheck::range) || (n > 0 && (!params || !out))) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -302,7 +250,7 @@ bs_short BScvarrev0w(const bspline_curve *curve, bs_long n, const double *params
 
 bs_short BSsfeval(const bspline_surface *surface, double u, double v, bs_long nder, double *out,
                   bs_long *rc) {
-    if (!surface_ok(surface) || !out || !std::isfinite(u) || !std::isfinite(v)) {
+    if (!bs::surface_record_ok(surface, kMaxOrder, bs::KnotCheck::range) || !out || !std::isfinite(u) || !std::isfinite(v)) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -391,7 +339,7 @@ bs_short BSsfeval(const bspline_surface *surface, double u, double v, bs_long nd
 bs_short BSsfarrev0(bs_long *rc, void *ctx, bs_long nu, const double *u, bs_long nv,
                     const double *v, double *xyz) {
     const auto *sf = static_cast<const bspline_surface *>(ctx);
-    if (nu < 0 || nv < 0 || !surface_ok(sf) || (nu > 0 && nv > 0 && (!u || !v || !xyz))) {
+    if (nu < 0 || nv < 0 || !bs::surface_record_ok(sf, kMaxOrder, bs::KnotCheck::range) || (nu > 0 && nv > 0 && (!u || !v || !xyz))) {
         *rc = RC_INVALID;
         return FALSE;
     }

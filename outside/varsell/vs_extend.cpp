@@ -2,6 +2,8 @@
 // and bisection; curvature from the first two derivatives; joins of two
 // clamped curves at a knot of multiplicity order - 1 after order raising;
 // continuation by a span tangent to the end.
+#include "common/bs_math.hpp"
+#include "common/bs_records.hpp"
 #include "outside/varsell/vs_extend.h"
 
 #include <algorithm>
@@ -19,23 +21,15 @@ namespace {
 constexpr int kSamplesPerSpan = 16;
 constexpr int kBisections = 60;
 
-bool curve_ok(const bspline_curve *c) {
-    return c && c->poles && c->knots && c->order >= 1 && c->order <= vs::kMaxOrder &&
-           c->num_poles >= c->order && c->num_knots == c->num_poles + c->order &&
-           (!c->rational || c->weights) && c->knots[c->num_poles] > c->knots[c->order - 1];
-}
-
-double dot(const double *a, const double *b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
 // g(t) = (C(t) - P) . C'(t), with |C'| in *speed and the distance in *dist.
 bool foot_fn(const bspline_curve *c, const double *P, double t, double *g, double *speed,
              double *dist, bs_long *rc) {
     double d[6];
     if (!BScveval(c, t, 1, d, rc)) return false;
     const double w[3] = {d[0] - P[0], d[1] - P[1], d[2] - P[2]};
-    *g = dot(w, d + 3);
-    *speed = std::sqrt(dot(d + 3, d + 3));
-    *dist = std::sqrt(dot(w, w));
+    *g = bs::dot3(w, d + 3);
+    *speed = std::sqrt(bs::dot3(d + 3, d + 3));
+    *dist = std::sqrt(bs::dot3(w, w));
     return true;
 }
 
@@ -106,7 +100,7 @@ extern "C" {
 
 bs_short BSperpa(bs_long *rc, const bspline_curve *curve, const double *point, const double *,
                  bs_short *count, double *t, double *aux) {
-    if (!curve_ok(curve) || !point || !count || !t || !std::isfinite(point[0]) ||
+    if (!bs::curve_record_ok(curve, vs::kMaxOrder, bs::KnotCheck::range) || !point || !count || !t || !std::isfinite(point[0]) ||
         !std::isfinite(point[1]) || !std::isfinite(point[2])) {
         *rc = RC_INVALID;
         return FALSE;
@@ -178,7 +172,7 @@ bs_short BSperpa(bs_long *rc, const bspline_curve *curve, const double *point, c
 bs_short BSrdcencrcv(bs_long *rc, const bspline_curve *curve, const double *t, double *point,
                      double *tangent, double *normal, double *curvature, double *radius,
                      double *centre, double *binormal) {
-    if (!curve_ok(curve) || !t || !point || !tangent || !normal || !curvature || !radius ||
+    if (!bs::curve_record_ok(curve, vs::kMaxOrder, bs::KnotCheck::range) || !t || !point || !tangent || !normal || !curvature || !radius ||
         !centre || !binormal || !std::isfinite(*t)) {
         *rc = RC_INVALID;
         return FALSE;
@@ -186,13 +180,13 @@ bs_short BSrdcencrcv(bs_long *rc, const bspline_curve *curve, const double *t, d
     double d[9];
     if (!BScveval(curve, *t, 2, d, rc)) return FALSE;
     const double *d1 = d + 3, *d2 = d + 6;
-    const double sp = std::sqrt(dot(d1, d1));
+    const double sp = std::sqrt(bs::dot3(d1, d1));
     if (!(sp > BSparameters[BSTOLPAR_zero_tol])) {
         *rc = RC_ZERO_LENGTH;
         return FALSE;
     }
     double b[3] = {d1[1] * d2[2] - d1[2] * d2[1], d1[2] * d2[0] - d1[0] * d2[2], d1[0] * d2[1] - d1[1] * d2[0]};
-    const double lb = std::sqrt(dot(b, b));
+    const double lb = std::sqrt(bs::dot3(b, b));
     const double kappa = lb / (sp * sp * sp);
     if (!(kappa > BSparameters[BSTOLPAR_zero_tol] * sp) || !std::isfinite(kappa)) {
         *rc = RC_INVALID;
@@ -239,7 +233,7 @@ bs_short BScomb2cvs(const bspline_curve *first, const bspline_curve *second, bsp
 
 bs_short BSpoly_ext(bs_long *rc, const bspline_curve *curve, const bs_short *end,
                     bspline_curve *out) {
-    if (!curve_ok(curve) || !end || !out || !out->poles || !out->knots ||
+    if (!bs::curve_record_ok(curve, vs::kMaxOrder, bs::KnotCheck::range) || !end || !out || !out->poles || !out->knots ||
         (curve->rational && !out->weights)) {
         *rc = RC_INVALID;
         return FALSE;
@@ -289,7 +283,7 @@ namespace {
 
 bs_short join_curves(bs_long *rc, const bspline_curve *first, const bspline_curve *second,
                      bspline_curve *out, bool orient) {
-    if (!curve_ok(first) || !curve_ok(second) || !out || !out->poles || !out->knots ||
+    if (!bs::curve_record_ok(first, vs::kMaxOrder, bs::KnotCheck::range) || !bs::curve_record_ok(second, vs::kMaxOrder, bs::KnotCheck::range) || !out || !out->poles || !out->knots ||
         first->order < 2 || second->order < 2) {
         *rc = RC_INVALID;
         return FALSE;
@@ -370,7 +364,7 @@ bs_short join_curves(bs_long *rc, const bspline_curve *first, const bspline_curv
 extern "C" {
 
 bs_short BSchgcvewlr(const bspline_curve *in, bspline_curve *out, bs_short selector, bs_long *rc) {
-    if (!curve_ok(in) || !out) {
+    if (!bs::curve_record_ok(in, vs::kMaxOrder, bs::KnotCheck::range) || !out) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -390,7 +384,7 @@ bs_short BSchgcvewlr(const bspline_curve *in, bspline_curve *out, bs_short selec
 
 bs_short BSpolyxttpt(bs_long *rc, const bspline_curve *curve, const double *end_point,
                      const double *target, bspline_curve *out) {
-    if (!curve_ok(curve) || curve->order < 2 || !end_point || !target || !out) {
+    if (!bs::curve_record_ok(curve, vs::kMaxOrder, bs::KnotCheck::range) || curve->order < 2 || !end_point || !target || !out) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -405,7 +399,7 @@ bs_short BSpolyxttpt(bs_long *rc, const bspline_curve *curve, const double *end_
     const double *E = at_start ? a : b;
     double T[3] = {E[3], E[4], E[5]};
     if (at_start) T[0] = -T[0], T[1] = -T[1], T[2] = -T[2];
-    const double speed = std::sqrt(dot(T, T));
+    const double speed = std::sqrt(bs::dot3(T, T));
     const double L = std::sqrt(d2(target, E));
     if (!(speed > BSparameters[BSTOLPAR_zero_tol]) || !(L > BSparameters[BSTOLPAR_dist_tol])) {
         *rc = RC_INVALID;
@@ -438,6 +432,114 @@ bs_short BSpolyxttpt(bs_long *rc, const bspline_curve *curve, const double *end_
         knots[k + j] = at_start ? t0 : t1 + dt;
     }
     return at_start ? BSmerge_cv(rc, &ext, curve, out) : BSmerge_cv(rc, curve, &ext, out);
+}
+
+} // extern "C"
+
+extern "C" {
+
+void BSmergarrcv(bs_long count, bspline_curve **curves, bspline_curve **merged, bs_long *rc) {
+    if (merged) *merged = nullptr;
+    if (count < 1 || !curves || !merged) {
+        *rc = RC_INVALID;
+        return;
+    }
+    bs_short k = 2;
+    bool rational = false, planar = true;
+    for (bs_long i = 0; i < count; ++i) {
+        if (!bs::curve_record_ok(curves[i], vs::kMaxOrder, bs::KnotCheck::range) || curves[i]->order < 2) {
+            *rc = RC_INVALID;
+            return;
+        }
+        k = std::max(k, curves[i]->order);
+        rational = rational || curves[i]->rational;
+        planar = planar && curves[i]->planar;
+    }
+    try {
+        vs::Vec<Owned> parts((size_t)count);
+        bs_long n = 1;
+        for (bs_long i = 0; i < count; ++i) {
+            parts[(size_t)i].c = clamped_copy(curves[i], k, rc);
+            if (!parts[(size_t)i].c) return;
+            n += parts[(size_t)i].c->num_poles - 1;
+        }
+        bspline_curve *out = nullptr;
+        BSalloccv(k, n, rational ? 1 : 0, 0, &out, rc);
+        if (*rc != RC_OK) return;
+        auto weight = [](const bspline_curve *c, bs_long i) {
+            return c->rational ? c->weights[i] : 1.0;
+        };
+        bs_long m = 0, q = 0; // knots and poles written
+        double scale = 1.0;   // weight factor of the current part
+        for (bs_long i = 0; i < count; ++i) {
+            const bspline_curve *c = parts[(size_t)i].c;
+            const bs_long nc = c->num_poles;
+            const double a = c->knots[k - 1], b = c->knots[nc];
+            const double lo = (double)i / (double)count, width = 1.0 / (double)count;
+            auto map = [&](double t) {
+                return t <= a ? lo : t >= b ? lo + width : lo + width * (t - a) / (b - a);
+            };
+            // Knots: the first part keeps its start knots, every later one
+            // drops its first k (the joint keeps k - 1 from the part before);
+            // every part but the last drops its final knot.
+            const bs_long k0 = i == 0 ? 0 : k, k1 = i == count - 1 ? nc + k : nc + k - 1;
+            for (bs_long j = k0; j < k1; ++j) out->knots[m++] = map(c->knots[j]);
+            if (i > 0) {
+                // Joint pole: the midpoint of the two ends, at the weight of
+                // the previous part's end; this part's weights scaled to it.
+                const double wa = out->rational ? out->weights[q - 1] : 1.0;
+                const double wb = weight(c, 0);
+                scale = wa / wb;
+                for (int d = 0; d < 3; ++d)
+                    out->poles[3 * (q - 1) + d] =
+                        wa * 0.5 * (out->poles[3 * (q - 1) + d] / wa + c->poles[d] / wb);
+            }
+            for (bs_long j = i == 0 ? 0 : 1; j < nc; ++j, ++q) {
+                for (int d = 0; d < 3; ++d) out->poles[3 * q + d] = scale * c->poles[3 * j + d];
+                if (out->rational) out->weights[q] = scale * weight(c, j);
+            }
+        }
+        out->knots[k - 1] = 0.0;
+        out->knots[n] = 1.0;
+        out->periodic = 0;
+        out->non_uniform = 1;
+        out->planar = planar ? 1 : 0;
+        out->phy_closed = end_gap(out, false, out, true) <= BSparameters[BSTOLPAR_dist_tol] ? 1 : 0;
+        *merged = out;
+    } catch (...) {
+        *rc = RC_NO_SCRATCH;
+    }
+}
+
+void BStstcvcnct(bs_long count, bspline_curve **curves, bs_short closed, bs_long *work_longs,
+                 bs_long *gaps, double *work_doubles, bs_long *rc) {
+    if (gaps) *gaps = 0;
+    if (count < 0 || (count > 0 && (!curves || !work_longs || !work_doubles)) || !gaps) {
+        *rc = RC_INVALID;
+        return;
+    }
+    for (bs_long i = 0; i < count; ++i)
+        if (!bs::curve_record_ok(curves[i], vs::kMaxOrder, bs::KnotCheck::range)) {
+            *rc = RC_INVALID;
+            return;
+        }
+    const double tol = BSparameters[BSTOLPAR_dist_tol];
+    for (bs_long i = 0; i < count; ++i) {
+        const bspline_curve *c = curves[i];
+        if (!BScveval(c, c->knots[c->num_poles], 0, work_doubles + 3 * i, rc)) return;
+        work_longs[3 * i] = work_longs[3 * i + 1] = work_longs[3 * i + 2] = 0;
+    }
+    for (bs_long i = 0; i < count; ++i) {
+        if (i == count - 1 && !closed) break;
+        const bspline_curve *next = curves[(i + 1) % count];
+        double p[3];
+        if (!BScveval(next, next->knots[next->order - 1], 0, p, rc)) return;
+        const double *e = work_doubles + 3 * i;
+        if (std::hypot(p[0] - e[0], p[1] - e[1], p[2] - e[2]) > tol) {
+            work_longs[3 * i] = 1;
+            ++*gaps;
+        }
+    }
 }
 
 } // extern "C"

@@ -74,6 +74,29 @@ VARSELL_API bs_short BScomb2cvs(const bspline_curve *first, const bspline_curve 
 VARSELL_API bs_short BSpoly_ext(bs_long *rc, const bspline_curve *curve, const bs_short *end,
                                 bspline_curve *out);
 
+/* One new curve *merged (BSalloccv; the caller frees it) through the count
+ * >= 1 curves in the order given, each following the one before end to
+ * start: every curve clamped and raised to the largest order, curve k
+ * mapped linearly onto [k / count, (k + 1) / count], consecutive curves
+ * joined as BScomb2cvs joins them (a knot of multiplicity order - 1 whose
+ * pole is the midpoint of the two end points, rational weights scaled to
+ * agree there).  Rational when any curve is; phy_closed when its ends meet
+ * within dist_tol; planar when every curve is.  RC_INVALID for a count
+ * below 1 or a null or inconsistent curve, RC_NO_MEMORY. */
+VARSELL_API void BSmergarrcv(bs_long count, bspline_curve **curves, bspline_curve **merged,
+                             bs_long *rc);
+
+/* Connectivity of count curves in chain order: *gaps = the number of
+ * consecutive pairs whose end and start points are more than dist_tol
+ * apart, the pair last .. first included when closed is nonzero.  The work
+ * arrays hold 3 entries per curve: work_doubles[3 i .. 3 i + 2] receive the
+ * end point of curve i, work_longs[3 i] 1 when a gap follows curve i (else
+ * 0) and work_longs[3 i + 1], [3 i + 2] 0.  RC_INVALID for a negative
+ * count or a null or inconsistent curve, BScveval's codes. */
+VARSELL_API void BStstcvcnct(bs_long count, bspline_curve **curves, bs_short closed,
+                             bs_long *work_longs, bs_long *gaps, double *work_doubles,
+                             bs_long *rc);
+
 BS_EXTERN_C_END
 
 #endif

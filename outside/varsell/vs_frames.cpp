@@ -2,6 +2,7 @@
 // of the orthonormal bases (u, v, n) built on each normal; curve poles map
 // through the same affine transformation, applied to weighted poles with the
 // origin scaled by the weight, which keeps rational curves exact.
+#include "common/bs_records.hpp"
 #include "outside/varsell/vs_frames.h"
 #include "outside/varsell/vs_lines.h"
 
@@ -61,10 +62,6 @@ void copy_fields(const bspline_curve *src, bspline_curve *dst) {
                     dst->boundaries);
         }
     }
-}
-
-bool usable(const bspline_curve *c) {
-    return c && c->poles && c->knots && c->num_poles >= 1 && (!c->rational || c->weights);
 }
 
 } // namespace
@@ -166,7 +163,7 @@ bs_short BSptnwtold(bs_long *rc, const double *origin, const double *matrix, con
 
 bs_short BScvoton(bs_long *rc, const double *origin, const double *matrix, const double *scale,
                   const bspline_curve *src, bspline_curve *dst) {
-    if (!origin || !matrix || !scale || *scale == 0.0 || !usable(src) || !dst || !dst->poles ||
+    if (!origin || !matrix || !scale || *scale == 0.0 || !bs::curve_record_ok(src, bs::kNoOrderLimit, bs::KnotCheck::none) || !dst || !dst->poles ||
         !dst->knots || (src->rational && !dst->weights)) {
         *rc = RC_INVALID;
         return FALSE;
@@ -185,7 +182,7 @@ bs_short BScvoton(bs_long *rc, const double *origin, const double *matrix, const
 
 bs_short BSprj_cv_pl(bs_long *rc, const bspline_curve *src, const double *plane_pt,
                      const double *normal, const double *dir, bspline_curve *dst) {
-    if (!usable(src) || !dst || !dst->poles || !dst->knots || (src->rational && !dst->weights) ||
+    if (!bs::curve_record_ok(src, bs::kNoOrderLimit, bs::KnotCheck::none) || !dst || !dst->poles || !dst->knots || (src->rational && !dst->weights) ||
         !finite3(plane_pt) || !finite3(normal) || !finite3(dir)) {
         *rc = RC_INVALID;
         return FALSE;
@@ -232,7 +229,7 @@ bs_short BStrans2(const double *normal, bs_long option, double *matrix, bs_long 
 
 bs_short BScvntoo(bs_long *rc, const double *origin, const double *matrix, const double *scale,
                   const bspline_curve *src, bspline_curve *dst) {
-    if (!origin || !matrix || !scale || *scale == 0.0 || !usable(src) || !dst || !dst->poles ||
+    if (!origin || !matrix || !scale || *scale == 0.0 || !bs::curve_record_ok(src, bs::kNoOrderLimit, bs::KnotCheck::none) || !dst || !dst->poles ||
         !dst->knots || (src->rational && !dst->weights)) {
         *rc = RC_INVALID;
         return FALSE;

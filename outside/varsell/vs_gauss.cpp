@@ -6,12 +6,13 @@
 #include <memory>
 #include <new>
 
+#include "common/bs_math.hpp"
 #include "outside/varsell/vs_gauss.h"
 
 namespace {
 
 constexpr bs_long kMaxNodes = 1024;
-constexpr double kPi = 3.141592653589793;
+using bs::kPi;
 
 // Plain arrays: no library template is instantiated here (it would be
 // exported with default visibility).

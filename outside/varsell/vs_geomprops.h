@@ -1,10 +1,10 @@
-/* Properties of analytic geometry records (quellan/textform/geom_records.h)
+/* Properties of analytic geometry records (common/geom_records.h)
  * read from their B-spline part.  Status last; written only on failure. */
 #ifndef VS_GEOMPROPS_H
 #define VS_GEOMPROPS_H
 
 #include "common/bs_types.h"
-#include "quellan/textform/geom_records.h"
+#include "common/geom_records.h"
 
 BS_EXTERN_C_BEGIN
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "common/bs_guard.hpp"
+#include "common/bs_spline.hpp"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_eval.h"
 #include "outside/varsell/vs_interp.h"
@@ -23,17 +24,6 @@ bool valid_knots(bs_long order, bs_long nk, const double *knots) {
     for (bs_long i = 0; i < nk; ++i)
         if (!std::isfinite(knots[i]) || (i > 0 && knots[i] < knots[i - 1])) return false;
     return knots[order - 1] < knots[nk - order];
-}
-
-// Span of t (left-continuous, clamped) on a valid knot vector.
-bs_long find_span(bs_long order, bs_long np, const double *knots, double t) {
-    bs_long rc = RC_OK, span = order - 1;
-    const bs_short k = (bs_short)order;
-    BSfindspn(&rc, &k, &np, knots, &t, &span);
-    // BSfindspn may return an empty span at a multiple knot; step back to
-    // the non-empty span that ends at t.
-    while (span > order - 1 && knots[span] >= knots[span + 1]) --span;
-    return span;
 }
 
 // Solves the fit of `dim` coordinate rows; rows are point-major
@@ -62,8 +52,8 @@ void fit_rows(bs_long n, bs_long dim, const double *pts, const double *params,
     bs_long eq = 0; // equations used (square case: one row per point)
     for (bs_long r = 0; r < n; ++r) {
         const double t = params[r];
-        bs_long s = spans ? spans[r] : find_span(order, np, knots, t);
-        if (s < order - 1 || s > np - 1) s = find_span(order, np, knots, t);
+        bs_long s = spans ? spans[r] : bs::find_span(order, np, knots, t, bs::SpanSide::left, true);
+        if (s < order - 1 || s > np - 1) s = bs::find_span(order, np, knots, t, bs::SpanSide::left, true);
         BSbasisvals((bs_short)order, knots, s, t, row.data());
         // right-hand side less the fixed end poles
         for (bs_long c = 0; c < dim; ++c) res[c] = pts[r * dim + c];
@@ -139,27 +129,13 @@ void BSfndspnarr(bs_short order, bs_long num_poles, bs_long n, const double *par
             *rc = RC_INVALID;
             return;
         }
-        spans[i] = find_span(order, num_poles, knots, params[i]);
+        spans[i] = bs::find_span(order, num_poles, knots, params[i], bs::SpanSide::left, true);
     }
 }
 
 void BSbasisvals(bs_short order, const double *knots, bs_long span, double t, double *values) {
-    // Piegl-Tiller A2.2 with left/right differences.
-    double left[kMaxOrder + 1], right[kMaxOrder + 1];
     const bs_long k = std::min<bs_long>(std::max<bs_long>(order, 1), kMaxOrder);
-    values[0] = 1.0;
-    for (bs_long j = 1; j < k; ++j) {
-        left[j] = t - knots[span + 1 - j];
-        right[j] = knots[span + j] - t;
-        double saved = 0.0;
-        for (bs_long r = 0; r < j; ++r) {
-            const double den = right[r + 1] + left[j - r];
-            const double tmp = den != 0.0 ? values[r] / den : 0.0;
-            values[r] = saved + right[r + 1] * tmp;
-            saved = left[j - r] * tmp;
-        }
-        values[j] = saved;
-    }
+    bs::basis_values(k, knots, span, t, values);
 }
 
 void BSfitratcv(bs_long n, const double *points, const double *weights, const double *params,

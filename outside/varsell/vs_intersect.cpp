@@ -2,6 +2,7 @@
 // candidate pairs (span pole boxes first, then chord boxes), a damped
 // Gauss-Newton search on C1(s) - C2(t) = 0 refines each candidate, hits are
 // merged and runs of hits joined by coincident stretches become overlaps.
+#include "common/bs_records.hpp"
 #include "outside/varsell/vs_intersect.h"
 
 #include <algorithm>
@@ -22,14 +23,15 @@ constexpr int kNewtonIterations = 80;
 constexpr double kSameHitFraction = 1e-3;   // of each parameter range
 constexpr int kOverlapProbes = 5;
 
-bool consistent(const bspline_curve *c) {
-    if (!c || !c->poles || !c->knots || c->order < 1 || c->num_poles < c->order ||
-        c->num_knots != c->num_poles + c->order || (c->rational && !c->weights))
-        return false;
-    if (!(c->knots[c->num_poles] > c->knots[c->order - 1])) return false;
-    for (bs_long i = 0; i < c->num_poles; ++i)
-        if (c->rational && !(c->weights[i] > 0)) return false;
+// Every weight of a rational curve positive (true for a non-rational one).
+bool positive_weights(const bspline_curve *c) {
+    for (bs_long i = 0; c->rational && i < c->num_poles; ++i)
+        if (!(c->weights[i] > 0)) return false;
     return true;
+}
+
+bool consistent(const bspline_curve *c) {
+    return bs::curve_record_ok(c, bs::kNoOrderLimit, bs::KnotCheck::range) && positive_weights(c);
 }
 
 struct Chord {
@@ -519,6 +521,100 @@ bs_short BScv_slfint(bs_long *rc, const bspline_curve *curve, bs_long *count, do
         *rc = RC_NO_SCRATCH;
         return FALSE;
     }
+}
+
+bs_short BSpj_pt_cv(bs_long *rc, const bspline_curve *curve, const double *point,
+                    const double *direction, bs_long *count, double **points, double **params) {
+    if (count) *count = 0;
+    if (points) *points = nullptr;
+    if (params) *params = nullptr;
+    if (!curve || !curve->poles || !curve->knots || curve->order < 1 ||
+        curve->num_poles < curve->order || (curve->rational && !curve->weights) || !point ||
+        !direction || !count || !points || !params) {
+        *rc = RC_INVALID;
+        return FALSE;
+    }
+    const double dl = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] +
+                                direction[2] * direction[2]);
+    if (!(dl > 0.0) || !std::isfinite(dl)) {
+        *rc = RC_ZERO_LENGTH;
+        return FALSE;
+    }
+    const double u[3] = {direction[0] / dl, direction[1] / dl, direction[2] / dl};
+    double lo = 0.0, hi = 0.0;
+    for (bs_long i = 0; i < curve->num_poles; ++i) {
+        const double w = curve->rational ? curve->weights[i] : 1.0;
+        double s = 0.0;
+        for (int k = 0; k < 3; ++k) s += (curve->poles[3 * i + k] / w - point[k]) * u[k];
+        if (i == 0 || s < lo) lo = s;
+        if (i == 0 || s > hi) hi = s;
+    }
+    const double margin = 1.0 + (hi - lo);
+    double lp[6], lk[4] = {0.0, 0.0, 1.0, 1.0};
+    for (int k = 0; k < 3; ++k) {
+        lp[k] = point[k] + (lo - margin) * u[k];
+        lp[3 + k] = point[k] + (hi + margin) * u[k];
+    }
+    bspline_curve line{};
+    line.order = 2;
+    line.num_poles = 2;
+    line.poles = lp;
+    line.num_knots = 4;
+    line.knots = lk;
+    bs_long n = 0, no = 0;
+    bs_short pa = 0, oa = 0;
+    double *hp = nullptr, *h1 = nullptr, *h2 = nullptr, *op = nullptr, *o1 = nullptr, *o2 = nullptr;
+    BScvcvint(curve, &line, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &n, &no,
+              &pa, &oa, &hp, &h1, &h2, &op, &o1, &o2, rc);
+    BSdbgfree(h2);
+    BSdbgfree(o2);
+    if (*rc != RC_OK) {
+        BSdbgfree(hp);
+        BSdbgfree(h1);
+        BSdbgfree(op);
+        BSdbgfree(o1);
+        return FALSE;
+    }
+    if (no == 0) {
+        *count = n;
+        *points = hp;
+        *params = h1;
+        return TRUE;
+    }
+    // Overlap ends join the hits, merged by curve parameter.
+    const bs_long m = n + 2 * no;
+    double *P = static_cast<double *>(BSdbgalloc(sizeof(double) * 3 * (size_t)m));
+    double *T = static_cast<double *>(BSdbgalloc(sizeof(double) * (size_t)m));
+    if (!P || !T) {
+        BSdbgfree(P);
+        BSdbgfree(T);
+        BSdbgfree(hp);
+        BSdbgfree(h1);
+        BSdbgfree(op);
+        BSdbgfree(o1);
+        *rc = RC_NO_MEMORY;
+        return FALSE;
+    }
+    bs_long a = 0, b = 0, k = 0;
+    while (a < n || b < 2 * no) {
+        const bool hit = b >= 2 * no || (a < n && h1[a] <= o1[b]);
+        const double *src = hit ? hp + 3 * a : op + 3 * b;
+        T[k] = hit ? h1[a] : o1[b];
+        for (int c = 0; c < 3; ++c) P[3 * k + c] = src[c];
+        ++k;
+        if (hit)
+            ++a;
+        else
+            ++b;
+    }
+    BSdbgfree(hp);
+    BSdbgfree(h1);
+    BSdbgfree(op);
+    BSdbgfree(o1);
+    *count = m;
+    *points = P;
+    *params = T;
+    return TRUE;
 }
 
 } // extern "C"

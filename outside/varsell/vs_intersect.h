@@ -67,6 +67,18 @@ VARSELL_API bs_short BScv_slfint(bs_long *rc, const bspline_curve *curve, bs_lon
                                  double **ovl_a, double **ovl_b, double **ovl_pts_a,
                                  double **ovl_pts_b);
 
+/* Points of the curve on the line through point along direction (any
+ * nonzero length): BScvcvint of the curve with the segment of that line
+ * that spans the projections of the curve's poles (the curve lies in their
+ * hull), an overlap counting as its two end points.  *count hits in
+ * increasing curve parameter: *points (3 doubles each) and *params (the
+ * curve parameters), arrays allocated here (BSdbgfree; null for no hit).
+ * TRUE; FALSE with RC_INVALID for a null or inconsistent record or
+ * argument, RC_ZERO_LENGTH for a zero direction, BScvcvint's codes. */
+VARSELL_API bs_short BSpj_pt_cv(bs_long *rc, const bspline_curve *curve, const double *point,
+                                const double *direction, bs_long *count, double **points,
+                                double **params);
+
 BS_EXTERN_C_END
 
 #endif

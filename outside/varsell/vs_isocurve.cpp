@@ -3,29 +3,17 @@
 // of the fixed parameter by the de Boor recurrence of BSevlcvbsp3.
 #include <cmath>
 
+#include "common/bs_records.hpp"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_isocurve.h"
 #include "outside/varsell/vs_knots.h"
-
-namespace {
-
-bool consistent(const bspline_surface *sf) {
-    return sf->poles && sf->u_knots && sf->v_knots && (!sf->rational || sf->weights) &&
-           sf->u_order >= 1 && sf->v_order >= 1 && sf->u_num_poles >= sf->u_order &&
-           sf->v_num_poles >= sf->v_order && sf->u_num_knots == sf->u_num_poles + sf->u_order &&
-           sf->v_num_knots == sf->v_num_poles + sf->v_order &&
-           sf->u_knots[sf->u_order - 1] < sf->u_knots[sf->u_num_poles] &&
-           sf->v_knots[sf->v_order - 1] < sf->v_knots[sf->v_num_poles];
-}
-
-} // namespace
 
 extern "C" {
 
 bs_short BSconstprcv(bs_long *rc, const bspline_surface *surface, bs_short direction,
                      const double *value, bs_short option, bspline_curve *curve) {
     if (!surface || !value || !curve || (direction != 1 && direction != 2) || option != 0 ||
-        !std::isfinite(*value) || !consistent(surface) || !curve->poles || !curve->knots ||
+        !std::isfinite(*value) || !bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::range) || !curve->poles || !curve->knots ||
         (surface->rational && !curve->weights)) {
         *rc = RC_INVALID;
         return FALSE;

@@ -1,6 +1,7 @@
 // Joints of chained offsets: the turn at the corner decides; overlapping
 // offsets are cut at their crossing nearest to the joint, separated ones
 // joined by the arc about the corner point.
+#include "common/bs_records.hpp"
 #include "outside/varsell/vs_joints.h"
 
 #include <cmath>
@@ -14,12 +15,6 @@
 #include "outside/varsell/vs_pieces.h"
 
 namespace {
-
-bool consistent(const bspline_curve *c) {
-    return c && c->poles && c->knots && c->order >= 1 && c->num_poles >= c->order &&
-           c->num_knots == c->num_poles + c->order && (!c->rational || c->weights) &&
-           c->knots[c->num_poles] > c->knots[c->order - 1];
-}
 
 double lo(const bspline_curve *c) { return c->knots[c->order - 1]; }
 double hi(const bspline_curve *c) { return c->knots[c->num_poles]; }
@@ -128,7 +123,7 @@ void BScmpmrgoff(const bspline_curve *prev, const bspline_curve *off, double law
                  bspline_curve **c3, bs_long *rc) {
     (void)prev, (void)law_prev, (void)state1, (void)state2;
     clear(c1), clear(c2), clear(c3);
-    if (!consistent(off) || !k || !indexes || !laws || !c2) {
+    if (!bs::curve_record_ok(off, bs::kNoOrderLimit, bs::KnotCheck::range) || !k || !indexes || !laws || !c2) {
         *rc = RC_INVALID;
         return;
     }
@@ -146,7 +141,7 @@ void BScmpintoff(const bspline_curve *before, const bspline_curve *prev, const b
                  bspline_curve **c4, bs_long *rc) {
     (void)before, (void)position, (void)law_before, (void)law_prev, (void)state1, (void)state2;
     clear(c1), clear(c2), clear(c3), clear(c4);
-    if (!consistent(prev) || !consistent(off) || !k || *k < 1 || !indexes || !laws || !c2 || !c3 ||
+    if (!bs::curve_record_ok(prev, bs::kNoOrderLimit, bs::KnotCheck::range) || !bs::curve_record_ok(off, bs::kNoOrderLimit, bs::KnotCheck::range) || !k || *k < 1 || !indexes || !laws || !c2 || !c3 ||
         !c4) {
         *rc = RC_INVALID;
         return;
@@ -187,7 +182,7 @@ void BScmpextoff(const bspline_curve *comp_prev, const bspline_curve *comp_off,
                  bspline_curve **c1, bspline_curve **c2, bspline_curve **c3, bs_long *rc) {
     (void)comp_off, (void)law_flag, (void)law1, (void)law2, (void)side, (void)state1, (void)state2;
     clear(c1), clear(c2), clear(c3);
-    if (!consistent(comp_prev) || !consistent(prev) || !consistent(off) || !normal || !k ||
+    if (!bs::curve_record_ok(comp_prev, bs::kNoOrderLimit, bs::KnotCheck::range) || !bs::curve_record_ok(prev, bs::kNoOrderLimit, bs::KnotCheck::range) || !bs::curve_record_ok(off, bs::kNoOrderLimit, bs::KnotCheck::range) || !normal || !k ||
         !indexes || !laws || !c2 || !c3) {
         *rc = RC_INVALID;
         return;
@@ -226,8 +221,8 @@ void BScmpoffcls(const bspline_curve *comp_last, const bspline_curve *comp_first
     (void)before_last, (void)second, (void)law_before_last, (void)law_first, (void)law_second,
         (void)n, (void)law_flag, (void)state1, (void)state2;
     clear(c1), clear(c2), clear(c3), clear(c4), clear(c5);
-    if (!consistent(comp_last) || !consistent(comp_first) || !consistent(last) ||
-        !consistent(first) || !normal || !k || *k < 1 || !indexes || !laws || !c2 || !c3 || !c5) {
+    if (!bs::curve_record_ok(comp_last, bs::kNoOrderLimit, bs::KnotCheck::range) || !bs::curve_record_ok(comp_first, bs::kNoOrderLimit, bs::KnotCheck::range) || !bs::curve_record_ok(last, bs::kNoOrderLimit, bs::KnotCheck::range) ||
+        !bs::curve_record_ok(first, bs::kNoOrderLimit, bs::KnotCheck::range) || !normal || !k || *k < 1 || !indexes || !laws || !c2 || !c3 || !c5) {
         *rc = RC_INVALID;
         return;
     }

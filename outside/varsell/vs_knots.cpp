@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "common/bs_records.hpp"
+#include "common/bs_spline.hpp"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_knots.h"
 #include "outside/varsell/vs_blossom.hpp"
@@ -15,14 +17,6 @@ namespace {
 
 using vs::blossom_weights;
 using vs::kMaxOrder;
-using vs::span_right;
-
-bool valid_vector(bs_long order, bs_long n, const double *knots) {
-    if (!knots || order < 1 || order > kMaxOrder || n < order) return false;
-    for (bs_long i = 0; i < n + order; ++i)
-        if (!std::isfinite(knots[i]) || (i > 0 && knots[i] < knots[i - 1])) return false;
-    return knots[order - 1] < knots[n];
-}
 
 // Longest non-empty span of knots2 among j in [lo, hi]; -1 when none.
 bs_long longest_span(const double *knots2, bs_long lo, bs_long hi) {
@@ -93,12 +87,6 @@ bool store_rows(bspline_curve *cv, bs_long order2, bs_long n2, const double *row
     cv->num_poles = n2;
     cv->num_knots = n2 + order2;
     return true;
-}
-
-bool valid_curve(const bspline_curve *cv) {
-    return cv && cv->poles && (!cv->rational || cv->weights) &&
-           cv->num_knots == cv->num_poles + cv->order &&
-           valid_vector(cv->order, cv->num_poles, cv->knots);
 }
 
 bool is_clamped(bs_long k, bs_long n, const double *t) {
@@ -183,26 +171,7 @@ bs_short BSfindspn(bs_long *rc, const bs_short *order, const bs_long *num_poles,
         *rc = RC_INVALID;
         return FALSE;
     }
-    const bs_long k = *order, n = *num_poles;
-    const double t = *param;
-    bs_long lo = k - 1, hi = n - 1;
-    if (!(knots[lo] < t)) {
-        *span = lo;
-        return TRUE;
-    }
-    if (knots[hi] < t) {
-        *span = hi;
-        return TRUE;
-    }
-    // knots[lo] < t <= knots[hi]: largest index with knots[idx] < t.
-    while (hi - lo > 1) {
-        const bs_long mid = lo + (hi - lo) / 2;
-        if (knots[mid] < t)
-            lo = mid;
-        else
-            hi = mid;
-    }
-    *span = lo;
+    *span = bs::find_span(*order, *num_poles, knots, *param, bs::SpanSide::left, false);
     return TRUE;
 }
 
@@ -320,8 +289,8 @@ void BSrefine_rows(bs_short order, bs_long n, const double *knots, bs_long rows,
                    bs_long *rc) {
     try {
         const bs_long k = order;
-        if (!poles || !out || rows < 0 || !valid_vector(k, n, knots) ||
-            !valid_vector(k, n2, knots2) || n2 < n || knots2[k - 1] != knots[k - 1] ||
+        if (!poles || !out || rows < 0 || !bs::knot_vector_ok(k, n, n + k, knots, kMaxOrder, bs::KnotCheck::full) ||
+            !bs::knot_vector_ok(k, n2, n2 + k, knots2, kMaxOrder, bs::KnotCheck::full) || n2 < n || knots2[k - 1] != knots[k - 1] ||
             knots2[n2] != knots[n]) {
             *rc = RC_INVALID;
             return;
@@ -366,7 +335,7 @@ void BSrefine_rows(bs_short order, bs_long n, const double *knots, bs_long rows,
                 first[i] = 0;
                 continue;
             }
-            const bs_long s = span_right(k, n, knots, 0.5 * (knots2[j] + knots2[j + 1]));
+            const bs_long s = bs::find_span(k, n, knots, 0.5 * (knots2[j] + knots2[j + 1]), bs::SpanSide::right, false);
             blossom_weights(k, knots, s, knots2 + i + 1, w, tmp);
             first[i] = s - k + 1;
         }
@@ -384,7 +353,7 @@ void BSraise_rows(bs_short order, bs_long n, const double *knots, bs_long rows,
     try {
         const bs_long k = order;
         if (!poles || !out || !n2 || !knots2 || rows < 0 || k >= kMaxOrder ||
-            !valid_vector(k, n, knots) || !is_clamped(k, n, knots)) {
+            !bs::knot_vector_ok(k, n, n + k, knots, kMaxOrder, bs::KnotCheck::full) || !is_clamped(k, n, knots)) {
             *rc = RC_INVALID;
             return;
         }
@@ -410,7 +379,7 @@ void BSraise_rows(bs_short order, bs_long n, const double *knots, bs_long rows,
             std::fill(w, w + k, 0.0);
             first[i] = 0;
             if (j < 0) continue;
-            const bs_long s = span_right(k, n, knots, 0.5 * (knots2[j] + knots2[j + 1]));
+            const bs_long s = bs::find_span(k, n, knots, 0.5 * (knots2[j] + knots2[j + 1]), bs::SpanSide::right, false);
             first[i] = s - k + 1;
             // Degree-k blossom = mean of the degree-(k-1) blossoms, one argument left out.
             for (bs_long q = 0; q < k; ++q) {
@@ -433,7 +402,7 @@ void BSraise_rows(bs_short order, bs_long n, const double *knots, bs_long rows,
 
 bs_short BSadd_kt2(bs_long *rc, bspline_curve *curve, const double *knot, const bs_long *count) {
     try {
-        if (!valid_curve(curve) || !knot || !count || !std::isfinite(*knot)) {
+        if (!bs::curve_record_ok(curve, kMaxOrder, bs::KnotCheck::full) || !knot || !count || !std::isfinite(*knot)) {
             *rc = RC_INVALID;
             return FALSE;
         }
@@ -476,7 +445,7 @@ bs_short BSadd_kt2(bs_long *rc, bspline_curve *curve, const double *knot, const 
 
 bs_short BSupthe_deg(bs_long *rc, bspline_curve *curve, const bs_short *degree) {
     try {
-        if (!valid_curve(curve) || !degree || *degree >= kMaxOrder) {
+        if (!bs::curve_record_ok(curve, kMaxOrder, bs::KnotCheck::full) || !degree || *degree >= kMaxOrder) {
             *rc = RC_INVALID;
             return FALSE;
         }

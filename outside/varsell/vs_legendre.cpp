@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/bs_spline.hpp"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_legendre.h"
 #include "outside/varsell/vs_series.h"
@@ -44,31 +45,12 @@ double row_value(bs_long d, const double *lgd, bs_long r, double u) {
     return v;
 }
 
-// The k nonzero B-spline basis values at u of the clamped uniform knot
-// vector of order k with n poles, for the span whose first pole is first
-// (Cox-de Boor, as in the triangular scheme of the basis functions).
-void uniform_basis(bs_long k, bs_long n, bs_long first, double u, double *N, double *left,
-                   double *right) {
+// The clamped uniform knot vector of order k with n poles on [0, 1]:
+// knots[0 .. n + k - 1].
+void uniform_knots(bs_long k, bs_long n, double *knots) {
     const bs_long L = n - k + 1;
-    auto knot = [&](bs_long i) {
-        if (i < k) return 0.0;
-        if (i >= n) return 1.0;
-        return (double)(i - k + 1) / (double)L;
-    };
-    const bs_long span = first + k - 1;
-    N[0] = 1.0;
-    for (bs_long j = 1; j < k; ++j) {
-        left[j] = u - knot(span + 1 - j);
-        right[j] = knot(span + j) - u;
-        double saved = 0.0;
-        for (bs_long r = 0; r < j; ++r) {
-            const double den = right[r + 1] + left[j - r];
-            const double t = den != 0.0 ? N[r] / den : 0.0;
-            N[r] = saved + right[r + 1] * t;
-            saved = left[j - r] * t;
-        }
-        N[j] = saved;
-    }
+    for (bs_long i = 0; i < n + k; ++i)
+        knots[i] = i < k ? 0.0 : i >= n ? 1.0 : (double)(i - k + 1) / (double)L;
 }
 
 // Banded Cholesky factorisation in place of the m x m symmetric matrix with
@@ -117,7 +99,8 @@ double fit_spans(bs_long d, bs_long nrows, const double *lgd, bs_long k, bs_long
     const bs_long per_span = std::max<bs_long>(k + 1, std::min<bs_long>(d + 1, 2 * k + 2));
     std::vector<double> band((size_t)(m > 0 ? m * (w + 1) : 1), 0.0);
     std::vector<double> rhs((size_t)(m > 0 ? m * nrows : 1), 0.0);
-    std::vector<double> N((size_t)k), left((size_t)k + 1), right((size_t)k + 1), f((size_t)nrows);
+    std::vector<double> N((size_t)k), knots((size_t)(n + k)), f((size_t)nrows);
+    uniform_knots(k, n, knots.data());
     for (bs_long r = 0; r < nrows; ++r) {
         poles[r * n] = row_value(d, lgd, r, 0.0);
         poles[r * n + n - 1] = row_value(d, lgd, r, 1.0);
@@ -126,7 +109,7 @@ double fit_spans(bs_long d, bs_long nrows, const double *lgd, bs_long k, bs_long
         for (bs_long j = 0; j < L; ++j) {
             for (bs_long q = 0; q < per_span; ++q) {
                 const double u = ((double)j + ((double)q + 0.5) / (double)per_span) / (double)L;
-                uniform_basis(k, n, j, u, N.data(), left.data(), right.data());
+                bs::basis_values(k, knots.data(), j + k - 1, u, N.data());
                 for (bs_long r = 0; r < nrows; ++r) {
                     double v = row_value(d, lgd, r, u);
                     // Subtract the fixed end poles' share.
@@ -161,7 +144,7 @@ double fit_spans(bs_long d, bs_long nrows, const double *lgd, bs_long k, bs_long
     for (bs_long j = 0; j < L; ++j) {
         for (bs_long q = 0; q <= checks; ++q) {
             const double u = ((double)j + (double)q / (double)checks) / (double)L;
-            uniform_basis(k, n, j, u, N.data(), left.data(), right.data());
+            bs::basis_values(k, knots.data(), j + k - 1, u, N.data());
             double e2 = 0.0;
             for (bs_long r = 0; r < nrows; ++r) {
                 double s = 0.0;

@@ -2,6 +2,7 @@
 // normal equations, feet by orthogonal projection, and point-set
 // classification by the farthest point from the first, then the farthest
 // point from that line, then the largest distance from that plane.
+#include "common/bs_math.hpp"
 #include "outside/varsell/vs_lines.h"
 
 #include <cmath>
@@ -10,19 +11,9 @@
 
 namespace {
 
-inline double dot3(const double *a, const double *b) {
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
 inline void sub3(const double *a, const double *b, double *out) {
     for (int i = 0; i < 3; ++i) out[i] = a[i] - b[i];
 }
-inline void cross3(const double *a, const double *b, double *out) {
-    const double x = a[1] * b[2] - a[2] * b[1];
-    const double y = a[2] * b[0] - a[0] * b[2];
-    const double z = a[0] * b[1] - a[1] * b[0];
-    out[0] = x, out[1] = y, out[2] = z;
-}
-inline double len3(const double *a) { return std::sqrt(dot3(a, a)); }
 
 bool finite_points(bs_long n, const double *p) {
     for (bs_long i = 0; i < 3 * n; ++i)
@@ -46,8 +37,8 @@ void perpendicular(const double *d, double *out) {
         e[1] = 1;
     else
         e[2] = 1;
-    cross3(d, e, out);
-    const double l = len3(out);
+    bs::cross3(d, e, out);
+    const double l = bs::norm3(out);
     for (int k = 0; k < 3; ++k) out[k] /= l;
 }
 
@@ -61,7 +52,7 @@ bs_long classify(bs_long n, const double *pts, const double *w, double *normal) 
     for (bs_long i = 1; i < n; ++i) {
         point_at(pts, w, i, q);
         sub3(q, p0, v);
-        const double d = len3(v);
+        const double d = bs::norm3(v);
         if (d > dmax) dmax = d, far = i;
     }
     if (!(dmax > tol)) {
@@ -77,8 +68,8 @@ bs_long classify(bs_long n, const double *pts, const double *w, double *normal) 
         point_at(pts, w, i, q);
         sub3(q, p0, v);
         double c[3];
-        cross3(dir, v, c);
-        const double h = len3(c);
+        bs::cross3(dir, v, c);
+        const double h = bs::norm3(c);
         if (h > hmax) hmax = h, nbest[0] = c[0], nbest[1] = c[1], nbest[2] = c[2];
     }
     if (!(hmax > tol)) {
@@ -89,7 +80,7 @@ bs_long classify(bs_long n, const double *pts, const double *w, double *normal) 
     for (bs_long i = 1; i < n; ++i) {
         point_at(pts, w, i, q);
         sub3(q, p0, v);
-        if (std::fabs(dot3(v, normal)) > tol) return PTS_NONPLANAR;
+        if (std::fabs(bs::dot3(v, normal)) > tol) return PTS_NONPLANAR;
     }
     return PTS_PLANAR;
 }
@@ -128,21 +119,21 @@ bs_short BSlngen(bs_long *rc, const double *p0, const double *p1, bspline_curve 
     line->boundaries = nullptr;
     double v[3];
     sub3(p1, p0, v);
-    const bool point = !(len3(v) > BSparameters[BSTOLPAR_dist_tol]);
+    const bool point = !(bs::norm3(v) > BSparameters[BSTOLPAR_dist_tol]);
     if (kind) *kind = point ? CURVE_POINT : CURVE_LINE;
     return TRUE;
 }
 
 bs_short BSlldist(bs_long *rc, const double *pa, const double *pb, const double *da,
                   const double *db, bs_short *parallel, double *dist, double *ca, double *cb) {
-    const double laa = dot3(da, da), lbb = dot3(db, db);
+    const double laa = bs::dot3(da, da), lbb = bs::dot3(db, db);
     if (!(laa > 0) || !(lbb > 0)) {
         *rc = RC_ZERO_LENGTH;
         return FALSE;
     }
     double w[3];
     sub3(pa, pb, w);
-    const double ab = dot3(da, db), aw = dot3(da, w), bw = dot3(db, w);
+    const double ab = bs::dot3(da, db), aw = bs::dot3(da, w), bw = bs::dot3(db, w);
     const double den = laa * lbb - ab * ab;
     double s, t;
     const double sin_sq = den / (laa * lbb);
@@ -160,7 +151,7 @@ bs_short BSlldist(bs_long *rc, const double *pa, const double *pb, const double 
     double d[3];
     sub3(x, y, d);
     if (parallel) *parallel = par;
-    if (dist) *dist = len3(d);
+    if (dist) *dist = bs::norm3(d);
     for (int k = 0; k < 3; ++k) {
         if (ca) ca[k] = x[k];
         if (cb) cb[k] = y[k];
@@ -174,7 +165,7 @@ bs_short BSxln(bs_long *rc, const double *a0, const double *a1, const double *b0
     double da[3], db[3];
     sub3(a1, a0, da);
     sub3(b1, b0, db);
-    if (!(len3(da) > tol) || !(len3(db) > tol)) {
+    if (!(bs::norm3(da) > tol) || !(bs::norm3(db) > tol)) {
         *rc = RC_ZERO_LENGTH;
         return FALSE;
     }
@@ -197,27 +188,27 @@ bs_short BSxln(bs_long *rc, const double *a0, const double *a1, const double *b0
 bs_short BSproj0(bs_long *rc, const double *pt, const double *line, double *foot) {
     double d[3], v[3];
     sub3(line + 3, line, d);
-    const double dd = dot3(d, d);
+    const double dd = bs::dot3(d, d);
     if (!(dd > 0)) {
         *rc = RC_ZERO_LENGTH;
         return FALSE;
     }
     sub3(pt, line, v);
-    const double t = dot3(v, d) / dd;
+    const double t = bs::dot3(v, d) / dd;
     for (int k = 0; k < 3; ++k) foot[k] = line[k] + t * d[k];
     return TRUE;
 }
 
 bs_short BSproj1(bs_long *rc, const double *pt, const double *normal, const double *plane_pt,
                  double *foot) {
-    const double nn = dot3(normal, normal);
+    const double nn = bs::dot3(normal, normal);
     if (!(nn > 0)) {
         *rc = RC_ZERO_LENGTH;
         return FALSE;
     }
     double v[3];
     sub3(pt, plane_pt, v);
-    const double t = dot3(v, normal) / nn;
+    const double t = bs::dot3(v, normal) / nn;
     for (int k = 0; k < 3; ++k) foot[k] = pt[k] - t * normal[k];
     return TRUE;
 }
@@ -301,6 +292,27 @@ bs_short BSbasisvect(bs_long *rc, const double *normal, double *unit_normal, dou
 }
 
 // Nearest point of a segment: the foot on the line, clamped to the ends.
+bs_short BSptlngen(bs_long *rc, const double *start, const double *end, bspline_curve *line) {
+    return BSlngen(rc, start, end, line, nullptr);
+}
+
+bs_short BSlforrttvc(bs_long *rc, const double *v1, const double *v2, const double *normal,
+                     bs_short *side) {
+    if (!v1 || !v2 || !normal || !side) {
+        *rc = RC_INVALID;
+        return FALSE;
+    }
+    const double t = (v1[1] * v2[2] - v1[2] * v2[1]) * normal[0] +
+                     (v1[2] * v2[0] - v1[0] * v2[2]) * normal[1] +
+                     (v1[0] * v2[1] - v1[1] * v2[0]) * normal[2];
+    if (!std::isfinite(t)) {
+        *rc = RC_INVALID;
+        return FALSE;
+    }
+    *side = t > 0.0 ? 1 : 0;
+    return TRUE;
+}
+
 bs_short BSdptseg2(bs_long *rc, const double *point, const double *p0, const double *p1,
                    double *foot, double *dist) {
     if (!point || !p0 || !p1 || !foot || !dist) {

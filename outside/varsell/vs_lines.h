@@ -112,6 +112,38 @@ VARSELL_API bs_short BSpl_pl(const double *pa, const double *na, const double *p
                              const double *nb, bs_long *type, double *first, double *second,
                              bs_long *rc);
 
+/* The straight line from start to end as an order-2 curve (BSlngen's
+ * record: 2 poles, knots 0 0 1 1, non-rational, no boundaries) in a
+ * caller-allocated record with room for 2 poles and 4 knots; coincident
+ * points give a point curve.  TRUE; FALSE with RC_INVALID for a null
+ * argument. */
+VARSELL_API bs_short BSptlngen(bs_long *rc, const double *start, const double *end,
+                               bspline_curve *line);
+
+/* Turning side of v2 against v1 about normal (any length): *side = 1 when
+ * (v1 x v2) . normal > 0 (v2 turns left), else 0 (right, or no turn).
+ * TRUE; FALSE with RC_INVALID for null or non-finite input. */
+VARSELL_API bs_short BSlforrttvc(bs_long *rc, const double *v1, const double *v2,
+                                 const double *normal, bs_short *side);
+
+/* Least-squares line or plane of count points of dim (2 or 3) coordinates
+ * (2-D points have z = 0), each divided by its weight when weights is not
+ * null.  *code is the BSptlnplan class of the points (within dist_tol).
+ *   PTS_COINCIDENT: point = the centroid, direction = 0;
+ *   PTS_COLLINEAR: the principal axis of the points' scatter about their
+ *     centroid, turned so that it runs from the first point towards the
+ *     last; point = the foot on the axis of the point that comes first
+ *     along it, direction = the axis scaled to the span of the feet, so
+ *     the segment point .. point + direction covers every point's foot;
+ *   PTS_PLANAR, PTS_NONPLANAR: point = the centroid, direction = the unit
+ *     normal of the least-squares plane (the scatter's eigenvector of the
+ *     smallest eigenvalue).
+ * point and direction are 3 doubles.  RC_INVALID for count < 1, dim other
+ * than 2 or 3, null arrays or a zero weight; RC_NO_SCRATCH. */
+VARSELL_API void BSlsqptlnpl(bs_long count, const double *points, const double *weights,
+                             bs_long dim, bs_long *code, double *point, double *direction,
+                             bs_long *rc);
+
 BS_EXTERN_C_END
 
 #endif

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "common/bs_guard.hpp"
+#include "common/bs_spline.hpp"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_interp.h"
 #include "outside/varsell/vs_knots.h"
@@ -17,14 +18,6 @@
 namespace {
 
 constexpr bs_long kMaxOrder = 64;
-
-bs_long span_of(bs_long order, bs_long np, const double *knots, double t) {
-    bs_long rc = RC_OK, s = order - 1;
-    const bs_short k = (bs_short)order;
-    BSfindspn(&rc, &k, &np, knots, &t, &s);
-    while (s > order - 1 && knots[s] >= knots[s + 1]) --s;
-    return s;
-}
 
 } // namespace
 
@@ -105,7 +98,7 @@ void BSkts_f_app(bs_long n, bs_short order, bs_short periodic, bs_long spans,
         }
     *num_knots = np + order;
     if (span_of_pt)
-        for (bs_long i = 0; i < n; ++i) span_of_pt[i] = span_of(order, np, knots, params[i]);
+        for (bs_long i = 0; i < n; ++i) span_of_pt[i] = bs::find_span(order, np, knots, params[i], bs::SpanSide::left, true);
 }
 
 void BSfitratpts(bs_long n, const double *points, const double *params, const bs_long *spans,
@@ -167,8 +160,8 @@ void BSfitratpts(bs_long n, const double *points, const double *params, const bs
             *rc = RC_INVALID;
             return;
         }
-        bs_long s = spans ? spans[r] : span_of(k, np, knots, t);
-        if (s < k - 1 || s > np - 1 || !(knots[s] < knots[s + 1])) s = span_of(k, np, knots, t);
+        bs_long s = spans ? spans[r] : bs::find_span(k, np, knots, t, bs::SpanSide::left, true);
+        if (s < k - 1 || s > np - 1 || !(knots[s] < knots[s + 1])) s = bs::find_span(k, np, knots, t, bs::SpanSide::left, true);
         S[r] = s;
         BSbasisvals(order, knots, s, t, &N[r * k]);
     }
@@ -295,7 +288,7 @@ void BSkts_f_fit(bs_short order, bs_short, bs_long, double, bs_long, bs_long n,
     }
     *num_knots = n + k;
     if (index)
-        for (bs_long i = 0; i < n; ++i) index[i] = span_of(k, n, knots, params[i]);
+        for (bs_long i = 0; i < n; ++i) index[i] = bs::find_span(k, n, knots, params[i], bs::SpanSide::left, true);
 }
 
 } // extern "C"

@@ -1,7 +1,9 @@
 // Least-squares plane of a point set: the eigenvector of the smallest
-// eigenvalue of the 3 x 3 scatter matrix, by cyclic Jacobi rotations.
+// eigenvalue of the 3 x 3 scatter matrix, by cyclic Jacobi rotations; the
+// least-squares line is the eigenvector of the largest.
 #include <cmath>
 
+#include "outside/varsell/vs_blossom.hpp"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_lines.h"
 
@@ -42,6 +44,21 @@ void jacobi3(double a[3][3], double d[3], double v[3][3]) {
     for (int i = 0; i < 3; ++i) d[i] = a[i][i];
 }
 
+// Centroid and scatter matrix about it, in eigen form: values d, vectors
+// as the columns of v.  pts holds n Cartesian points.
+void scatter(bs_long n, const double *pts, double c[3], double d[3], double v[3][3]) {
+    c[0] = c[1] = c[2] = 0.0;
+    for (bs_long i = 0; i < n; ++i)
+        for (int k = 0; k < 3; ++k) c[k] += pts[3 * i + k] / n;
+    double a[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    for (bs_long i = 0; i < n; ++i) {
+        const double x[3] = {pts[3 * i] - c[0], pts[3 * i + 1] - c[1], pts[3 * i + 2] - c[2]};
+        for (int r = 0; r < 3; ++r)
+            for (int s = 0; s < 3; ++s) a[r][s] += x[r] * x[s];
+    }
+    jacobi3(a, d, v);
+}
+
 } // namespace
 
 extern "C" bs_short BSlsqrpl(bs_long *rc, const bs_long *count, const double *points,
@@ -79,4 +96,59 @@ extern "C" bs_short BSlsqrpl(bs_long *rc, const bs_long *count, const double *po
         *aux = worst;
     }
     return TRUE;
+}
+
+extern "C" void BSlsqptlnpl(bs_long count, const double *points, const double *weights,
+                            bs_long dim, bs_long *code, double *point, double *direction,
+                            bs_long *rc) {
+    if (count < 1 || !points || !code || !point || !direction || (dim != 2 && dim != 3)) {
+        *rc = RC_INVALID;
+        return;
+    }
+    vs::Vec<double> pts;
+    try {
+        pts.resize(3 * (size_t)count);
+    } catch (...) {
+        *rc = RC_NO_SCRATCH;
+        return;
+    }
+    for (bs_long i = 0; i < count; ++i) {
+        const double w = weights ? weights[i] : 1.0;
+        if (!(w != 0.0)) {
+            *rc = RC_INVALID;
+            return;
+        }
+        for (int k = 0; k < 3; ++k) pts[3 * i + k] = k < dim ? points[dim * i + k] / w : 0.0;
+    }
+    double normal[3];
+    BSptlnplan(count, 0, pts.data(), nullptr, code, normal, rc);
+    if (*rc != RC_OK) return;
+    double c[3], d[3], v[3][3];
+    scatter(count, pts.data(), c, d, v);
+    if (*code == PTS_COINCIDENT) {
+        for (int k = 0; k < 3; ++k) point[k] = c[k], direction[k] = 0.0;
+        return;
+    }
+    if (*code != PTS_COLLINEAR) {
+        int m = 0;
+        for (int i = 1; i < 3; ++i)
+            if (d[i] < d[m]) m = i;
+        for (int k = 0; k < 3; ++k) point[k] = c[k], direction[k] = v[k][m];
+        return;
+    }
+    int m = 0;
+    for (int i = 1; i < 3; ++i)
+        if (d[i] > d[m]) m = i;
+    double u[3] = {v[0][m], v[1][m], v[2][m]};
+    const double *first = pts.data(), *last = pts.data() + 3 * (count - 1);
+    if ((last[0] - first[0]) * u[0] + (last[1] - first[1]) * u[1] + (last[2] - first[2]) * u[2] < 0)
+        for (double &x : u) x = -x;
+    double lo = 0.0, hi = 0.0;
+    for (bs_long i = 0; i < count; ++i) {
+        const double s = (pts[3 * i] - c[0]) * u[0] + (pts[3 * i + 1] - c[1]) * u[1] +
+                         (pts[3 * i + 2] - c[2]) * u[2];
+        if (i == 0 || s < lo) lo = s;
+        if (i == 0 || s > hi) hi = s;
+    }
+    for (int k = 0; k < 3; ++k) point[k] = c[k] + lo * u[k], direction[k] = (hi - lo) * u[k];
 }

@@ -72,6 +72,21 @@ bool injected_failure() { return false; }
 void count_block(uint32_t, int) {}
 #endif
 
+// The latest call of a stand-in (see VSstandin_record): fixed storage,
+// kept in every build.
+constexpr bs_long kStandinWords = 64;
+constexpr bs_long kStandinValues = 16;
+struct StandinCall {
+    char name[32] = {};
+    bs_long words = 0, values = 0;
+    intptr_t word[kStandinWords] = {};
+    double value[kStandinValues] = {};
+};
+StandinCall &standin_call() {
+    static StandinCall call;
+    return call;
+}
+
 // VARSELL_TRACE=1 prints every trace; the environment is read once.
 bool trace_to_stderr() {
     static const bool on = std::getenv("VARSELL_TRACE") != nullptr;
@@ -186,6 +201,31 @@ const char *VStest_trace_name(bs_long i) {
     return e ? e->name : "";
 }
 void VStest_trace_clear(void) { g_trace_held = g_trace_next = 0; }
+#endif
+
+void VSstandin_record(const char *name, bs_long word_count, const intptr_t *words,
+                      bs_long value_count, const double *values) {
+    StandinCall &c = standin_call();
+    c = StandinCall{};
+    std::snprintf(c.name, sizeof c.name, "%s", name ? name : "");
+    c.words = word_count < 0 ? 0 : word_count > kStandinWords ? kStandinWords : word_count;
+    c.values = value_count < 0 ? 0 : value_count > kStandinValues ? kStandinValues : value_count;
+    for (bs_long i = 0; words && i < c.words; ++i) c.word[i] = words[i];
+    for (bs_long i = 0; values && i < c.values; ++i) c.value[i] = values[i];
+}
+#ifdef VS_TEST_HOOKS
+const char *VStest_standin_name(void) { return standin_call().name; }
+bs_long VStest_standin_word_count(void) { return standin_call().words; }
+intptr_t VStest_standin_word(bs_long i) {
+    const StandinCall &c = standin_call();
+    return i >= 0 && i < c.words ? c.word[i] : 0;
+}
+bs_long VStest_standin_value_count(void) { return standin_call().values; }
+double VStest_standin_value(bs_long i) {
+    const StandinCall &c = standin_call();
+    return i >= 0 && i < c.values ? c.value[i] : 0.0;
+}
+void VStest_standin_clear(void) { standin_call() = StandinCall{}; }
 #endif
 
 } // extern "C"

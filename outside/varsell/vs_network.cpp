@@ -3,6 +3,7 @@
 // (p, q) its pole (a, b) is (1 - b/q) U0[a] + (b/q) U1[a] + (1 - a/p) V0[b]
 // + (a/p) V1[b] minus the bilinear interpolant of the corners at
 // (a/p, b/q), which reproduces the four boundaries.
+#include "common/bs_records.hpp"
 #include "outside/varsell/vs_network.h"
 
 #include <cmath>
@@ -10,11 +11,6 @@
 #include "outside/varsell/vs_core.h"
 
 namespace {
-
-bool valid_curve(const bspline_curve *cv) {
-    return cv && cv->poles && cv->knots && (!cv->rational || cv->weights) && cv->order >= 1 &&
-           cv->num_poles >= cv->order && cv->num_knots == cv->num_poles + cv->order;
-}
 
 bool same_knots(const bspline_curve *a, const bspline_curve *b, double tol) {
     if (a->order != b->order || a->num_poles != b->num_poles) return false;
@@ -64,7 +60,7 @@ bs_short BSavgpts(bs_long *rc, bs_long n, const double *points, const double *we
 
 bs_short BSruled_sf1(bs_long *rc, const bspline_curve *curve1, const bspline_curve *curve2,
                      bspline_surface *surface) {
-    if (!valid_curve(curve1) || !valid_curve(curve2) || !surface || !surface->poles ||
+    if (!bs::curve_record_ok(curve1, bs::kNoOrderLimit, bs::KnotCheck::none) || !bs::curve_record_ok(curve2, bs::kNoOrderLimit, bs::KnotCheck::none) || !surface || !surface->poles ||
         !surface->u_knots || !surface->v_knots || (curve1->rational && !surface->weights)) {
         *rc = RC_INVALID;
         return FALSE;
@@ -110,12 +106,12 @@ void BSsfnetcvs(bs_long num_u, bspline_curve *const *u_curves, bs_long num_v,
     *surface = nullptr;
     const double tol = BSparameters[BSTOLPAR_knot_tol];
     for (bs_long i = 0; i < num_u; ++i)
-        if (!valid_curve(u_curves[i]) || u_curves[i]->rational) {
+        if (!bs::curve_record_ok(u_curves[i], bs::kNoOrderLimit, bs::KnotCheck::none) || u_curves[i]->rational) {
             *rc = RC_INVALID;
             return;
         }
     for (bs_long j = 0; j < num_v; ++j)
-        if (!valid_curve(v_curves[j]) || v_curves[j]->rational) {
+        if (!bs::curve_record_ok(v_curves[j], bs::kNoOrderLimit, bs::KnotCheck::none) || v_curves[j]->rational) {
             *rc = RC_INVALID;
             return;
         }

@@ -816,4 +816,67 @@ void BSmodcvtnpl(bspline_curve *curve, bs_short start_on, const double *start_pt
     }
 }
 
+void BSpreploop(bs_long *rc, const bspline_curve *curve, const bs_long *count,
+                const double *params_a, const double *params_b, const bs_long *overlap_count,
+                const double *ovl_a, const double *ovl_b, const double *ovl_pts_a,
+                const double *ovl_pts_b, bs_long *cut_count, double **cuts, bs_long *loop_count,
+                bs_long **loop_kinds, double **loop_params) {
+    (void)overlap_count, (void)ovl_a, (void)ovl_b, (void)ovl_pts_a, (void)ovl_pts_b;
+    if (cut_count) *cut_count = 0;
+    if (loop_count) *loop_count = 0;
+    if (cuts) *cuts = nullptr;
+    if (loop_kinds) *loop_kinds = nullptr;
+    if (loop_params) *loop_params = nullptr;
+    if (!curve || !curve->knots || curve->order < 1 || curve->num_poles < curve->order || !count ||
+        *count < 0 || (*count > 0 && (!params_a || !params_b)) || !cut_count || !cuts ||
+        !loop_count || !loop_kinds || !loop_params) {
+        *rc = RC_INVALID;
+        return;
+    }
+    const bs_long n = *count;
+    if (n == 0) return;
+    const double lo = curve->knots[curve->order - 1], hi = curve->knots[curve->num_poles];
+    for (bs_long i = 0; i < n; ++i)
+        if (!(params_a[i] < params_b[i]) || params_a[i] < lo || params_b[i] > hi) {
+            *rc = RC_INVALID;
+            return;
+        }
+    try {
+        vs::Vec<bs_long> order((size_t)n);
+        for (bs_long i = 0; i < n; ++i) order[(size_t)i] = i;
+        std::sort(order.begin(), order.end(),
+                  [&](bs_long x, bs_long y) { return params_a[x] < params_a[y]; });
+        // Union of the loop intervals, in place over the sorted order.
+        vs::Vec<double> ends;
+        for (bs_long i : order) {
+            if (!ends.empty() && params_a[i] <= ends.back()) {
+                ends.back() = std::max(ends.back(), params_b[i]);
+            } else {
+                ends.push_back(params_a[i]);
+                ends.push_back(params_b[i]);
+            }
+        }
+        const bs_long q = (bs_long)(ends.size() / 2);
+        double *c = static_cast<double *>(BSdbgalloc(sizeof(double) * 2 * (size_t)q));
+        double *lp = static_cast<double *>(BSdbgalloc(sizeof(double) * 2 * (size_t)q));
+        bs_long *lk = static_cast<bs_long *>(BSdbgalloc(sizeof(bs_long) * (size_t)q));
+        if (!c || !lp || !lk) {
+            BSdbgfree(c);
+            BSdbgfree(lp);
+            BSdbgfree(lk);
+            *rc = RC_NO_MEMORY;
+            return;
+        }
+        for (bs_long j = 0; j < 2 * q; ++j) c[j] = lp[j] = ends[(size_t)j];
+        for (bs_long j = 0; j < q; ++j) lk[j] = 2;
+        *cut_count = q;
+        *cuts = c;
+        *loop_count = q;
+        *loop_kinds = lk;
+        *loop_params = lp;
+    } catch (...) {
+        *rc = RC_NO_SCRATCH;
+    }
+}
+
 } // extern "C"

@@ -138,6 +138,26 @@ VARSELL_API void BSvrcvofwtp(const bspline_curve *curve, const void *w1, const v
 VARSELL_API void BSmodcvtnpl(bspline_curve *curve, bs_short start_on, const double *start_pt,
                              bs_short end_on, const double *end_pt, bs_long *rc);
 
+/* Loops of a self-crossing offset curve from its self-intersections (as
+ * BScv_slfint gives them: *count pairs params_a[i] < params_b[i] inside the
+ * curve's range): each pair closes the loop over [params_a[i],
+ * params_b[i]]; intervals that overlap or nest are one loop over their
+ * union.  The q loops, in increasing parameter, are returned twice:
+ * *cut_count = q and *cuts (2 q doubles) the loops' ends c_0 < c_1 <= c_2 <
+ * ... < c_(2q-1), so that the curve without its loops is [start, c_0],
+ * [c_1, c_2], ..., [c_(2q-1), end]; *loop_count = q, *loop_kinds (q longs)
+ * all 2 (a loop of one interval) and *loop_params (2 doubles per loop) its
+ * ends.  The arrays are allocated here (BSdbgfree; null for q = 0).  The
+ * overlap arrays are accepted and not read (self-overlaps are not loops).
+ * RC_INVALID for a null or inconsistent argument or a pair outside the
+ * curve's range or not increasing; RC_NO_MEMORY. */
+VARSELL_API void BSpreploop(bs_long *rc, const bspline_curve *curve, const bs_long *count,
+                            const double *params_a, const double *params_b,
+                            const bs_long *overlap_count, const double *ovl_a, const double *ovl_b,
+                            const double *ovl_pts_a, const double *ovl_pts_b, bs_long *cut_count,
+                            double **cuts, bs_long *loop_count, bs_long **loop_kinds,
+                            double **loop_params);
+
 BS_EXTERN_C_END
 
 #endif

@@ -1,4 +1,5 @@
 // Spans of a surface longer than its knot tolerance.
+#include "common/bs_records.hpp"
 #include "outside/varsell/vs_patches.h"
 
 #include <cmath>
@@ -6,23 +7,11 @@
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_knots.h"
 
-namespace {
-
-bool valid_surface(const bspline_surface *sf) {
-    return sf && sf->poles && sf->u_knots && sf->v_knots && (!sf->rational || sf->weights) &&
-           sf->u_order >= 1 && sf->v_order >= 1 && sf->u_order <= 64 &&
-           sf->v_order <= 64 && sf->u_num_poles >= sf->u_order &&
-           sf->v_num_poles >= sf->v_order && sf->u_num_knots == sf->u_num_poles + sf->u_order &&
-           sf->v_num_knots == sf->v_num_poles + sf->v_order;
-}
-
-} // namespace
-
 extern "C" {
 
 bs_short BSsfndegspn(const bspline_surface *surface, bs_long *nu, bs_long *nv, bs_long *u_spans,
                      bs_long *v_spans, bs_long *rc) {
-    if (!valid_surface(surface) || !nu || !nv || !u_spans || !v_spans) {
+    if (!bs::surface_record_ok(surface, 64, bs::KnotCheck::none) || !nu || !nv || !u_spans || !v_spans) {
         *rc = RC_INVALID;
         return FALSE;
     }

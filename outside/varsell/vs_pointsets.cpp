@@ -2,6 +2,7 @@
 // order and pole weighting.
 #include <cmath>
 
+#include "common/bs_math.hpp"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_pointsets.h"
 
@@ -42,7 +43,7 @@ void BScompare(bs_long *rc, const double *a, const double *b, const bs_long *axi
         *result = 0;
         return;
     }
-    constexpr double kTwoPi = 6.283185307179586;
+    using bs::kTwoPi;
     double ta = std::atan2(ay, ax), tb = std::atan2(by, bx);
     if (ta < 0.0) ta += kTwoPi;
     if (tb < 0.0) tb += kTwoPi;

@@ -52,17 +52,6 @@ inline void horner_d(const double *a, int n, double x, double *f, double *df) {
     *df = d;
 }
 
-inline void horner_c(const double *a, int n, std::complex<double> z, std::complex<double> *f,
-                     std::complex<double> *df) {
-    std::complex<double> v = a[n], d = 0.0;
-    for (int k = n - 1; k >= 0; --k) {
-        d = d * z + v;
-        v = v * z + a[k];
-    }
-    *f = v;
-    *df = d;
-}
-
 // Newton steps on the original coefficients, each kept only when it lowers
 // the residual.
 double polish_real(const double *a, int n, double x) {
@@ -78,17 +67,35 @@ double polish_real(const double *a, int n, double x) {
     return x;
 }
 
-std::complex<double> polish_complex(const double *a, int n, std::complex<double> z) {
-    std::complex<double> f, df;
-    horner_c(a, n, z, &f, &df);
-    for (int it = 0; it < kPolishSteps && f != 0.0 && df != 0.0; ++it) {
-        const std::complex<double> zn = z - f / df;
-        std::complex<double> fn, dfn;
-        horner_c(a, n, zn, &fn, &dfn);
-        if (!(std::abs(fn) < std::abs(f))) break;
-        z = zn, f = fn, df = dfn;
+// The same for a complex root, in real arithmetic: value and derivative by
+// Horner, the step f / df, residuals compared by their squared moduli.
+std::complex<double> polish_complex(const double *a, int n, std::complex<double> z0) {
+    auto eval = [a, n](double x, double y, double *fr, double *fi, double *dr, double *di) {
+        double vr = a[n], vi = 0.0, wr = 0.0, wi = 0.0;
+        for (int k = n - 1; k >= 0; --k) {
+            const double tr = wr * x - wi * y + vr, ti = wr * y + wi * x + vi;
+            wr = tr, wi = ti;
+            const double ur = vr * x - vi * y + a[k], ui = vr * y + vi * x;
+            vr = ur, vi = ui;
+        }
+        *fr = vr, *fi = vi, *dr = wr, *di = wi;
+    };
+    double x = z0.real(), y = z0.imag(), fr, fi, dr, di;
+    eval(x, y, &fr, &fi, &dr, &di);
+    double f2 = fr * fr + fi * fi;
+
+    for (int it = 0; it < kPolishSteps && f2 != 0.0; ++it) {
+        const double d2 = dr * dr + di * di;
+        if (!(d2 > 0.0) || !std::isfinite(d2)) break;
+        const double sr = (fr * dr + fi * di) / d2, si = (fi * dr - fr * di) / d2;
+        const double xn = x - sr, yn = y - si;
+        double gr, gi, er, ei;
+        eval(xn, yn, &gr, &gi, &er, &ei);
+        const double g2 = gr * gr + gi * gi;
+        if (!(g2 < f2)) break;
+        x = xn, y = yn, fr = gr, fi = gi, dr = er, di = ei, f2 = g2;
     }
-    return z;
+    return {x, y};
 }
 
 // True when replacing the factor (t - x)^2 + y^2 of p by (t - x)^2 moves the
@@ -108,11 +115,59 @@ bool pair_is_double_root(const double *a, int n, double x, double y, double tol)
     return y * y * qnorm <= tol * pnorm;
 }
 
+// vs::balance for the companion matrix h (m x m, row-major): its only
+// off-diagonal entries are the first row and the subdiagonal, which a
+// diagonal similarity keeps, so each sweep costs O(m) instead of O(m^2).
+void balance_companion(double *h, int m) {
+    constexpr double radix = 2.0, sqrdx = 4.0;
+    bool done = false;
+    while (!done) {
+        done = true;
+        for (int i = 0; i < m; ++i) {
+            double r = 0.0, c = 0.0;
+            if (i == 0) {
+                for (int j = 1; j < m; ++j) r += std::fabs(h[j]);
+            } else {
+                r = std::fabs(h[i * m + i - 1]);
+                c = std::fabs(h[i]);
+            }
+            if (i + 1 < m) c += std::fabs(h[(i + 1) * m + i]);
+            if (c == 0.0 || r == 0.0) continue;
+            double g = r / radix, f = 1.0;
+            const double sum = c + r;
+            while (c < g) {
+                f *= radix;
+                c *= sqrdx;
+            }
+            g = r * radix;
+            while (c > g) {
+                f /= radix;
+                c /= sqrdx;
+            }
+            if ((c + r) / f < 0.95 * sum) {
+                done = false;
+                g = 1.0 / f;
+                if (i == 0) {
+                    for (int j = 1; j < m; ++j) h[j] *= g; // h[0] keeps its value
+                } else {
+                    h[i * m + i - 1] *= g;
+                    h[i] *= f;
+                }
+                if (i + 1 < m) h[(i + 1) * m + i] *= f;
+            }
+        }
+    }
+}
+
 // Roots of a c2 t^2 + c1 t + c0 with c0 != 0, c2 != 0.
 void quadratic_roots(double c0, double c1, double c2, Root *out) {
+    // Scaling by a power of 2 is exact, so it is only done where the squares
+    // below could overflow or underflow.
     const double scale = std::max({std::fabs(c0), std::fabs(c1), std::fabs(c2)});
-    const int e = std::ilogb(scale);
-    c0 = std::scalbn(c0, -e), c1 = std::scalbn(c1, -e), c2 = std::scalbn(c2, -e);
+    if (!(scale > 0x1p-500 && scale < 0x1p500)) {
+        const int e = std::ilogb(scale);
+        c0 = std::scalbn(c0, -e), c1 = std::scalbn(c1, -e), c2 = std::scalbn(c2, -e);
+    }
     double disc = c1 * c1 - 4.0 * c2 * c0;
     const double disc_err = 4.0 * kEps * (c1 * c1 + 4.0 * std::fabs(c2 * c0));
     if (disc < 0.0 && -disc <= disc_err) disc = 0.0; // within rounding of a double root
@@ -357,7 +412,7 @@ bs_short BSrpoly(bs_long *rc, const double *coef, bs_short *degree, double *re, 
         std::fill(h, h + (size_t)m * m, 0.0);
         for (int j = 0; j < m; ++j) h[j] = -a[m - 1 - j] / a[m];
         for (int i = 1; i < m; ++i) h[i * m + i - 1] = 1.0;
-        vs::balance(h, m);
+        balance_companion(h, m);
         if (!vs::hessenberg_eigenvalues(h, m, wr, wi)) {
             *rc = RC_FAILED;
             *degree = 0;

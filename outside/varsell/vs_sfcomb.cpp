@@ -5,17 +5,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/bs_records.hpp"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_sfcomb.h"
 
 namespace {
-
-bool record_ok(const bspline_surface *s) {
-    return s && s->poles && s->u_knots && s->v_knots && s->u_order >= 1 && s->v_order >= 1 &&
-           s->u_num_poles >= s->u_order && s->v_num_poles >= s->v_order &&
-           s->u_num_knots == s->u_num_poles + s->u_order &&
-           s->v_num_knots == s->v_num_poles + s->v_order && (!s->rational || s->weights);
-}
 
 double weight(const bspline_surface *s, bs_long idx) { return s->rational ? s->weights[idx] : 1.0; }
 
@@ -35,7 +29,7 @@ bool clamped_start(const double *k, bs_long order) {
 extern "C" {
 
 bs_short BSexch_u_v(bs_long *rc, const bspline_surface *s, bspline_surface *out) {
-    if (!record_ok(s) || !out || out == s || !out->poles || !out->u_knots || !out->v_knots ||
+    if (!bs::surface_record_ok(s, bs::kNoOrderLimit, bs::KnotCheck::none) || !out || out == s || !out->poles || !out->u_knots || !out->v_knots ||
         (s->rational && !out->weights)) {
         *rc = RC_INVALID;
         return FALSE;
@@ -66,7 +60,7 @@ bs_short BSexch_u_v(bs_long *rc, const bspline_surface *s, bspline_surface *out)
 void BScomb2sfs(bs_short option1, bs_short option2, const bspline_surface *a,
                 const bspline_surface *b, bspline_surface *out, bs_long *rc) {
     (void)option1, (void)option2;
-    if (!record_ok(a) || !record_ok(b) || !out || !out->poles || !out->u_knots ||
+    if (!bs::surface_record_ok(a, bs::kNoOrderLimit, bs::KnotCheck::none) || !bs::surface_record_ok(b, bs::kNoOrderLimit, bs::KnotCheck::none) || !out || !out->poles || !out->u_knots ||
         !out->v_knots || ((a->rational || b->rational) && !out->weights) || out == a || out == b) {
         *rc = RC_INVALID;
         return;

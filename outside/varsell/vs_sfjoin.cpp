@@ -3,6 +3,7 @@
 // rows of the other direction; knot removal inverts one knot insertion
 // (Boehm's relation Q_i = a_i P_i + (1 - a_i) P_i-1) from both ends and
 // accepts it when the equation left over holds.
+#include "common/bs_records.hpp"
 #include "outside/varsell/vs_sfjoin.h"
 
 #include <algorithm>
@@ -19,14 +20,6 @@ namespace {
 using vs::Vec;
 
 constexpr double kRemovalResidual = 1e-10;
-
-bool valid_surface(const bspline_surface *sf) {
-    return sf && sf->poles && sf->u_knots && sf->v_knots && (!sf->rational || sf->weights) &&
-           sf->u_order >= 1 && sf->v_order >= 1 && sf->u_order <= vs::kMaxOrder &&
-           sf->v_order <= vs::kMaxOrder && sf->u_num_poles >= sf->u_order &&
-           sf->v_num_poles >= sf->v_order && sf->u_num_knots == sf->u_num_poles + sf->u_order &&
-           sf->v_num_knots == sf->v_num_poles + sf->v_order;
-}
 
 bool clamped(bs_long k, bs_long n, const double *t) {
     for (bs_long i = 1; i < k; ++i)
@@ -137,7 +130,7 @@ bool grow(double **a, size_t n) {
 extern "C" {
 
 void BSsftstclsd(bspline_surface *surface, bs_long *rc) {
-    if (!valid_surface(surface)) {
+    if (!bs::surface_record_ok(surface, vs::kMaxOrder, bs::KnotCheck::none)) {
         *rc = RC_INVALID;
         return;
     }
@@ -171,7 +164,7 @@ void BSsftstclsd(bspline_surface *surface, bs_long *rc) {
 
 void BSsfincord(bs_short u_order, bs_short v_order, bspline_surface *surface, bs_long *rc) {
     bspline_surface *sf = surface;
-    if (!valid_surface(sf) || u_order < 1 || v_order < 1 || u_order > vs::kMaxOrder ||
+    if (!bs::surface_record_ok(sf, vs::kMaxOrder, bs::KnotCheck::none) || u_order < 1 || v_order < 1 || u_order > vs::kMaxOrder ||
         v_order > vs::kMaxOrder || !clamped(sf->u_order, sf->u_num_poles, sf->u_knots) ||
         !clamped(sf->v_order, sf->v_num_poles, sf->v_knots)) {
         *rc = RC_INVALID;
@@ -240,7 +233,7 @@ void BScombarrsf(bs_long num_u, bs_long num_v, bspline_surface *const *surfaces,
     }
     *joined = nullptr;
     const bspline_surface *s0 = surfaces[0];
-    if (!valid_surface(s0)) {
+    if (!bs::surface_record_ok(s0, vs::kMaxOrder, bs::KnotCheck::none)) {
         *rc = RC_INVALID;
         return;
     }
@@ -248,7 +241,7 @@ void BScombarrsf(bs_long num_u, bs_long num_v, bspline_surface *const *surfaces,
     bool rational = false;
     for (bs_long q = 0; q < num_u * num_v; ++q) {
         const bspline_surface *s = surfaces[q];
-        if (!valid_surface(s) || s->u_order != ku || s->v_order != kv ||
+        if (!bs::surface_record_ok(s, vs::kMaxOrder, bs::KnotCheck::none) || s->u_order != ku || s->v_order != kv ||
             !clamped(ku, s->u_num_poles, s->u_knots) || !clamped(kv, s->v_num_poles, s->v_knots)) {
             *rc = RC_INVALID;
             return;
@@ -351,7 +344,7 @@ void BSsrmktsncg(const bspline_surface *in, bs_short u_mode, bs_short v_mode, do
                  double *v_removed, bs_long *rc) {
     if (u_count) *u_count = 0;
     if (v_count) *v_count = 0;
-    if (!valid_surface(in) || !out || !out->poles || !out->u_knots || !out->v_knots ||
+    if (!bs::surface_record_ok(in, vs::kMaxOrder, bs::KnotCheck::none) || !out || !out->poles || !out->u_knots || !out->v_knots ||
         (in->rational && !out->weights) || !u_count || !v_count) {
         *rc = RC_INVALID;
         return;

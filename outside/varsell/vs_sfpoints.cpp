@@ -4,6 +4,8 @@
 // orthogonality conditions, with the second partials in the Jacobian.
 #include <cmath>
 
+#include "common/bs_math.hpp"
+#include "common/bs_records.hpp"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_eval.h"
 #include "outside/varsell/vs_sfpoints.h"
@@ -14,24 +16,12 @@ constexpr double kStep = 1e-6;     // fraction of the range stepped off a degene
 constexpr int kSamplesPerSpan = 4; // intervals per span of the start grid
 constexpr int kNewtonSteps = 30;
 
-bool record_ok(const bspline_surface *s) {
-    return s && s->poles && s->u_knots && s->v_knots && s->u_order >= 1 && s->v_order >= 1 &&
-           s->u_num_poles >= s->u_order && s->v_num_poles >= s->v_order;
-}
-
-void cross(const double *a, const double *b, double *c) {
-    c[0] = a[1] * b[2] - a[2] * b[1];
-    c[1] = a[2] * b[0] - a[0] * b[2];
-    c[2] = a[0] * b[1] - a[1] * b[0];
-}
-double dot(const double *a, const double *b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
 // Unit normal from S, Su, Sv, Suv at out; false when it is not defined.
 bool normal_of(const double *d, double *n) {
     const double *su = d + 3, *sv = d + 6;
-    cross(su, sv, n);
-    const double len = std::sqrt(dot(n, n));
-    const double ref = std::sqrt(dot(su, su) * dot(sv, sv));
+    bs::cross3(su, sv, n);
+    const double len = std::sqrt(bs::dot3(n, n));
+    const double ref = std::sqrt(bs::dot3(su, su) * bs::dot3(sv, sv));
     if (!(len > BSparameters[BSTOLPAR_zero_tol] * ref) || !(len > 0)) return false;
     for (int k = 0; k < 3; ++k) n[k] /= len;
     return true;
@@ -51,7 +41,7 @@ extern "C" {
 
 bs_short BSsfevaln(const bspline_surface *surface, double u, double v, bs_long option,
                    bs_short *stepped, double *point, double *normal, bs_long *rc) {
-    if (!record_ok(surface) || !point || !normal) {
+    if (!bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::none) || !point || !normal) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -86,7 +76,7 @@ bs_short BSsfevaln(const bspline_surface *surface, double u, double v, bs_long o
 
 bs_short BSsfarrevn(bs_long *rc, const bspline_surface *surface, bs_long nu, const double *u,
                     bs_long nv, const double *v, double *points, double *normals) {
-    if (!record_ok(surface) || nu < 1 || nv < 1 || !u || !v || !points || !normals) {
+    if (!bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::none) || nu < 1 || nv < 1 || !u || !v || !points || !normals) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -101,7 +91,7 @@ bs_short BSsfarrevn(bs_long *rc, const bspline_surface *surface, bs_long nu, con
 
 bs_short BSmdistptsf(bs_long *rc, const bspline_surface *surface, const double *point,
                      double *u, double *v, double *foot, double *dist) {
-    if (!record_ok(surface) || !point || !u || !v || !foot || !dist) {
+    if (!bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::none) || !point || !u || !v || !foot || !dist) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -132,16 +122,16 @@ bs_short BSmdistptsf(bs_long *rc, const bspline_surface *surface, const double *
         // m = 3: S at 0, Su 3, Suu 6, Sv 9, Suv 12, Svv 18 (index 3 (j m + i)).
         const double *S = d, *Su = d + 3, *Suu = d + 6, *Sv = d + 9, *Suv = d + 12, *Svv = d + 18;
         const double r[3] = {S[0] - point[0], S[1] - point[1], S[2] - point[2]};
-        const double g1 = dot(r, Su), g2 = dot(r, Sv);
-        const double a11 = dot(Su, Su) + dot(r, Suu), a12 = dot(Su, Sv) + dot(r, Suv),
-                     a22 = dot(Sv, Sv) + dot(r, Svv);
+        const double g1 = bs::dot3(r, Su), g2 = bs::dot3(r, Sv);
+        const double a11 = bs::dot3(Su, Su) + bs::dot3(r, Suu), a12 = bs::dot3(Su, Sv) + bs::dot3(r, Suv),
+                     a22 = bs::dot3(Sv, Sv) + bs::dot3(r, Svv);
         double det = a11 * a22 - a12 * a12, su, sv;
         if (std::fabs(det) > 1e-30 * (1 + std::fabs(a11 * a22))) {
             su = -(a22 * g1 - a12 * g2) / det;
             sv = -(a11 * g2 - a12 * g1) / det;
         } else {
             // Gradient step scaled by the first fundamental form.
-            const double e = dot(Su, Su), gg = dot(Sv, Sv);
+            const double e = bs::dot3(Su, Su), gg = bs::dot3(Sv, Sv);
             su = e > 0 ? -g1 / e : 0;
             sv = gg > 0 ? -g2 / gg : 0;
         }

@@ -1,6 +1,7 @@
 // Data reduction by exact knot removal through the whole-surface services,
 // and subdivision of a Bezier-piece grid by slicing its poles at piece
 // boundaries.
+#include "common/bs_records.hpp"
 #include "outside/varsell/vs_sfsplit.h"
 
 #include <cmath>
@@ -10,13 +11,6 @@
 #include "outside/varsell/vs_sfjoin.h"
 
 namespace {
-
-bool valid_surface(const bspline_surface *sf) {
-    return sf && sf->poles && sf->u_knots && sf->v_knots && (!sf->rational || sf->weights) &&
-           sf->u_order >= 1 && sf->v_order >= 1 && sf->u_num_poles >= sf->u_order &&
-           sf->v_num_poles >= sf->v_order && sf->u_num_knots == sf->u_num_poles + sf->u_order &&
-           sf->v_num_knots == sf->v_num_poles + sf->v_order;
-}
 
 bool bezier_grid(bs_long k, bs_long n, const double *t) {
     if (k < 2 || (n - 1) % (k - 1) != 0) return false;
@@ -43,7 +37,7 @@ void BSdta_rdusf(const bspline_surface *in, bs_long direction, bs_short, bs_shor
                  bs_short, bs_short, bs_long *u_removed, bs_long *v_removed, bs_long *u_poles,
                  bs_long *v_poles, bs_long *u_knots, bs_long *v_knots, bspline_surface **reduced,
                  bs_long *rc) {
-    if (!valid_surface(in) || !reduced || direction < 0 || direction > 2) {
+    if (!bs::surface_record_ok(in, bs::kNoOrderLimit, bs::KnotCheck::none) || !reduced || direction < 0 || direction > 2) {
         *rc = RC_INVALID;
         return;
     }
@@ -72,7 +66,7 @@ void BSsubdivsf(const bspline_surface *surface, bs_long max_u, bs_long max_v, bs
                 bs_long *num_v, bspline_surface ***pieces, double **u_params, double **v_params,
                 bs_long *rc) {
     const bspline_surface *sf = surface;
-    if (!valid_surface(sf) || !num_u || !num_v || !pieces || !u_params || !v_params ||
+    if (!bs::surface_record_ok(sf, bs::kNoOrderLimit, bs::KnotCheck::none) || !num_u || !num_v || !pieces || !u_params || !v_params ||
         !bezier_grid(sf->u_order, sf->u_num_poles, sf->u_knots) ||
         !bezier_grid(sf->v_order, sf->v_num_poles, sf->v_knots) || max_u < 2 * sf->u_order - 1 ||
         max_v < 2 * sf->v_order - 1) {

@@ -118,7 +118,7 @@ bs_short BSspnpow01(bs_long *rc, const bspline_curve *curve, const bs_long *span
     if (aux) *aux = 0;
     const bs_long k = curve->order, s = *span;
     const double h = curve->knots[s + 1] - curve->knots[s];
-    double local[4 * vs::kMaxOrder], der[4 * vs::kMaxOrder];
+    double local[4 * vs::kMaxOrder] = {}, der[4 * vs::kMaxOrder];
     // The k local poles as a full pole array for the span evaluator: pole i
     // of the record sits at index i - (s - k + 1).
     for (bs_long i = 0; i < k; ++i) {

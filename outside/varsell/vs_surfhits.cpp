@@ -1,9 +1,12 @@
 // Line/surface and curve/surface hits by Bezier subdivision with hull
 // pruning and Newton refinement on the whole records; surface/surface
 // points with one parameter held and normal feet by Newton iterations.
+#include "common/bs_math.hpp"
+#include "common/bs_records.hpp"
 #include "outside/varsell/vs_surfhits.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <cmath>
 #include <cstring>
 
@@ -24,27 +27,9 @@ constexpr double kLeafFraction = 2e-3; // leaf size against the whole record's b
 constexpr int kMaxStarts = 4096;     // Newton starts of one search
 constexpr int kNewtonSteps = 40;
 
-bool surface_ok(const bspline_surface *s) {
-    return s && s->poles && s->u_knots && s->v_knots && (!s->rational || s->weights) &&
-           s->u_order >= 1 && s->v_order >= 1 && s->u_order <= vs::kMaxOrder &&
-           s->v_order <= vs::kMaxOrder && s->u_num_poles >= s->u_order &&
-           s->v_num_poles >= s->v_order && s->u_num_knots == s->u_num_poles + s->u_order &&
-           s->v_num_knots == s->v_num_poles + s->v_order &&
-           s->u_knots[s->u_num_poles] > s->u_knots[s->u_order - 1] &&
-           s->v_knots[s->v_num_poles] > s->v_knots[s->v_order - 1];
-}
-
-bool curve_ok(const bspline_curve *c) {
-    return c && c->poles && c->knots && c->order >= 1 && c->order <= vs::kMaxOrder &&
-           c->num_poles >= c->order && c->num_knots == c->num_poles + c->order &&
-           (!c->rational || c->weights) && c->knots[c->num_poles] > c->knots[c->order - 1];
-}
-
 bool finite3(const double *p) {
     return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
 }
-
-double dot(const double *a, const double *b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // Solves the 3 x 3 system with columns c0, c1, c2 for rhs (Cramer's rule);
 // false when singular.
@@ -54,7 +39,7 @@ bool solve3(const double *c0, const double *c1, const double *c2, const double *
                c[0] * (a[1] * b[2] - a[2] * b[1]);
     };
     const double d = det(c0, c1, c2);
-    const double scale = std::sqrt(dot(c0, c0) * dot(c1, c1) * dot(c2, c2));
+    const double scale = std::sqrt(bs::dot3(c0, c0) * bs::dot3(c1, c1) * bs::dot3(c2, c2));
     if (!(std::fabs(d) > 1e-14 * scale) || !std::isfinite(d)) return false;
     x[0] = det(rhs, c1, c2) / d;
     x[1] = det(c0, rhs, c2) / d;
@@ -85,6 +70,7 @@ struct Piece {
     int depth = 0;
     DVec h;
     void box(double *mn, double *mx) const {
+        for (int c = 0; c < 3; ++c) mn[c] = mx[c] = 0.0; // a piece without poles
         for (int q = 0; q < ku * kv; ++q)
             for (int c = 0; c < 3; ++c) {
                 const double x = h[4 * q + c] / h[4 * q + 3];
@@ -226,7 +212,7 @@ bool line_newton(const bspline_surface *sf, const double *P, const double *T, do
     for (int it = 0; it < kNewtonSteps; ++it) {
         double F[3], mT[3] = {-T[0], -T[1], -T[2]}, x[3];
         for (int c = 0; c < 3; ++c) F[c] = -(d[c] - P[c] - s * T[c]);
-        const double f = std::sqrt(dot(F, F));
+        const double f = std::sqrt(bs::dot3(F, F));
         if (best < 0 || f < best) {
             best = f;
             hit->s = s, hit->u = u, hit->v = v;
@@ -256,7 +242,7 @@ bool line_hits(const bspline_surface *sf, const double *P, const double *T, vs::
         double e[3] = {0, 0, 0};
         e[m] = 1.0;
         a[0] = T[1] * e[2] - T[2] * e[1], a[1] = T[2] * e[0] - T[0] * e[2], a[2] = T[0] * e[1] - T[1] * e[0];
-        const double la = std::sqrt(dot(a, a));
+        const double la = std::sqrt(bs::dot3(a, a));
         for (double &x : a) x /= la;
         b[0] = T[1] * a[2] - T[2] * a[1], b[1] = T[2] * a[0] - T[0] * a[2], b[2] = T[0] * a[1] - T[1] * a[0];
     }
@@ -268,7 +254,7 @@ bool line_hits(const bspline_surface *sf, const double *P, const double *T, vs::
         for (int q = 0; q < p.ku * p.kv; ++q) {
             double x[3];
             for (int c = 0; c < 3; ++c) x[c] = p.h[4 * q + c] / p.h[4 * q + 3] - P[c];
-            const double pa = dot(x, a), pb = dot(x, b);
+            const double pa = bs::dot3(x, a), pb = bs::dot3(x, b);
             if (q == 0 || pa < amin) amin = pa;
             if (q == 0 || pa > amax) amax = pa;
             if (q == 0 || pb < bmin) bmin = pb;
@@ -329,7 +315,7 @@ bool curve_newton(const bspline_curve *cv, const bspline_surface *sf, double t, 
         if (!BScveval(cv, t, 1, c, rc) || !BSsfeval(sf, u, v, 1, d, rc)) return false;
         double F[3], mSu[3], mSv[3], x[3];
         for (int k = 0; k < 3; ++k) F[k] = -(c[k] - d[k]), mSu[k] = -d[3 + k], mSv[k] = -d[6 + k];
-        const double f = std::sqrt(dot(F, F));
+        const double f = std::sqrt(bs::dot3(F, F));
         if (best < 0 || f < best) {
             best = f;
             hit->t = t, hit->u = u, hit->v = v;
@@ -415,7 +401,7 @@ extern "C" {
 
 bs_short BSpj_pt_sf(const bspline_surface *surface, const double *point, const double *direction,
                     bs_long *n, double **points, double **u, double **v, bs_long *rc) {
-    if (!surface_ok(surface) || !point || !direction || !n || !points || !u || !v ||
+    if (!bs::surface_record_ok(surface, vs::kMaxOrder, bs::KnotCheck::range) || !point || !direction || !n || !points || !u || !v ||
         !finite3(point) || !finite3(direction)) {
         *rc = RC_INVALID;
         return FALSE;
@@ -451,7 +437,7 @@ bs_short BSpjmptssf(const bspline_surface *surface, bs_long npts, const double *
                     bs_long ndirs, const double *directions, bs_long, bs_long, bs_short,
                     bs_long room, double *local_points, double *local_uv, bs_short *allocated,
                     bs_long *n, double **points, double **uv, bs_long *rc) {
-    if (!surface_ok(surface) || npts < 1 || !points_in || (ndirs != 1 && ndirs != npts) ||
+    if (!bs::surface_record_ok(surface, vs::kMaxOrder, bs::KnotCheck::range) || npts < 1 || !points_in || (ndirs != 1 && ndirs != npts) ||
         !directions || room < 0 || (room > 0 && (!local_points || !local_uv)) || !allocated ||
         !n || !points || !uv) {
         *rc = RC_INVALID;
@@ -502,7 +488,7 @@ bs_short BSpjmptssf(const bspline_surface *surface, bs_long npts, const double *
 
 bs_short BScv_sf_int(bs_long *rc, const bspline_curve *curve, const bspline_surface *surface,
                      bs_long *n, double **points, double **params, double **u, double **v) {
-    if (!curve_ok(curve) || !surface_ok(surface) || !n || !points || !params || !u || !v) {
+    if (!bs::curve_record_ok(curve, vs::kMaxOrder, bs::KnotCheck::range) || !bs::surface_record_ok(surface, vs::kMaxOrder, bs::KnotCheck::range) || !n || !points || !params || !u || !v) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -535,7 +521,7 @@ bs_short BScvsfiter(const bspline_surface *s1, const bspline_surface *s2, bs_lon
                     bs_short s1_u_closed, bs_short s1_v_closed, bs_short s2_u_closed,
                     bs_short s2_v_closed, double tol1, double tol2, double *point, double *ua,
                     double *va, double *ub, double *vb, bs_short *found, bs_long *rc) {
-    if (!surface_ok(s1) || !surface_ok(s2) || fixed < 0 || fixed > 3 || !point || !ua || !va ||
+    if (!bs::surface_record_ok(s1, vs::kMaxOrder, bs::KnotCheck::range) || !bs::surface_record_ok(s2, vs::kMaxOrder, bs::KnotCheck::range) || fixed < 0 || fixed > 3 || !point || !ua || !va ||
         !ub || !vb || !found || !std::isfinite(*ua) || !std::isfinite(*va) ||
         !std::isfinite(*ub) || !std::isfinite(*vb)) {
         *rc = RC_INVALID;
@@ -553,7 +539,7 @@ bs_short BScvsfiter(const bspline_surface *s1, const bspline_surface *s2, bs_lon
         if (!BSsfeval(s1, x[0], x[1], 1, d1, rc) || !BSsfeval(s2, x[2], x[3], 1, d2, rc)) return FALSE;
         double F[3];
         for (int c = 0; c < 3; ++c) F[c] = -(d1[c] - d2[c]);
-        if (std::sqrt(dot(F, F)) <= 1e-3 * tol || it == kNewtonSteps) break;
+        if (std::sqrt(bs::dot3(F, F)) <= 1e-3 * tol || it == kNewtonSteps) break;
         double cols[4][3];
         for (int c = 0; c < 3; ++c) {
             cols[0][c] = d1[3 + c], cols[1][c] = d1[6 + c];
@@ -579,7 +565,7 @@ bs_short BScvsfiter(const bspline_surface *s1, const bspline_surface *s2, bs_lon
     }
     *ua = x[0], *va = x[1], *ub = x[2], *vb = x[3];
     double gap[3] = {d1[0] - d2[0], d1[1] - d2[1], d1[2] - d2[2]};
-    if (std::sqrt(dot(gap, gap)) <= tol) {
+    if (std::sqrt(bs::dot3(gap, gap)) <= tol) {
         *found = 1;
         for (int c = 0; c < 3; ++c) point[c] = d1[c];
     }
@@ -588,7 +574,7 @@ bs_short BScvsfiter(const bspline_surface *s1, const bspline_surface *s2, bs_lon
 
 bs_short BSptnorpch(const double *point, const bspline_surface *patch, const double *start,
                     bs_long *found, double *dist, double *u, double *v, double *foot, bs_long *rc) {
-    if (!point || !surface_ok(patch) || !start || !found || !dist || !u || !v || !foot ||
+    if (!point || !bs::surface_record_ok(patch, vs::kMaxOrder, bs::KnotCheck::range) || !start || !found || !dist || !u || !v || !foot ||
         !finite3(point) || !std::isfinite(start[0]) || !std::isfinite(start[1])) {
         *rc = RC_INVALID;
         return FALSE;
@@ -602,9 +588,9 @@ bs_short BSptnorpch(const double *point, const bspline_surface *patch, const dou
         if (!BSsfeval(patch, uu, vv, 2, d, rc)) return FALSE;
         const double *S = d, *Su = d + 3, *Suu = d + 6, *Sv = d + 9, *Suv = d + 12, *Svv = d + 18;
         double w[3] = {S[0] - point[0], S[1] - point[1], S[2] - point[2]};
-        const double lu = std::sqrt(dot(Su, Su)), lv = std::sqrt(dot(Sv, Sv));
-        const double gu = dot(w, Su), gv = dot(w, Sv);
-        const double dw = std::sqrt(dot(w, w));
+        const double lu = std::sqrt(bs::dot3(Su, Su)), lv = std::sqrt(bs::dot3(Sv, Sv));
+        const double gu = bs::dot3(w, Su), gv = bs::dot3(w, Sv);
+        const double dw = std::sqrt(bs::dot3(w, w));
         const bool on = dw <= tol;
         const bool normal = lu > 0 && lv > 0 && std::fabs(gu) <= tol * lu && std::fabs(gv) <= tol * lv;
         if (on || normal) {
@@ -614,8 +600,8 @@ bs_short BSptnorpch(const double *point, const bspline_surface *patch, const dou
             return TRUE;
         }
         if (it == kNewtonSteps) break;
-        const double a = dot(Su, Su) + dot(w, Suu), b = dot(Su, Sv) + dot(w, Suv),
-                     c = dot(Sv, Sv) + dot(w, Svv);
+        const double a = bs::dot3(Su, Su) + bs::dot3(w, Suu), b = bs::dot3(Su, Sv) + bs::dot3(w, Suv),
+                     c = bs::dot3(Sv, Sv) + bs::dot3(w, Svv);
         double det = a * c - b * b;
         double du, dv;
         if (std::fabs(det) > 1e-300 && std::isfinite(det)) {
@@ -638,7 +624,7 @@ bs_short BSptnorpch(const double *point, const bspline_surface *patch, const dou
 bs_short BSmdarrptsf(const bspline_surface *surface, const bs_long *count, const double *points,
                      double, bs_short, bs_short, bs_short, bs_short, double *uv, double *feet,
                      bs_short, double *distances, bs_long *rc) {
-    if (!surface_ok(surface) || !count || *count < 0 || (*count > 0 && (!points || !uv || !feet || !distances))) {
+    if (!bs::surface_record_ok(surface, vs::kMaxOrder, bs::KnotCheck::range) || !count || *count < 0 || (*count > 0 && (!points || !uv || !feet || !distances))) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -647,6 +633,58 @@ bs_short BSmdarrptsf(const bspline_surface *surface, const bs_long *count, const
                          distances + i))
             return FALSE;
     return TRUE;
+}
+
+// Stand-ins: the call is recorded and refused (see the header).
+void BSpch_intop(void *w1, void *w2, void *w3, void *w4, void *w5, void *w6, void *w7, void *w8,
+                 void *w9, void *w10, const double *pair1, const double *pair2, const double *pair3,
+                 const double *pair4, void *w11, void *w12, void *w13, void *w14, void *w15,
+                 void *w16, void *w17, void *w18, void *w19, void *w20, void *w21, void *w22,
+                 void *w23, bs_long option1, bs_long option2, bs_long option3, bs_long option4,
+                 bs_long option5, bs_long option6, bs_long option7, void *w24, void *w25, void *w26,
+                 bs_long *rc) {
+    intptr_t w[64];
+    double v[8];
+    bs_long n = 0, m = 0;
+    for (void *x : {w1, w2, w3, w4, w5, w6, w7, w8, w9, w10}) w[n++] = (intptr_t)x;
+    for (const double *x : {pair1, pair2, pair3, pair4}) {
+        w[n++] = (intptr_t)x;
+        v[m++] = x ? x[0] : 0.0;
+        v[m++] = x ? x[1] : 0.0;
+    }
+    for (void *x : {w11, w12, w13, w14, w15, w16, w17, w18, w19, w20, w21, w22, w23})
+        w[n++] = (intptr_t)x;
+    for (bs_long x : {option1, option2, option3, option4, option5, option6, option7})
+        w[n++] = x;
+    for (void *x : {w24, w25, w26}) w[n++] = (intptr_t)x;
+    VSstandin_record("BSpch_intop", n, w, m, v);
+    if (rc) *rc = RC_UNSUPPORTED;
+}
+
+void BSxcvsfbxop(void *w1, void *w2, void *w3, void *w4, void *w5, void *w6, void *w7, void *w8,
+                 void *w9, void *w10, void *w11, void *w12, void *w13, void *w14, void *w15,
+                 void *w16, void *w17, void *w18, const double *pair1, const double *pair2,
+                 const double *pair3, const double *pair4, void *w19, void *w20, void *w21,
+                 void *w22, bs_long option1, bs_long option2, bs_long option3, bs_long option4,
+                 bs_long option5, bs_long option6, bs_long option7, void *w23, void *w24, void *w25,
+                 void *w26, void *w27, void *w28, void *w29, void *w30, bs_long *rc) {
+    intptr_t w[64];
+    double v[8];
+    bs_long n = 0, m = 0;
+    for (void *x : {w1, w2, w3, w4, w5, w6, w7, w8, w9, w10, w11, w12, w13, w14, w15, w16, w17,
+                    w18})
+        w[n++] = (intptr_t)x;
+    for (const double *x : {pair1, pair2, pair3, pair4}) {
+        w[n++] = (intptr_t)x;
+        v[m++] = x ? x[0] : 0.0;
+        v[m++] = x ? x[1] : 0.0;
+    }
+    for (void *x : {w19, w20, w21, w22}) w[n++] = (intptr_t)x;
+    for (bs_long x : {option1, option2, option3, option4, option5, option6, option7})
+        w[n++] = x;
+    for (void *x : {w23, w24, w25, w26, w27, w28, w29, w30}) w[n++] = (intptr_t)x;
+    VSstandin_record("BSxcvsfbxop", n, w, m, v);
+    if (rc) *rc = RC_UNSUPPORTED;
 }
 
 } // extern "C"

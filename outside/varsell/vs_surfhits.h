@@ -84,6 +84,34 @@ VARSELL_API bs_short BSmdarrptsf(const bspline_surface *surface, const bs_long *
                                  double *uv, double *feet, bs_short option5, double *distances,
                                  bs_long *rc);
 
+/* Stand-ins for the patch intersection core and the exit of a surface
+ * intersection from a parameter box.  Their working is not described, so
+ * each records its call in the stand-in record of vs_testing.h (its argument
+ * words in order, pointers as addresses and integers as values, and the
+ * doubles behind the four pair pointers) and returns RC_UNSUPPORTED; it
+ * reads nothing else and writes nothing but the status word.
+ * BSpch_intop: words 1 - 10, four pointers to a (0.0, 1.0) pair, words
+ * 11 - 23, seven option words, words 24 - 26.
+ * BSxcvsfbxop: words 1 - 18, four pointers to a (0.0, 1.0) pair, words
+ * 19 - 22, seven option words, words 23 - 30. */
+VARSELL_API void BSpch_intop(void *w1, void *w2, void *w3, void *w4, void *w5, void *w6, void *w7,
+                             void *w8, void *w9, void *w10, const double *pair1,
+                             const double *pair2, const double *pair3, const double *pair4,
+                             void *w11, void *w12, void *w13, void *w14, void *w15, void *w16,
+                             void *w17, void *w18, void *w19, void *w20, void *w21, void *w22,
+                             void *w23, bs_long option1, bs_long option2, bs_long option3,
+                             bs_long option4, bs_long option5, bs_long option6, bs_long option7,
+                             void *w24, void *w25, void *w26, bs_long *rc);
+VARSELL_API void BSxcvsfbxop(void *w1, void *w2, void *w3, void *w4, void *w5, void *w6, void *w7,
+                             void *w8, void *w9, void *w10, void *w11, void *w12, void *w13,
+                             void *w14, void *w15, void *w16, void *w17, void *w18,
+                             const double *pair1, const double *pair2, const double *pair3,
+                             const double *pair4, void *w19, void *w20, void *w21, void *w22,
+                             bs_long option1, bs_long option2, bs_long option3, bs_long option4,
+                             bs_long option5, bs_long option6, bs_long option7, void *w23,
+                             void *w24, void *w25, void *w26, void *w27, void *w28, void *w29,
+                             void *w30, bs_long *rc);
+
 BS_EXTERN_C_END
 
 #endif

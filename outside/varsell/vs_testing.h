@@ -25,6 +25,14 @@ VARSELL_API bs_long VStest_trace_code(bs_long i);
 VARSELL_API const char *VStest_trace_name(bs_long i);
 VARSELL_API void VStest_trace_clear(void);
 
+/* The latest stand-in call recorded by VSstandin_record (vs_core.h). */
+VARSELL_API const char *VStest_standin_name(void);
+VARSELL_API bs_long VStest_standin_word_count(void);
+VARSELL_API intptr_t VStest_standin_word(bs_long i);
+VARSELL_API bs_long VStest_standin_value_count(void);
+VARSELL_API double VStest_standin_value(bs_long i);
+VARSELL_API void VStest_standin_clear(void);
+
 BS_EXTERN_C_END
 
 #endif

@@ -14,39 +14,84 @@
 
 namespace {
 
-constexpr int kMaxWord = 63; // longest word of one number
+// Longest word of one number: the widest fixed-point form of a double
+// ("%lf" of -DBL_MAX is a sign, 309 digits, the point and six decimals) fits
+// with room to spare, so whatever the printers of either layout write reads
+// back.
+constexpr int kMaxWord = 511;
+
+// Character reads without the per-call stream lock; BSreadhexd holds the
+// lock of its stream for the whole call.
+#if defined(_WIN32)
+inline int next_char(FILE *s) { return std::getc(s); }
+inline void lock_stream(FILE *) {}
+inline void unlock_stream(FILE *) {}
+#else
+inline int next_char(FILE *s) { return getc_unlocked(s); }
+inline void lock_stream(FILE *s) { flockfile(s); }
+inline void unlock_stream(FILE *s) { funlockfile(s); }
+#endif
+
+// White space of the "C" locale, as the C input conversions skip it.
+inline bool is_space(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 // Orders the keyword form carries (those its readers accept).
 constexpr bs_long kPrintMinOrder = 2;
 constexpr bs_long kPrintMaxOrder = 16;
 
 // Reads one white-space delimited word of at most kMaxWord characters into
 // buf; the delimiter after it is pushed back.  False at the end of the input
-// or when the word is longer than the bound.
-bool read_word(FILE *s, char (&buf)[kMaxWord + 1]) {
+// or when the word is longer than the bound.  *len is the word's length.
+bool read_word(FILE *s, char (&buf)[kMaxWord + 1], size_t *len) {
     int c;
     do {
-        c = std::getc(s);
-    } while (c != EOF && std::isspace(c));
+        c = next_char(s);
+    } while (is_space(c));
     if (c == EOF) return false;
     int n = 0;
-    while (c != EOF && !std::isspace(c)) {
+    while (c != EOF && !is_space(c)) {
         if (n == kMaxWord) return false;
         buf[n++] = (char)c;
-        c = std::getc(s);
+        c = next_char(s);
     }
     if (c != EOF) std::ungetc(c, s);
     buf[n] = '\0';
+    *len = (size_t)n;
     return true;
 }
 
-bool parse_decimal(const char *w, double *out) {
-    // Only the characters of the decimal notation; std::from_chars (exact,
-    // independent of the locale) then checks the grammar and must consume
-    // the whole word.
-    for (const char *p = w; *p; ++p)
-        if (!std::isdigit((unsigned char)*p) && !std::strchr("+-.eE", *p)) return false;
-    const char *first = w + (*w == '+' && w[1] != '-' ? 1 : 0);
-    const char *last = w + std::strlen(w);
+// The next word: *w points at its len characters.  Where the C library is
+// glibc and the word lies wholly in the stream's read buffer, it is scanned
+// and left there (the read pointer moved past it, as getc would): no copy
+// and no call per character.  Otherwise, or when the buffer ends inside
+// the word, read_word copies it into buf.
+bool next_word(FILE *s, char (&buf)[kMaxWord + 1], const char **w, size_t *len) {
+#if defined(__GLIBC__)
+    if (s->_mode <= 0) { // byte-oriented
+        char *p = s->_IO_read_ptr, *end = s->_IO_read_end;
+        while (p < end && is_space((unsigned char)*p)) ++p;
+        char *first = p;
+        while (p < end && !is_space((unsigned char)*p)) ++p;
+        s->_IO_read_ptr = first; // the space before the word is consumed
+        if (p < end && p > first && p - first <= kMaxWord) {
+            s->_IO_read_ptr = p;
+            *w = first;
+            *len = (size_t)(p - first);
+            return true;
+        }
+    }
+#endif
+    if (!read_word(s, buf, len)) return false;
+    *w = buf;
+    return true;
+}
+
+bool parse_decimal(const char *w, size_t len, double *out) {
+    // std::from_chars (exact, independent of the locale) checks the grammar
+    // and must consume the whole word; the words it takes beyond the decimal
+    // notation ("inf", "nan", ...) give non-finite values, which the caller
+    // refuses.
+    const char *first = w + (len > 0 && w[0] == '+' && (len == 1 || w[1] != '-') ? 1 : 0);
+    const char *last = w + len;
     double v = 0.0;
     const auto res = std::from_chars(first, last, v);
     if (res.ec != std::errc() || res.ptr != last) return false;
@@ -214,16 +259,25 @@ bs_long BSreadhexd(FILE *stream, bs_short mode, bs_long count, double *out) {
     if (!stream || !out || count < 1) return 0;
     char word[kMaxWord + 1];
     bs_long done = 0;
+    lock_stream(stream);
     for (; done < count; ++done) {
-        if (!read_word(stream, word)) break;
+        size_t len = 0;
+        const char *w = nullptr;
+        if (!next_word(stream, word, &w, &len)) break;
+        if (mode != VS_NUM_DECIMAL && w != word) { // the hexadecimal parsers read a C string
+            std::memcpy(word, w, len);
+            word[len] = '\0';
+            w = word;
+        }
         double v = 0.0;
-        bool ok = mode == VS_NUM_DECIMAL    ? parse_decimal(word, &v)
-                  : mode == VS_NUM_HEX_BITS ? parse_hex_bits(word, &v)
-                  : mode == VS_NUM_HEX_FLOAT ? parse_hex_float(word, &v)
+        bool ok = mode == VS_NUM_DECIMAL    ? parse_decimal(w, len, &v)
+                  : mode == VS_NUM_HEX_BITS ? parse_hex_bits(w, &v)
+                  : mode == VS_NUM_HEX_FLOAT ? parse_hex_float(w, &v)
                                              : false;
         if (!ok || !std::isfinite(v)) break;
         out[done] = v;
     }
+    unlock_stream(stream);
     return done;
 }
 

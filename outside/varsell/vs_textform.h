@@ -17,8 +17,9 @@ BS_EXTERN_C_BEGIN
  *     (most significant first, no prefix), e.g. 3ff8000000000000 = 1.5;
  *  2  hexadecimal floating notation [sign] 0x h[.h...] [p [sign] digits],
  *     e.g. 0x1.8p+0 = 1.5, -0x1p-3 = -0.125.
- * Each number is one white-space delimited word of at most 63 characters;
- * the white space after it stays unread. */
+ * Each number is one white-space delimited word of at most 511 characters
+ * (room for every double in fixed-point form); the white space after it
+ * stays unread. */
 enum { VS_NUM_DECIMAL = 0, VS_NUM_HEX_BITS = 1, VS_NUM_HEX_FLOAT = 2 };
 
 /* Reads count numbers in the given mode into out[0..count-1] and returns how

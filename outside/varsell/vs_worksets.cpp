@@ -16,6 +16,23 @@ constexpr int64_t kMaxPoolBytes = 0x7fffffff;
 
 size_t round8(size_t bytes) { return (bytes + 7) & ~(size_t)7; }
 
+// Doubles of data pool that a curve set of the kind (500 or 600) has for the
+// given capacity and bounds; -1 for bad arguments.
+int64_t set_data_room(bs_long kind, bs_long capacity, bs_long max_ndim, bs_long b1, bs_long b2,
+                      bs_long extra) {
+    if (capacity < 0 || max_ndim < 0 || b1 < 0 || b2 < 0 || extra < 0) return -1;
+    int64_t slot;
+    switch (kind) {
+    case KIND_POLY_CURVE: slot = ((int64_t)max_ndim + 2) * b1 + extra; break;
+    case KIND_BSPLINE_CURVE:
+        slot = ((int64_t)max_ndim + 2) * b2 + (int64_t)b1 + b2 + extra;
+        break;
+    default: return -1;
+    }
+    // Bounds are 32-bit, so slot < 2^35 and the product fits in 64 bits.
+    return slot * capacity;
+}
+
 bool valid_rational(bs_long code) { return code >= RAT0 && code <= RATALL; }
 
 bool is_curve_kind(bs_long kind) { return kind == KIND_POLY_CURVE || kind == KIND_BSPLINE_CURVE; }
@@ -72,7 +89,7 @@ void create_curve_set(bs_long capacity, bs_long kind, bs_long max_ndim, bs_long 
         *rc = RC_INVALID;
         return;
     }
-    const int64_t room = VSset_data_room(kind, capacity, max_ndim, b1, b2, extra);
+    const int64_t room = set_data_room(kind, capacity, max_ndim, b1, b2, extra);
     const int64_t desc = (int64_t)capacity * VS_CURVE_DESC_SLOT;
     if (room < 0 || room > kMaxPoolDoubles || desc > kMaxPoolBytes ||
         (int64_t)capacity * (int64_t)sizeof(entry_head) > kMaxPoolBytes) {
@@ -109,11 +126,11 @@ void create_curve_set(bs_long capacity, bs_long kind, bs_long max_ndim, bs_long 
 // Makes room in *handle for one more entry of need_data doubles (extra
 // doubles included) and need_desc description bytes: a full set is replaced
 // by a copy with capacity 2 count + 2, doubled further while the entries
-// already held and the new one would not fit.
-} // namespace
-
-extern "C" void VSmake_curve_room(work_curve_set **handle, int64_t need_data, int64_t need_desc,
-                                  bs_long *rc) {
+// already held and the new one would not fit; the old set is freed after
+// the new one is stored.  On failure the caller's set stays and *rc is
+// RC_NO_MEMORY.
+void make_curve_room(work_curve_set **handle, int64_t need_data, int64_t need_desc,
+                     bs_long *rc) {
     work_curve_set *old = *handle;
     if (old->capacity >= old->count + 1 && need_data <= free_data(old) &&
         need_desc <= free_desc(old))
@@ -122,7 +139,7 @@ extern "C" void VSmake_curve_room(work_curve_set **handle, int64_t need_data, in
     const int64_t desc_total = used_desc(old) + need_desc;
     int64_t cap = 2 * (int64_t)old->count + 2;
     for (;;) {
-        const int64_t room = VSset_data_room(old->kind, (bs_long)cap, old->max_ndim,
+        const int64_t room = set_data_room(old->kind, (bs_long)cap, old->max_ndim,
                                              old->size_bound1, old->size_bound2,
                                              old->extra_per_entry);
         if (room >= data_total && cap * VS_CURVE_DESC_SLOT >= desc_total) break;
@@ -146,8 +163,6 @@ extern "C" void VSmake_curve_room(work_curve_set **handle, int64_t need_data, in
     free_curve_set(old);
 }
 
-namespace {
-
 // Shared part of the four curve writers: checks, growth, the head.
 // Returns the description address or null with *rc set.
 void *begin_curve_entry(work_curve_set **handle, bs_long set_kind, bs_long ndim,
@@ -160,7 +175,7 @@ void *begin_curve_entry(work_curve_set **handle, bs_long set_kind, bs_long ndim,
         *rc = RC_INVALID;
         return nullptr;
     }
-    VSmake_curve_room(handle, data_need + (*handle)->extra_per_entry, (int64_t)desc_bytes, rc);
+    make_curve_room(handle, data_need + (*handle)->extra_per_entry, (int64_t)desc_bytes, rc);
     if (*rc != RC_OK) return nullptr;
     return (*handle)->desc_next;
 }
@@ -336,23 +351,6 @@ int64_t VSentry_data_size(const entry_head *e) {
     }
     default: return -1;
     }
-}
-
-int64_t VSset_data_room(bs_long kind, bs_long capacity, bs_long max_ndim, bs_long b1,
-                        bs_long b2, bs_long extra) {
-    if (capacity < 0 || max_ndim < 0 || b1 < 0 || b2 < 0 || extra < 0) return -1;
-    int64_t slot;
-    switch (kind) {
-    case KIND_POLY_SURFACE: slot = 2 * (int64_t)b1 * max_ndim; break;
-    case KIND_BSPLINE_SURFACE: slot = (int64_t)b1 + (int64_t)b2 * ((int64_t)max_ndim + 2); break;
-    case KIND_POLY_CURVE: slot = ((int64_t)max_ndim + 2) * b1 + extra; break;
-    case KIND_BSPLINE_CURVE:
-        slot = ((int64_t)max_ndim + 2) * b2 + (int64_t)b1 + b2 + extra;
-        break;
-    default: return -1;
-    }
-    // Bounds are 32-bit, so slot < 2^35 and the product fits in 64 bits.
-    return slot * capacity;
 }
 
 // ---- field readers --------------------------------------------------------

@@ -1,13 +1,15 @@
 // B-spline surfaces of point-chain records: each chain becomes its
 // quadratic curve; two u curves give the ruled surface between them, a
 // network of u and v curves, made to meet exactly at the crossings, the
-// surface through the network.
+// surface through the network: cell by cell as Coons patches, or (blended
+// networks) by blended strips skinned across the v curves.
 #include <cstdint>
 
 #include "common/bs_guard.hpp"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_network.h"
 #include "quellan/exchange/point_chains.h"
+#include "quellan/fitting/networks.h"
 
 namespace {
 
@@ -73,11 +75,6 @@ void convert(const stf_surface &r, bspline_surface **slot, bs_long *rc) {
         BSruled_sf1(rc, first, second, *slot);
         return;
     }
-    if (r.type == STF_BLEND_NET) {
-        // The blended network construction is not part of this build.
-        *rc = RC_UNSUPPORTED;
-        return;
-    }
     CurveSet u, v;
     if (!u.build(r.num_u_chains, r.u_chain_len, r.u_chains, rc)) return;
     if (!v.build(r.num_v_chains, r.v_chain_len, r.v_chains, rc)) return;
@@ -87,7 +84,10 @@ void convert(const stf_surface &r, bspline_surface **slot, bs_long *rc) {
             const double *src = u.curves[k]->poles + 3 * r.cross_in_u[j];
             for (int c = 0; c < 3; ++c) dst[c] = src[c];
         }
-    BSsfnetcvs(r.num_u_chains, u.curves, r.num_v_chains, v.curves, slot, rc);
+    if (r.type == STF_BLEND_NET)
+        BSchtbldsf(r.num_u_chains, u.curves, r.num_v_chains, v.curves, r.blend, 1, slot, rc);
+    else
+        BSsfnetcvs(r.num_u_chains, u.curves, r.num_v_chains, v.curves, slot, rc);
 }
 
 } // namespace

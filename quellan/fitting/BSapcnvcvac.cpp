@@ -2,11 +2,15 @@
 // cut at its node points wherever the tangent has turned more than half a
 // turn, and every interval is fitted by biarcs, halved at the nearest curve
 // point of the biarc joint until each biarc lies within the chord height.
+// A biarc is accepted on its true deviation from the curve span: the joint
+// and arc midpoints first, then dense samples of the span measured against
+// the arcs and of the arcs measured against the span (local foot points).
 #include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "common/bs_guard.hpp"
+#include "common/bs_math.hpp"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_curveedit.h"
 #include "outside/varsell/vs_curveprops.h"
@@ -21,6 +25,11 @@ constexpr bs_long kBlockSize = 50;
 constexpr bs_long kBlockCount = 10;
 constexpr bs_long kLocalNodes = 100;
 constexpr int kMaxDepth = 64;
+// Samples of the two-sided deviation test: curve points of one span, and
+// inner points of each arc.
+constexpr int kSpanSamples = 64;
+constexpr int kArcSamples = 32;
+constexpr int kFootSteps = 8;
 
 double triple(const double *a, const double *b, const double *n) {
     return (a[1] * b[2] - a[2] * b[1]) * n[0] + (a[2] * b[0] - a[0] * b[2]) * n[1] +
@@ -30,6 +39,118 @@ double triple(const double *a, const double *b, const double *n) {
 double dist_sq(const double *a, const double *b) {
     const double x = a[0] - b[0], y = a[1] - b[1], z = a[2] - b[2];
     return x * x + y * y + z * z;
+}
+
+// One circular arc of a candidate biarc: centre, radius, unit radius vector
+// at the start, its positive quarter turn about the oriented normal, sweep.
+struct Arc {
+    double c[3], r, u[3], w[3], n[3], sweep;
+};
+
+Arc make_arc(const double *centre, double radius, const double *start, const double *end,
+             const double *onormal) {
+    Arc a{};
+    const double nn = std::sqrt(onormal[0] * onormal[0] + onormal[1] * onormal[1] +
+                                onormal[2] * onormal[2]);
+    double lu = 0.0;
+    for (int c = 0; c < 3; ++c) {
+        a.c[c] = centre[c];
+        a.n[c] = onormal[c] / nn;
+        a.u[c] = start[c] - centre[c];
+        lu += a.u[c] * a.u[c];
+    }
+    lu = std::sqrt(lu);
+    a.r = radius;
+    for (int c = 0; c < 3; ++c) a.u[c] = lu > 0.0 ? a.u[c] / lu : 0.0;
+    a.w[0] = a.n[1] * a.u[2] - a.n[2] * a.u[1];
+    a.w[1] = a.n[2] * a.u[0] - a.n[0] * a.u[2];
+    a.w[2] = a.n[0] * a.u[1] - a.n[1] * a.u[0];
+    double x = 0.0, y = 0.0;
+    for (int c = 0; c < 3; ++c) {
+        x += (end[c] - centre[c]) * a.u[c];
+        y += (end[c] - centre[c]) * a.w[c];
+    }
+    a.sweep = std::atan2(y, x);
+    // A sweep that rounds to just below zero is an empty arc, not a full turn.
+    if (a.sweep < 0.0)
+        a.sweep = dist_sq(start, end) <= 1e-24 * (1.0 + radius * radius) ? 0.0
+                                                                          : a.sweep + 2.0 * bs::kPi;
+    return a;
+}
+
+void arc_point(const Arc &a, double theta, double *q) {
+    const double co = std::cos(theta), si = std::sin(theta);
+    for (int c = 0; c < 3; ++c) q[c] = a.c[c] + a.r * (co * a.u[c] + si * a.w[c]);
+}
+
+// Distance of q from the arc: from its circle where q's angle lies within
+// the sweep, else from the nearer end point.
+double arc_distance(const Arc &a, const double *q) {
+    double x = 0.0, y = 0.0, z = 0.0;
+    for (int c = 0; c < 3; ++c) {
+        const double v = q[c] - a.c[c];
+        x += v * a.u[c], y += v * a.w[c], z += v * a.n[c];
+    }
+    double th = std::atan2(y, x);
+    if (th < 0.0) th += 2.0 * bs::kPi;
+    if (th <= a.sweep) return std::hypot(std::hypot(x, y) - a.r, z);
+    double e[3];
+    arc_point(a, a.sweep, e);
+    const double ds = std::hypot(x - a.r, y, z);
+    return std::min(ds, std::sqrt(dist_sq(q, e)));
+}
+
+// Largest distance between the curve span [s0, s1] and the arcs (one or
+// two, end to end): curve samples against the arcs, and inner arc samples
+// against the span, each from the nearest curve sample by Newton steps on
+// (C(t) - q) . C'(t) = 0 kept inside the span.
+bool biarc_deviation(const bspline_curve *curve, double s0, double s1, const Arc *arcs,
+                     int narcs, double *dev, bs_long *rc) {
+    double par[kSpanSamples + 1], pts[6 * (kSpanSamples + 1)];
+    for (int k = 0; k <= kSpanSamples; ++k) par[k] = s0 + (s1 - s0) * k / kSpanSamples;
+    if (!BScvarreval(rc, curve, par, kSpanSamples + 1, 1, pts)) return false;
+    double worst = 0.0;
+    for (int k = 1; k < kSpanSamples; ++k) {
+        double d = arc_distance(arcs[0], pts + 6 * k);
+        for (int a = 1; a < narcs; ++a) d = std::min(d, arc_distance(arcs[a], pts + 6 * k));
+        worst = std::max(worst, d);
+    }
+    const double step_tol = 1e-13 * (s1 - s0);
+    for (int a = 0; a < narcs; ++a) {
+        for (int j = 1; j < kArcSamples; ++j) {
+            double q[3];
+            arc_point(arcs[a], arcs[a].sweep * j / kArcSamples, q);
+            int best = 0;
+            double bd = dist_sq(q, pts);
+            for (int k = 1; k <= kSpanSamples; ++k) {
+                const double d = dist_sq(q, pts + 6 * k);
+                if (d < bd) bd = d, best = k;
+            }
+            double t = par[best];
+            for (int it = 0; it < kFootSteps; ++it) {
+                double x[9];
+                if (!BScveval(curve, t, 2, x, rc)) return false;
+                double f = 0.0, g = 0.0, v = 0.0;
+                for (int c = 0; c < 3; ++c) {
+                    const double e = x[c] - q[c];
+                    f += e * x[3 + c];
+                    g += x[3 + c] * x[3 + c] + e * x[6 + c];
+                    v += x[3 + c] * x[3 + c];
+                }
+                if (!(g > 0.0)) g = v;
+                if (!(g > 0.0)) break;
+                const double tn = std::min(s1, std::max(s0, t - f / g));
+                const bool done = std::fabs(tn - t) <= step_tol;
+                t = tn;
+                if (done) break;
+            }
+            double x[3];
+            if (!BScveval(curve, t, 0, x, rc)) return false;
+            worst = std::max(worst, std::sqrt(std::min(bd, dist_sq(q, x))));
+        }
+    }
+    *dev = worst;
+    return true;
 }
 
 // Where the next entry goes: block number and position in it.
@@ -122,10 +243,26 @@ void arc_chain_fit(const bspline_curve *curve, const double *p0, const double *t
         if (!BSmdstptcv(curve, m2, &sm, foot, &d, rc)) return;
         ok = d < tol;
     }
+    // The three points are necessary, not sufficient: between them an arc
+    // may stray past the tolerance.
+    double cm[3] = {(c1[0] + c2[0]) / 2, (c1[1] + c2[1]) / 2, (c1[2] + c2[2]) / 2};
+    if (ok) {
+        Arc arcs[2];
+        int narcs = 1;
+        if (one_arc) {
+            arcs[0] = make_arc(cm, (r1 + r2) / 2, p0, p1, onormal);
+        } else {
+            arcs[0] = make_arc(c1, r1, p0, j, onormal);
+            arcs[1] = make_arc(c2, r2, j, p1, onormal);
+            narcs = 2;
+        }
+        double dev = 0.0;
+        if (!biarc_deviation(curve, s0, s1, arcs, narcs, &dev, rc)) return;
+        ok = dev < tol;
+    }
     if (ok) {
         if (one_arc) {
-            const double c[3] = {(c1[0] + c2[0]) / 2, (c1[1] + c2[1]) / 2, (c1[2] + c2[2]) / 2};
-            append(cur, c, p0, (r1 + r2) / 2, rc);
+            append(cur, cm, p0, (r1 + r2) / 2, rc);
         } else if (append(cur, c1, p0, r1, rc)) {
             append(cur, c2, j, r2, rc);
         }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/bs_math.hpp"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_interp.h"
 #include "quellan/fitting/internal.hpp"
@@ -39,14 +40,6 @@ bool unit(double *v) {
     bs_long rc = RC_OK;
     return BSnorvec(&rc, v) != FALSE;
 }
-
-void cross(const double *a, const double *b, double *o) {
-    o[0] = a[1] * b[2] - a[2] * b[1];
-    o[1] = a[2] * b[0] - a[0] * b[2];
-    o[2] = a[0] * b[1] - a[1] * b[0];
-}
-
-double dot(const double *a, const double *b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 } // namespace
 
@@ -152,12 +145,12 @@ extern "C" void BSchtbldcvs(const bspline_curve *A, const bspline_curve *B,
             }
             double *e1 = E1.data() + at, *e2 = E2.data() + at, *e3 = E3.data() + at;
             std::memcpy(e1, du, 3 * sizeof(double));
-            cross(e1, dv, e3);
+            bs::cross3(e1, dv, e3);
             if (!unit(e3)) {
                 *rc = RC_ZERO_LENGTH;
                 return bs::trace(rc, "BSchtbldcvs");
             }
-            cross(e3, e1, e2);
+            bs::cross3(e3, e1, e2);
         }
 
     // Deviations of C and D from the blend surface in the frames.
@@ -171,12 +164,12 @@ extern "C" void BSchtbldcvs(const bspline_curve *A, const bspline_curve *B,
             rc_[c] = cj[c] - P[a0i + c];
             rd[c] = dj[c] - P[a1i + c];
         }
-        dev[6 * j + 0] = dot(rc_, E1.data() + a0i);
-        dev[6 * j + 1] = dot(rc_, E2.data() + a0i);
-        dev[6 * j + 2] = dot(rc_, E3.data() + a0i);
-        dev[6 * j + 3] = dot(rd, E1.data() + a1i);
-        dev[6 * j + 4] = dot(rd, E2.data() + a1i);
-        dev[6 * j + 5] = dot(rd, E3.data() + a1i);
+        dev[6 * j + 0] = bs::dot3(rc_, E1.data() + a0i);
+        dev[6 * j + 1] = bs::dot3(rc_, E2.data() + a0i);
+        dev[6 * j + 2] = bs::dot3(rc_, E3.data() + a0i);
+        dev[6 * j + 3] = bs::dot3(rd, E1.data() + a1i);
+        dev[6 * j + 4] = bs::dot3(rd, E2.data() + a1i);
+        dev[6 * j + 5] = bs::dot3(rd, E3.data() + a1i);
     }
 
     // Interior cross curves.

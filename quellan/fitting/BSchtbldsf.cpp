@@ -3,9 +3,12 @@
 // (BSchtbldcvs), the cross curves of a row of cells are joined into sections
 // running the length of the v-curves, a surface is skinned through the
 // v-curves and the sections at the node parameters of the u-curves, poles at
-// shared multiple knots are placed for tangent continuity, and the pole rows
-// at the u-curves are made the u-curves' own poles.
+// shared multiple knots are placed for tangent continuity (the poles of the
+// network's curves stay), and the pole rows at the u-curves are made the
+// u-curves' own poles.  Crossings are first made knots of multiplicity
+// order - 1 by knot insertion, so every curve is a pole row or column.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "outside/gostrin/gs_network.h"
@@ -113,6 +116,22 @@ void cut_piece(const bspline_curve *cv, double t0, double t1, bspline_curve *pie
     BSnorkts(rc, &piece->order, &piece->num_poles, piece->knots);
 }
 
+// Inserts each interior crossing parameter params[1 .. count-2] into every
+// curve of the family up to multiplicity order - 1 and replaces it by the
+// knot value used (a knot within knot_tol stands for it).
+void refine_at_crossings(bs_long n, CurveSet &cv, bs_long count, double *params, bs_long *rc) {
+    const bs_long add = cv[0]->order - 1;
+    for (bs_long j = 1; j + 1 < count && *rc == RC_OK; ++j) {
+        for (bs_long i = 0; i < n && *rc == RC_OK; ++i) BSadd_kt2(rc, cv[i], &params[j], &add);
+        if (*rc != RC_OK) return;
+        const bspline_curve *c = cv[0];
+        double best = c->knots[0];
+        for (bs_long k = 1; k < c->num_knots; ++k)
+            if (std::fabs(c->knots[k] - params[j]) < std::fabs(best - params[j])) best = c->knots[k];
+        if (std::fabs(best - params[j]) < BSparameters[BSTOLPAR_knot_tol]) params[j] = best;
+    }
+}
+
 } // namespace
 
 extern "C" void BSchtbldsf(bs_long nu, bspline_curve **u_curves, bs_long nv,
@@ -153,6 +172,12 @@ extern "C" void BSchtbldsf(bs_long nu, bspline_curve **u_curves, bs_long nv,
             crossing_params(nv, vcv.data(), degenerate != 0, degenerate ? ucv[nu - 1] : ucv[0],
                             U_par.data(), rc);
     }
+    if (*rc != RC_OK) return bs::trace(rc, "BSchtbldsf");
+    // Crossings become knots of multiplicity order - 1 on every copy (exact
+    // knot insertion, the same in the whole family, so the families stay
+    // compatible), so that each curve's pieces share their end poles.
+    refine_at_crossings(nu, ucv, nv, U_par.data(), rc);
+    refine_at_crossings(nv, vcv, nu, V_par.data(), rc);
     if (*rc != RC_OK) return bs::trace(rc, "BSchtbldsf");
     for (bs_long j = 0; j + 1 < nv; ++j)
         if (!(U_par[j] < U_par[j + 1])) *rc = RC_INVALID;

@@ -2,12 +2,13 @@
 // points, direction by direction: rows of points (or of iso-curve poles,
 // where a direction keeps its order and knots) are fitted by least squares
 // on averaged knots, with the surface's unit derivatives as end tangents
-// where the Part's rule asks for them; a row whose tangent vanishes is
+// on every open (non-periodic) row; a row whose tangent vanishes is
 // fitted without end tangents, the others keep theirs.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "common/bs_records.hpp"
 #include "outside/varsell/vs_bezierform.h"
 #include "outside/varsell/vs_chords.h"
 #include "outside/varsell/vs_core.h"
@@ -25,13 +26,6 @@ using bs::ScratchArray;
 
 constexpr double kChordFactor = 3.0;
 constexpr bs_long kKnotStyle = 4;
-
-bool surface_ok(const bspline_surface *s) {
-    return s && s->poles && s->u_knots && s->v_knots && s->u_order >= 1 && s->v_order >= 1 &&
-           s->u_order <= 64 && s->v_order <= 64 && s->u_num_poles >= s->u_order &&
-           s->v_num_poles >= s->v_order && s->u_num_knots == s->u_num_poles + s->u_order &&
-           s->v_num_knots == s->v_num_poles + s->v_order && (!s->rational || s->weights);
-}
 
 // End knots of full multiplicity.
 bool clamped(const double *knots, bs_long order, bs_long np) {
@@ -95,7 +89,7 @@ extern "C" void BSchtfittsf(bspline_surface *surface, bs_short u_order, bs_short
                             bs_long n_u, double *u_params, bs_long n_v, double *v_params,
                             double *points, bspline_surface *dst, bs_long *rc) {
     *rc = RC_OK;
-    if (!surface_ok(surface) || !dst || u_order < 2 || v_order < 2 || u_order > 16 ||
+    if (!bs::surface_record_ok(surface, 64, bs::KnotCheck::none) || !dst || u_order < 2 || v_order < 2 || u_order > 16 ||
         v_order > 16 || n_u < 0 || n_v < 0 || ((n_u == 0) != (n_v == 0)) ||
         (n_u > 0 && (!u_params || !v_params || !points))) {
         *rc = RC_INVALID;

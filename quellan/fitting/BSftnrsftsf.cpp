@@ -3,6 +3,16 @@
 // Legendre surface pipeline sampling the surface itself, followed by C1
 // repair and knot removal at the approximation's Bezier joints wherever the
 // input has no cusp there; the result is copied into caller-owned arrays.
+//
+// Room for the repair: when a direction may come out of order above 3 (the
+// directions whose joints are repaired) the surface is approximated within
+// half of chord_height_tol and the repair may spend the other half.  The
+// repair moves the surface by at most its largest pole move (the basis sums
+// to one), so the result stays within the tolerance when that move fits
+// the remaining share; otherwise the fit is redone within an eighth of the
+// previous share, whose joints need smaller moves.  Only when the last
+// refit still cannot be repaired within the tolerance does its unrepaired
+// (C0, within the tolerance) approximation stand.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -20,13 +30,39 @@ namespace {
 struct Work {
     bspline_surface *copy = nullptr, *approx = nullptr;
     bs_long *lists = nullptr;
+    double *saved = nullptr; // poles of the approximation before its repair
+    void drop_approx() {
+        bs_long local = RC_OK;
+        BSfreesf(&local, approx);
+        BSdbgsfree(lists);
+        BSdbgsfree(saved);
+        approx = nullptr;
+        lists = nullptr;
+        saved = nullptr;
+    }
     ~Work() {
         bs_long local = RC_OK;
         BSfreesf(&local, copy);
-        BSfreesf(&local, approx);
-        BSdbgsfree(lists);
+        drop_approx();
     }
 };
+
+// Fit shares of chord_height_tol tried in turn when the joints are repaired.
+constexpr double kFirstShare = 0.5;
+constexpr double kShareStep = 0.125;
+constexpr int kFits = 3;
+
+// Largest distance between the poles of s and the saved copy.
+double largest_move(const bspline_surface *s, const double *saved) {
+    const size_t n = (size_t)s->u_num_poles * (size_t)s->v_num_poles;
+    double worst = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        const double dx = s->poles[3 * i] - saved[3 * i], dy = s->poles[3 * i + 1] - saved[3 * i + 1],
+                     dz = s->poles[3 * i + 2] - saved[3 * i + 2];
+        worst = std::max(worst, dx * dx + dy * dy + dz * dz);
+    }
+    return std::sqrt(worst);
+}
 
 bool equal_weights(const bspline_surface *s, double zero_tol) {
     const size_t n = (size_t)s->u_num_poles * (size_t)s->v_num_poles;
@@ -130,25 +166,45 @@ extern "C" void BSftnrsftsf(const bspline_surface *src, bs_short max_u_order,
                                    std::min<bs_long>(surface->v_order, max_v_order), max_v_order};
         bs_long orders[2];
         double errors[2];
-        BScnvsf2bs2(surface, BSsfarrev0, chord, bounds, &w.approx, orders, errors, rc);
-        if (*rc != RC_OK) return bs::trace(rc, "BSftnrsftsf");
-        w.approx->u_phy_closed = surface->u_phy_closed;
-        w.approx->v_phy_closed = surface->v_phy_closed;
-        const size_t room = (size_t)w.approx->u_num_knots + (size_t)w.approx->v_num_knots;
-        w.lists = static_cast<bs_long *>(BSdbgsalloc(sizeof(bs_long) * room));
-        if (!w.lists) {
-            *rc = RC_NO_SCRATCH;
-            return bs::trace(rc, "BSftnrsftsf");
-        }
-        bs_long *u_list = w.lists, *v_list = w.lists + w.approx->u_num_knots;
-        const bs_long n_u = joint_runs(w.approx, surface, 0, u_list, rc);
-        if (*rc != RC_OK) return bs::trace(rc, "BSftnrsftsf");
-        const bs_long n_v = joint_runs(w.approx, surface, 1, v_list, rc);
-        if (*rc != RC_OK) return bs::trace(rc, "BSftnrsftsf");
-        if (n_u > 0 || n_v > 0) {
-            BSfxuvplmkt(2, n_u, u_list, n_v, v_list, w.approx, rc);
-            if (*rc == RC_OK) BSfxsplovkt(n_u, u_list, n_v, v_list, w.approx, rc);
+        const bool repairs = max_u_order > 3 || max_v_order > 3;
+        double share = repairs ? kFirstShare : 1.0;
+        for (int fit = 1;; ++fit, share *= kShareStep) {
+            w.drop_approx();
+            const double fit_tol = chord * share;
+            BScnvsf2bs2(surface, BSsfarrev0, fit_tol, bounds, &w.approx, orders, errors, rc);
             if (*rc != RC_OK) return bs::trace(rc, "BSftnrsftsf");
+            w.approx->u_phy_closed = surface->u_phy_closed;
+            w.approx->v_phy_closed = surface->v_phy_closed;
+            const size_t room = (size_t)w.approx->u_num_knots + (size_t)w.approx->v_num_knots;
+            w.lists = static_cast<bs_long *>(BSdbgsalloc(sizeof(bs_long) * room));
+            if (!w.lists) {
+                *rc = RC_NO_SCRATCH;
+                return bs::trace(rc, "BSftnrsftsf");
+            }
+            bs_long *u_list = w.lists, *v_list = w.lists + w.approx->u_num_knots;
+            const bs_long n_u = joint_runs(w.approx, surface, 0, u_list, rc);
+            if (*rc != RC_OK) return bs::trace(rc, "BSftnrsftsf");
+            const bs_long n_v = joint_runs(w.approx, surface, 1, v_list, rc);
+            if (*rc != RC_OK) return bs::trace(rc, "BSftnrsftsf");
+            if (n_u == 0 && n_v == 0) break;
+            const size_t np = 3 * (size_t)w.approx->u_num_poles * (size_t)w.approx->v_num_poles;
+            w.saved = static_cast<double *>(BSdbgsalloc(sizeof(double) * np));
+            if (!w.saved) {
+                *rc = RC_NO_SCRATCH;
+                return bs::trace(rc, "BSftnrsftsf");
+            }
+            std::memcpy(w.saved, w.approx->poles, sizeof(double) * np);
+            BSfxuvplmkt(2, n_u, u_list, n_v, v_list, w.approx, rc);
+            if (*rc != RC_OK) return bs::trace(rc, "BSftnrsftsf");
+            if (largest_move(w.approx, w.saved) <= chord - fit_tol) {
+                BSfxsplovkt(n_u, u_list, n_v, v_list, w.approx, rc);
+                if (*rc != RC_OK) return bs::trace(rc, "BSftnrsftsf");
+                break;
+            }
+            if (fit == kFits) { // the unrepaired fit, within the tolerance
+                std::memcpy(w.approx->poles, w.saved, sizeof(double) * np);
+                break;
+            }
         }
         result = w.approx;
     }

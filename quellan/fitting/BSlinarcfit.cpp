@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/bs_math.hpp"
 #include "outside/varsell/vs_core.h"
 #include "quellan/fitting/arcs_lines.h"
 #include "quellan/fitting/internal.hpp"
@@ -35,13 +36,6 @@ struct Element {
 void sub(const double *a, const double *b, double *o) {
     for (int c = 0; c < 3; ++c) o[c] = a[c] - b[c];
 }
-void cross(const double *a, const double *b, double *o) {
-    o[0] = a[1] * b[2] - a[2] * b[1];
-    o[1] = a[2] * b[0] - a[0] * b[2];
-    o[2] = a[0] * b[1] - a[1] * b[0];
-}
-double dot(const double *a, const double *b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-double norm(const double *a) { return std::sqrt(dot(a, a)); }
 bool unit(double *v, bs_long *rc) { return BSnorvec(rc, v) != FALSE; }
 
 // The caller's element array: records with room for 7 poles, 10 knots and
@@ -147,7 +141,7 @@ extern "C" void BSlinarcfit(bs_long n, const double *points, bs_short mode, doub
     auto dist_sq = [&](bs_long i, bs_long j) {
         double d[3];
         sub(P(i), P(j), d);
-        return dot(d, d);
+        return bs::dot3(d, d);
     };
     for (bs_long i = 0; i < n; ++i)
         if (!bs::finite3(P(i)) || (i > 0 && dist_sq(i - 1, i) < dsq)) {
@@ -167,27 +161,27 @@ extern "C" void BSlinarcfit(bs_long n, const double *points, bs_short mode, doub
         sub(P(b), P(c), v);
         unit(u, rc);
         unit(v, rc);
-        cross(u, v, out);
+        bs::cross3(u, v, out);
     };
     double H[3];
     bs_long first_inner;
     if (!closed) {
         turn(0, 1, 2, H);
-        cls[1] = norm(H) < sin_tol ? kStraight : 0;
+        cls[1] = bs::norm3(H) < sin_tol ? kStraight : 0;
         cls[0] = cls[1];
         first_inner = 2;
     } else {
         turn(n - 2, n - 1, 1, H);
-        cls[0] = cls[n - 1] = norm(H) < sin_tol ? kStraight : 0;
+        cls[0] = cls[n - 1] = bs::norm3(H) < sin_tol ? kStraight : 0;
         first_inner = 1;
     }
     for (bs_long i = first_inner; i <= n - 2; ++i) {
         double c[3];
         turn(i - 1, i, i + 1, c);
-        const double len = norm(c);
-        cls[i] = len < sin_tol ? kStraight : (dot(c, H) < 0.0 ? 1 : 0);
+        const double len = bs::norm3(c);
+        cls[i] = len < sin_tol ? kStraight : (bs::dot3(c, H) < 0.0 ? 1 : 0);
         // a reference normal too short to give a side is replaced
-        if (norm(H) < sin_tol) std::memcpy(H, c, sizeof H);
+        if (bs::norm3(H) < sin_tol) std::memcpy(H, c, sizeof H);
     }
     if (!closed) cls[n - 1] = cls[n - 2];
     if (*rc != RC_OK) return bs::trace(rc, "BSlinarcfit");
@@ -288,12 +282,12 @@ extern "C" void BSlinarcfit(bs_long n, const double *points, bs_short mode, doub
                 M[c] = 0.5 * (A[c] + B[c]);
                 D[c] = 0.5 * (B[c] - A[c]);
             }
-            cross(D, TA, c1);
-            cross(D, TB, c2);
-            if (dot(c1, c2) < 0.0) {
+            bs::cross3(D, TA, c1);
+            bs::cross3(D, TB, c2);
+            if (bs::dot3(c1, c2) < 0.0) {
                 write_conic(A, TA, B, TB, &out[w++], rc);
             } else {
-                const double a = dot(D, TA), b = dot(D, TB);
+                const double a = bs::dot3(D, TA), b = bs::dot3(D, TB);
                 double X[3], N[3], TM[3], uD[3];
                 for (int c = 0; c < 3; ++c) {
                     if (std::fabs(b) >= std::fabs(a)) {
@@ -327,7 +321,7 @@ extern "C" void BSlinarcfit(bs_long n, const double *points, bs_short mode, doub
         auto length = [&](bs_long s) {
             double d[3];
             sub(chain[s].p1, chain[s].p0, d);
-            return norm(d);
+            return bs::norm3(d);
         };
         // the setback at each corner, bounded by half of either stretch
         bs::ScratchArray<double> x((size_t)(r - k), rc);

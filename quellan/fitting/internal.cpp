@@ -29,11 +29,5 @@ void cartesian_pole(const bspline_curve *cv, bs_long i, double *out) {
     for (int c = 0; c < 3; ++c) out[c] = cv->poles[3 * i + c] / w;
 }
 
-bool curve_ok(const bspline_curve *cv) {
-    return cv && cv->order >= 1 && cv->order <= 64 && cv->num_poles >= cv->order &&
-           cv->num_knots == cv->num_poles + cv->order && cv->poles && cv->knots &&
-           (!cv->rational || cv->weights);
-}
-
 } // namespace fit
 } // namespace bs

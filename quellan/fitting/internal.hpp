@@ -7,6 +7,7 @@
 
 #include "common/bs_guard.hpp"
 #include "common/bs_types.h"
+#include "common/bs_records.hpp"
 
 namespace bs {
 namespace fit {
@@ -39,9 +40,11 @@ void free_surface(bspline_surface *&sf, bs_long *rc);
 // Cartesian pole i of a curve (divided by its weight when rational).
 void cartesian_pole(const bspline_curve *cv, bs_long i, double *out);
 
-// True when the curve record is internally consistent (order 1..64, poles
-// >= order, knot count, arrays present, weights when rational).
-bool curve_ok(const bspline_curve *cv);
+// The record rule of this directory: order 1..64, poles >= order, knot
+// count, arrays present, weights when rational; knot values not read.
+inline bool curve_ok(const bspline_curve *cv) {
+    return curve_record_ok(cv, 64, KnotCheck::none);
+}
 
 } // namespace fit
 } // namespace bs

@@ -35,9 +35,12 @@ QUELLAN_API void BSchtbldcvs(const bspline_curve *A, const bspline_curve *B,
  * skinning the joined cross sections; the result's u direction runs along
  * the u-curves, whose poles it carries in its rows.  flag nonzero: each
  * family is compatible and crosses at common parameters; flag 0: the
- * network is first made compatible.  Crossings must be knots of
- * multiplicity order - 1 (RC_INVALID otherwise).  *out (BSfreesf) is set
- * once the final surface exists and stays there after a later failure. */
+ * network is first made compatible.  Crossings are made knots of
+ * multiplicity order - 1 on copies of the curves (exact knot insertion),
+ * so the surface contains every curve of the network: the u-curves as its
+ * pole rows, the v-curves as its pole columns (iso-lines at the crossing
+ * parameters).  *out (BSfreesf) is set once the final surface exists and
+ * stays there after a later failure. */
 QUELLAN_API void BSchtbldsf(bs_long nu, bspline_curve **u_curves, bs_long nv,
                             bspline_curve **v_curves, bs_long option, bs_short flag,
                             bspline_surface **out, bs_long *rc);

@@ -12,7 +12,10 @@ BS_EXTERN_C_BEGIN
  * (BSdbgalloc) and whose weights and boundaries are cleared: a non-rational
  * src that needs no change is copied, equal weights (within zero_tol) are
  * divided out, any other surface is approximated within chord_height_tol
- * and made tangent-continuous at its Bezier joints where src has no cusp.
+ * and made tangent-continuous at its Bezier joints where src has no cusp:
+ * when a maximum order exceeds 3 the fit takes half of the tolerance (an
+ * eighth of that on a refit) and the joint repair the rest, so the result
+ * is C1 there (the knot copy removed) and still within chord_height_tol.
  * dst is written only from the copy-out step on. */
 QUELLAN_API void BSftnrsftsf(const bspline_surface *src, bs_short max_u_order,
                              bs_short max_v_order, bs_short keep_orders, bspline_surface *dst,

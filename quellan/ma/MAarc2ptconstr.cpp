@@ -12,6 +12,12 @@
 
 using namespace bs;
 
+namespace {
+// The trace string is the routine's name cut to nine characters on purpose:
+// that is the name these MA routines have always traced under.
+constexpr char kTraceName[] = "MAarc2ptc";
+} // namespace
+
 bs_short MAarc2ptconstr(bs_long *rc, const double *centre, const double *points,
                         bspline_curve *curves) {
     if (!rc) return FALSE;
@@ -19,7 +25,7 @@ bs_short MAarc2ptconstr(bs_long *rc, const double *centre, const double *points,
     if (!centre || !points || !curves || !ma_finite3(centre) || !ma_finite3(points) ||
         !ma_finite3(points + 3)) {
         *rc = MA_OUT_OF_RANGE;
-        return ma_exit(rc, "MAarc2ptc", FALSE);
+        return ma_exit(rc, kTraceName, FALSE);
     }
     const double *p1 = points, *p2 = points + 3;
     const double dist_tol = BSparameters[BSTOLPAR_dist_tol];
@@ -30,7 +36,7 @@ bs_short MAarc2ptconstr(bs_long *rc, const double *centre, const double *points,
     // The arcs must end at P2: it has to lie on the circle through P1.
     if (!(r > dist_tol) || std::fabs(r2 - r) > dist_tol) {
         *rc = MA_OUT_OF_RANGE;
-        return ma_exit(rc, "MAarc2ptc", FALSE);
+        return ma_exit(rc, kTraceName, FALSE);
     }
     ma_arc arc[2];
     for (ma_arc &a : arc) {
@@ -69,5 +75,5 @@ bs_short MAarc2ptconstr(bs_long *rc, const double *centre, const double *points,
             break;
         }
     }
-    return ma_exit(rc, "MAarc2ptc", ma_ok(*rc) ? TRUE : FALSE);
+    return ma_exit(rc, kTraceName, ma_ok(*rc) ? TRUE : FALSE);
 }

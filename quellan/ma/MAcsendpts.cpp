@@ -12,6 +12,12 @@
 using namespace bs;
 
 namespace {
+// The trace string is the routine's name cut to nine characters on purpose:
+// that is the name these MA routines have always traced under.
+constexpr char kTraceName[] = "MAcsendpt";
+} // namespace
+
+namespace {
 
 constexpr double kSameSq = 1e-15;
 
@@ -110,26 +116,26 @@ bs_short MAcsendpts(bs_long *rc, const ma_polyline *points, const bs_short *whic
     if (!points || !which || !support_points || *which < 0 || *which > 2 ||
         (points->count > 0 && !points->points)) {
         *rc = MA_OUT_OF_RANGE;
-        return ma_exit(rc, "MAcsendpt", FALSE);
+        return ma_exit(rc, kTraceName, FALSE);
     }
     for (bs_long i = 0; i < 3 * points->count; ++i)
         if (!ma_finite(points->points[i])) {
             *rc = MA_OUT_OF_RANGE;
-            return ma_exit(rc, "MAcsendpt", FALSE);
+            return ma_exit(rc, kTraceName, FALSE);
         }
     const double dist_tol = BSparameters[BSTOLPAR_dist_tol];
     double *s = support_points;
     if (*which == 0 || *which == 2) {
         if (!side(points, true, dist_tol, s + 3, s)) { // outer first
             *rc = MA_NO_SOLUTION;
-            return ma_exit(rc, "MAcsendpt", FALSE);
+            return ma_exit(rc, kTraceName, FALSE);
         }
     }
     if (*which == 1 || *which == 2) {
         double *e = (*which == 1) ? s : s + 6;
         if (!side(points, false, dist_tol, e, e + 3)) { // inner first
             *rc = MA_NO_SOLUTION;
-            return ma_exit(rc, "MAcsendpt", FALSE);
+            return ma_exit(rc, kTraceName, FALSE);
         }
     }
     return TRUE;

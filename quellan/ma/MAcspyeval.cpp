@@ -4,6 +4,12 @@
 
 using namespace bs;
 
+namespace {
+// The trace string is the routine's name cut to nine characters on purpose:
+// that is the name these MA routines have always traced under.
+constexpr char kTraceName[] = "MAcspyeva";
+} // namespace
+
 bs_short MAcspyeval(bs_long *rc, const ma_cubic_segment *segment, const double *t0,
                     const double *t1, ma_polyline *polyline, const bs_long *count) {
     if (!rc) return FALSE;
@@ -11,7 +17,7 @@ bs_short MAcspyeval(bs_long *rc, const ma_cubic_segment *segment, const double *
     if (!segment || !t0 || !t1 || !polyline || !polyline->points || !count || *count < 1 ||
         !ma_finite(*t0) || !ma_finite(*t1)) {
         *rc = MA_OUT_OF_RANGE;
-        return ma_exit(rc, "MAcspyeva", FALSE);
+        return ma_exit(rc, kTraceName, FALSE);
     }
     const bs_long n = *count;
     // one point: no step to divide by

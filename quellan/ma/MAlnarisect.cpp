@@ -13,6 +13,12 @@
 using namespace bs;
 
 namespace {
+// The trace string is the routine's name cut to nine characters on purpose:
+// that is the name these MA routines have always traced under.
+constexpr char kTraceName[] = "MAlnarise";
+} // namespace
+
+namespace {
 
 double squared(const double *p, const double *q) {
     bs_long local = MA_SUCCESS;
@@ -56,7 +62,7 @@ bs_short MAlnarisect(bs_long *rc, const ma_line *line, const ma_arc *arc, const 
         !ma_finite(*tol) || !points || !params || !count) {
         *rc = MA_OUT_OF_RANGE;
         if (count) *count = 0;
-        return ma_exit(rc, "MAlnarise", FALSE);
+        return ma_exit(rc, kTraceName, FALSE);
     }
     *count = 0;
     bs_short result = TRUE;
@@ -126,5 +132,5 @@ bs_short MAlnarisect(bs_long *rc, const ma_line *line, const ma_arc *arc, const 
     } else {
         result = TRUE;
     }
-    return ma_exit(rc, "MAlnarise", result);
+    return ma_exit(rc, kTraceName, result);
 }

@@ -18,6 +18,12 @@
 using namespace bs;
 
 namespace {
+// The trace string is the routine's name cut to nine characters on purpose:
+// that is the name these MA routines have always traced under.
+constexpr char kTraceName[] = "MAlncnais";
+} // namespace
+
+namespace {
 
 constexpr double kVanishRel = 1e-13;
 
@@ -104,7 +110,7 @@ bs_short MAlncnaisect(bs_long *rc, const ma_line *line, const ma_cone *cone, con
         !ma_finite(*tol) || !caps || !points || !params || !count) {
         *rc = MA_OUT_OF_RANGE;
         if (count) *count = 0;
-        return ma_exit(rc, "MAlncnais", FALSE);
+        return ma_exit(rc, kTraceName, FALSE);
     }
     *count = 0;
     double axis[3];
@@ -218,5 +224,5 @@ bs_short MAlncnaisect(bs_long *rc, const ma_line *line, const ma_cone *cone, con
     }
     if (h == 0.0 && *count == 0 && *rc == MA_SUCCESS) *rc = MA_NO_SOLUTION;
     const bs_short result = (*rc == MA_SUCCESS || *rc == MA_COINCIDENT) ? TRUE : FALSE;
-    return ma_exit(rc, "MAlncnais", result);
+    return ma_exit(rc, kTraceName, result);
 }

@@ -7,6 +7,12 @@
 
 using namespace bs;
 
+namespace {
+// The trace string is the routine's name cut to nine characters on purpose:
+// that is the name these MA routines have always traced under.
+constexpr char kTraceName[] = "MAlnesise";
+} // namespace
+
 bs_short MAlnesisect(bs_long *rc, const ma_line *line, const ma_ellipse *ellipse,
                      const double *tol, double *points, double *params, bs_short *count,
                      bs_short *rim) {
@@ -16,7 +22,7 @@ bs_short MAlnesisect(bs_long *rc, const ma_line *line, const ma_ellipse *ellipse
         !ma_finite(*tol) || !points || !params || !count || !rim) {
         *rc = MA_OUT_OF_RANGE;
         if (count) *count = 0;
-        return ma_exit(rc, "MAlnesise", FALSE);
+        return ma_exit(rc, kTraceName, FALSE);
     }
     *rim = 0;
     *count = 0;
@@ -42,5 +48,5 @@ bs_short MAlnesisect(bs_long *rc, const ma_line *line, const ma_ellipse *ellipse
         }
     }
     const bs_short result = (*rc == MA_SUCCESS || *rc == MA_COINCIDENT) ? TRUE : FALSE;
-    return ma_exit(rc, "MAlnesise", result);
+    return ma_exit(rc, kTraceName, result);
 }

@@ -7,6 +7,12 @@
 
 using namespace bs;
 
+namespace {
+// The trace string is the routine's name cut to nine characters on purpose:
+// that is the name these MA routines have always traced under.
+constexpr char kTraceName[] = "MAlnlsise";
+} // namespace
+
 bs_short MAlnlsisect(bs_long *rc, const ma_line *line, const ma_line *segment, const double *tol,
                      double *point, double *line_param, double *segment_param) {
     if (!rc) return FALSE;
@@ -14,7 +20,7 @@ bs_short MAlnlsisect(bs_long *rc, const ma_line *line, const ma_line *segment, c
     if (!ma_line_valid(line) || !ma_line_valid(segment) || !tol || !point || !line_param ||
         !segment_param || !ma_finite(*tol)) {
         *rc = MA_OUT_OF_RANGE;
-        return ma_exit(rc, "MAlnlsise", FALSE);
+        return ma_exit(rc, kTraceName, FALSE);
     }
     double on_segment[3];
     bs_short result =
@@ -28,5 +34,5 @@ bs_short MAlnlsisect(bs_long *rc, const ma_line *line, const ma_line *segment, c
             result = FALSE;
         }
     }
-    return ma_exit(rc, "MAlnlsise", result);
+    return ma_exit(rc, kTraceName, result);
 }

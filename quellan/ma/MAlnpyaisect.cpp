@@ -5,6 +5,12 @@
 
 using namespace bs;
 
+namespace {
+// The trace string is the routine's name cut to nine characters on purpose:
+// that is the name these MA routines have always traced under.
+constexpr char kTraceName[] = "MAlnpyais";
+} // namespace
+
 bs_short MAlnpyaisect(bs_long *rc, const ma_line *line, const ma_polyline *polyline,
                       const double *tol, double *points, double *line_params,
                       double *segment_params, bs_long *segment_numbers, bs_long *count) {
@@ -13,7 +19,7 @@ bs_short MAlnpyaisect(bs_long *rc, const ma_line *line, const ma_polyline *polyl
     if (!line || !polyline || !tol || !points || !line_params || !segment_params ||
         !segment_numbers || !count || (polyline->count > 0 && !polyline->points)) {
         *rc = MA_OUT_OF_RANGE;
-        return ma_exit(rc, "MAlnpyais", FALSE);
+        return ma_exit(rc, kTraceName, FALSE);
     }
     *count = 0;
     for (bs_long i = 0; i + 1 < polyline->count; ++i) {
@@ -29,5 +35,5 @@ bs_short MAlnpyaisect(bs_long *rc, const ma_line *line, const ma_polyline *polyl
         }
     }
     if (*count == 0) *rc = MA_FAILURE;
-    return ma_exit(rc, "MAlnpyais", ma_ok(*rc) ? TRUE : FALSE);
+    return ma_exit(rc, kTraceName, ma_ok(*rc) ? TRUE : FALSE);
 }

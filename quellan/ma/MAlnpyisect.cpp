@@ -4,6 +4,12 @@
 
 using namespace bs;
 
+namespace {
+// The trace string is the routine's name cut to nine characters on purpose:
+// that is the name these MA routines have always traced under.
+constexpr char kTraceName[] = "MAlnpyise";
+} // namespace
+
 bs_short MAlnpyisect(bs_long *rc, const ma_line *line, const ma_polyline *polyline,
                      const double *tol, double *point, double *line_param, double *segment_param,
                      bs_long *segment_number) {
@@ -12,15 +18,15 @@ bs_short MAlnpyisect(bs_long *rc, const ma_line *line, const ma_polyline *polyli
     if (!line || !polyline || !tol || !point || !line_param || !segment_param ||
         !segment_number || (polyline->count > 0 && !polyline->points)) {
         *rc = MA_OUT_OF_RANGE;
-        return ma_exit(rc, "MAlnpyise", FALSE);
+        return ma_exit(rc, kTraceName, FALSE);
     }
     for (bs_long i = 0; i + 1 < polyline->count; ++i) {
         const ma_line seg = {polyline->points + 3 * i, polyline->points + 3 * (i + 1)};
         if (MAlnlsisect(rc, line, &seg, tol, point, line_param, segment_param)) {
             *segment_number = i + 1;
-            return ma_exit(rc, "MAlnpyise", TRUE);
+            return ma_exit(rc, kTraceName, TRUE);
         }
     }
     *rc = MA_FAILURE;
-    return ma_exit(rc, "MAlnpyise", FALSE);
+    return ma_exit(rc, kTraceName, FALSE);
 }

@@ -9,6 +9,12 @@
 using namespace bs;
 
 namespace {
+// The trace string is the routine's name cut to nine characters on purpose:
+// that is the name these MA routines have always traced under.
+constexpr char kTraceName[] = "MAlsarise";
+} // namespace
+
+namespace {
 
 double squared(const double *p, const double *q) {
     bs_long local = MA_SUCCESS;
@@ -35,7 +41,7 @@ bs_short MAlsarisect(bs_long *rc, const ma_line *segment, const ma_arc *arc, con
         !ma_finite(*tol) || !points || !params || !count) {
         *rc = MA_OUT_OF_RANGE;
         if (count) *count = 0;
-        return ma_exit(rc, "MAlsarise", FALSE);
+        return ma_exit(rc, kTraceName, FALSE);
     }
     *count = 0;
     const double tol2 = (*tol) * (*tol);
@@ -74,5 +80,5 @@ bs_short MAlsarisect(bs_long *rc, const ma_line *segment, const ma_arc *arc, con
         *rc = MA_FAILURE;
         result = FALSE;
     }
-    return ma_exit(rc, "MAlsarise", result);
+    return ma_exit(rc, kTraceName, result);
 }

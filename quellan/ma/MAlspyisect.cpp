@@ -7,6 +7,12 @@
 
 using namespace bs;
 
+namespace {
+// The trace string is the routine's name cut to nine characters on purpose:
+// that is the name these MA routines have always traced under.
+constexpr char kTraceName[] = "MAlspyise";
+} // namespace
+
 bs_short MAlspyisect(bs_long *rc, const ma_line *segment, const ma_polyline *polyline,
                      const double *tol, double *point, double *segment_param,
                      double *polyline_segment_param, bs_long *segment_number) {
@@ -16,7 +22,7 @@ bs_short MAlspyisect(bs_long *rc, const ma_line *segment, const ma_polyline *pol
         !polyline_segment_param || !segment_number ||
         (polyline->count > 0 && !polyline->points) || !ma_finite(*tol)) {
         *rc = MA_OUT_OF_RANGE;
-        return ma_exit(rc, "MAlspyise", FALSE);
+        return ma_exit(rc, kTraceName, FALSE);
     }
     if (polyline->count == 1) {
         double foot[3];
@@ -28,7 +34,7 @@ bs_short MAlspyisect(bs_long *rc, const ma_line *segment, const ma_polyline *pol
                 for (int k = 0; k < 3; ++k) point[k] = foot[k];
                 *segment_number = 0;
                 *polyline_segment_param = 0.0;
-                return ma_exit(rc, "MAlspyise", TRUE);
+                return ma_exit(rc, kTraceName, TRUE);
             }
         }
     }
@@ -36,9 +42,9 @@ bs_short MAlspyisect(bs_long *rc, const ma_line *segment, const ma_polyline *pol
         const ma_line seg = {polyline->points + 3 * i, polyline->points + 3 * (i + 1)};
         if (MA2lsisect(rc, segment, &seg, tol, point, segment_param, polyline_segment_param)) {
             *segment_number = i + 1;
-            return ma_exit(rc, "MAlspyise", TRUE);
+            return ma_exit(rc, kTraceName, TRUE);
         }
     }
     *rc = MA_FAILURE;
-    return ma_exit(rc, "MAlspyise", FALSE);
+    return ma_exit(rc, kTraceName, FALSE);
 }

@@ -9,6 +9,12 @@
 using namespace bs;
 
 namespace {
+// The trace string is the routine's name cut to nine characters on purpose:
+// that is the name these MA routines have always traced under.
+constexpr char kTraceName[] = "MApgoffse";
+} // namespace
+
+namespace {
 
 constexpr double kCloseTol = 1e-6;
 
@@ -26,25 +32,25 @@ bs_short MApgoffset(bs_long *rc, const ma_polyline *polygon, const double *dista
     if (!rc) return FALSE;
     *rc = MA_SUCCESS;
     if (!MApyoffset(rc, polygon, distance, normal, out_polygon))
-        return ma_exit(rc, "MApgoffse", FALSE);
+        return ma_exit(rc, kTraceName, FALSE);
     const bs_long N = polygon->count;
     double *out = out_polygon->points;
     // Every point must have been written before the ends are joined.
     if (out_polygon->count != N) {
         *rc = MA_NOT_REACHED;
-        return ma_exit(rc, "MApgoffse", FALSE);
+        return ma_exit(rc, kTraceName, FALSE);
     }
     bs_long f = 1;
     while (f < N - 1 && d2_of(out, out + 3 * f) == 0.0) ++f;
     if (f >= N - 2) {
         *rc = MA_NOT_REACHED;
-        return ma_exit(rc, "MApgoffse", FALSE);
+        return ma_exit(rc, kTraceName, FALSE);
     }
     bs_long l = N - 2;
     while (l > f && d2_of(out + 3 * (N - 1), out + 3 * l) == 0.0) --l;
     if (l <= f) {
         *rc = MA_NOT_REACHED;
-        return ma_exit(rc, "MApgoffse", FALSE);
+        return ma_exit(rc, kTraceName, FALSE);
     }
     double f0[3], f1[3], l0[3], l1[3];
     for (int k = 0; k < 3; ++k) {
@@ -65,5 +71,5 @@ bs_short MApgoffset(bs_long *rc, const ma_polyline *polygon, const double *dista
     } else {
         *rc = MA_NO_SOLUTION;
     }
-    return ma_exit(rc, "MApgoffse", *rc == MA_SUCCESS ? TRUE : FALSE);
+    return ma_exit(rc, kTraceName, *rc == MA_SUCCESS ? TRUE : FALSE);
 }

@@ -7,11 +7,17 @@
 
 using namespace bs;
 
+namespace {
+// The trace string is the routine's name cut to nine characters on purpose:
+// that is the name these MA routines have always traced under.
+constexpr char kTraceName[] = "MAptar2di";
+} // namespace
+
 bs_short MAptar2dis(bs_long *rc, const double *point, const ma_arc *arc, double *d2) {
     if (!rc) return FALSE;
     if (!point || !ma_finite3(point) || !ma_arc_valid(arc) || !d2) {
         *rc = MA_OUT_OF_RANGE;
-        return ma_exit(rc, "MAptar2di", FALSE);
+        return ma_exit(rc, kTraceName, FALSE);
     }
     bs_short n = 0;
     double feet[12];
@@ -32,5 +38,5 @@ bs_short MAptar2dis(bs_long *rc, const double *point, const ma_arc *arc, double 
             if (d <= *d2) *d2 = d;
         }
     }
-    return ma_exit(rc, "MAptar2di", result);
+    return ma_exit(rc, kTraceName, result);
 }

@@ -16,6 +16,12 @@
 using namespace bs;
 
 namespace {
+// The trace string is the routine's name cut to nine characters on purpose:
+// that is the name these MA routines have always traced under.
+constexpr char kTraceName[] = "MAptcspro";
+} // namespace
+
+namespace {
 
 constexpr bs_long kWindowPoints = 101;
 constexpr bs_long kWindowStep = 96;
@@ -152,16 +158,16 @@ bs_short MAptcsproj(bs_long *rc, const double *point, const ma_polyline *spline,
     if (!point || !ma_finite3(point) || !spline || (spline->count > 0 && !spline->points) ||
         !tol || !(*tol >= 0.0) || !ma_finite(*tol) || !projection || !t || !span) {
         *rc = MA_OUT_OF_RANGE;
-        return ma_exit(rc, "MAptcspro", FALSE);
+        return ma_exit(rc, kTraceName, FALSE);
     }
     const bs_long N = spline->count;
     if (N < 6) {
         *rc = MA_OUT_OF_RANGE;
-        return ma_exit(rc, "MAptcspro", FALSE);
+        return ma_exit(rc, kTraceName, FALSE);
     }
     double foot[3];
     Span s{};
-    if (!coarse_search(rc, point, spline, foot, &s.index)) return ma_exit(rc, "MAptcspro", FALSE);
+    if (!coarse_search(rc, point, spline, foot, &s.index)) return ma_exit(rc, kTraceName, FALSE);
     set_ends(spline, &s);
     double u = chord_param(foot, s.A, s.B);
     bool retry = false;
@@ -181,7 +187,7 @@ bs_short MAptcsproj(bs_long *rc, const double *point, const ma_polyline *spline,
     double t0 = u * chord;
     if (!ma_span_coefficients(spline, s.index, &s.window, &s.coef, &s.t_max)) {
         *rc = MA_OUT_OF_RANGE;
-        return ma_exit(rc, "MAptcspro", FALSE);
+        return ma_exit(rc, kTraceName, FALSE);
     }
     if (!nearest_root(point, s, t0, projection, t)) {
         if (retry) {
@@ -201,5 +207,5 @@ bs_short MAptcsproj(bs_long *rc, const double *point, const ma_polyline *spline,
     if (*rc == MA_FAILURE && ptcsproj_refine(s, point, foot, *tol, t0, projection, t))
         *rc = MA_LIMITED;
     *span = s.index;
-    return ma_exit(rc, "MAptcspro", ma_ok(*rc) ? TRUE : FALSE);
+    return ma_exit(rc, kTraceName, ma_ok(*rc) ? TRUE : FALSE);
 }

@@ -8,6 +8,12 @@
 using namespace bs;
 
 namespace {
+// The trace string is the routine's name cut to nine characters on purpose:
+// that is the name these MA routines have always traced under.
+constexpr char kTraceName[] = "MAptcsroo";
+} // namespace
+
+namespace {
 
 constexpr bs_short kEvaluations = 50;
 
@@ -22,7 +28,7 @@ bs_short MAptcsroots(bs_long *rc, const double *point, const ma_cubic_segment *s
         !count) {
         *rc = MA_OUT_OF_RANGE;
         if (count) *count = 0;
-        return ma_exit(rc, "MAptcsroo", FALSE);
+        return ma_exit(rc, kTraceName, FALSE);
     }
     double c[6] = {0, 0, 0, 0, 0, 0};
     for (int k = 0; k < 3; ++k) {
@@ -40,5 +46,5 @@ bs_short MAptcsroots(bs_long *rc, const double *point, const ma_cubic_segment *s
     bs_long local = MA_SUCCESS;
     MArootpoly(&local, &degree, c, count, &wanted, use_start, roots, &evaluations, tolerances);
     if (*count == 0) *rc = MA_FAILURE;
-    return ma_exit(rc, "MAptcsroo", *rc == MA_SUCCESS ? TRUE : FALSE);
+    return ma_exit(rc, kTraceName, *rc == MA_SUCCESS ? TRUE : FALSE);
 }

@@ -7,12 +7,18 @@
 
 using namespace bs;
 
+namespace {
+// The trace string is the routine's name cut to nine characters on purpose:
+// that is the name these MA routines have always traced under.
+constexpr char kTraceName[] = "MAptel2di";
+} // namespace
+
 bs_short MAptel2dis(bs_long *rc, const double *point, const ma_ellipse *ellipse, double *d2) {
     if (!rc) return FALSE;
     *rc = MA_SUCCESS;
     if (!point || !ma_finite3(point) || !ma_ellipse_valid(ellipse) || !d2) {
         *rc = MA_OUT_OF_RANGE;
-        return ma_exit(rc, "MAptel2di", FALSE);
+        return ma_exit(rc, kTraceName, FALSE);
     }
     *d2 = 0.0;
     bs_short n = 0;
@@ -32,5 +38,5 @@ bs_short MAptel2dis(bs_long *rc, const double *point, const ma_ellipse *ellipse,
             if (d <= *d2) *d2 = d;
         }
     }
-    return ma_exit(rc, "MAptel2di", result);
+    return ma_exit(rc, kTraceName, result);
 }

@@ -7,6 +7,12 @@
 
 using namespace bs;
 
+namespace {
+// The trace string is the routine's name cut to nine characters on purpose:
+// that is the name these MA routines have always traced under.
+constexpr char kTraceName[] = "MApyarcle";
+} // namespace
+
 bs_short MApyarclen(bs_long *rc, const ma_polyline *polyline, const double *fraction,
                     const bs_long *segment, double *length) {
     if (!rc) return FALSE;
@@ -14,20 +20,20 @@ bs_short MApyarclen(bs_long *rc, const ma_polyline *polyline, const double *frac
     if (!polyline || !fraction || !segment || !length || !ma_finite(*fraction) ||
         (polyline->count > 0 && !polyline->points)) {
         *rc = MA_OUT_OF_RANGE;
-        return ma_exit(rc, "MApyarcle", FALSE);
+        return ma_exit(rc, kTraceName, FALSE);
     }
     *length = 0.0;
     const bs_long k = *segment;
     if (k < 1 || k >= polyline->count) {
         *rc = MA_OUT_OF_RANGE;
-        return ma_exit(rc, "MApyarcle", FALSE);
+        return ma_exit(rc, kTraceName, FALSE);
     }
     const double *p = polyline->points;
     double sum = 0.0, d = 0.0;
     for (bs_long j = 1; j < k; ++j) {
         if (!MA2ptdis(rc, p + 3 * (j - 1), p + 3 * j, &d)) {
             *rc = MA_FAILURE;
-            return ma_exit(rc, "MApyarcle", FALSE);
+            return ma_exit(rc, kTraceName, FALSE);
         }
         sum += d;
     }
@@ -41,7 +47,7 @@ bs_short MApyarclen(bs_long *rc, const ma_polyline *polyline, const double *frac
             for (int c = 0; c < 3; ++c) q[c] = a[c] + f * (b[c] - a[c]);
         if (!MA2ptdis(rc, a, q, &d)) {
             *rc = MA_FAILURE;
-            return ma_exit(rc, "MApyarcle", FALSE);
+            return ma_exit(rc, kTraceName, FALSE);
         }
         sum += d;
     }

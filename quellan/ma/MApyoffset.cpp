@@ -10,6 +10,12 @@
 using namespace bs;
 
 namespace {
+// The trace string is the routine's name cut to nine characters on purpose:
+// that is the name these MA routines have always traced under.
+constexpr char kTraceName[] = "MApyoffse";
+} // namespace
+
+namespace {
 
 constexpr double kJointScale = 1e-5;
 
@@ -47,7 +53,7 @@ bs_short MApyoffset(bs_long *rc, const ma_polyline *polyline, const double *dist
         (polyline->count > 0 && !polyline->points) || !ma_finite(*distance) ||
         !ma_finite3(normal)) {
         *rc = MA_OUT_OF_RANGE;
-        return ma_exit(rc, "MApyoffse", FALSE);
+        return ma_exit(rc, kTraceName, FALSE);
     }
     // sqrt(|d|): a negative distance offsets to the other side with the
     // same joint tolerance.
@@ -56,14 +62,14 @@ bs_short MApyoffset(bs_long *rc, const ma_polyline *polyline, const double *dist
     double *out = out_polyline->points;
     if (N < 2) {
         *rc = MA_COLLINEAR;
-        return ma_exit(rc, "MApyoffse", FALSE);
+        return ma_exit(rc, kTraceName, FALSE);
     }
     bs_long next = 0;
     OffsetLine A;
     if (!next_offset(polyline, &next, distance, normal, &A)) {
         *rc = MA_NOT_REACHED;
         out_polyline->count = 0; // nothing was written
-        return ma_exit(rc, "MApyoffse", TRUE);
+        return ma_exit(rc, kTraceName, TRUE);
     }
     if (N == 2) {
         put(out, 0, 1, A.p0);
@@ -104,5 +110,5 @@ bs_short MApyoffset(bs_long *rc, const ma_polyline *polyline, const double *dist
         out_polyline->count = written;
     }
     const bs_short result = (*rc == MA_SUCCESS || *rc == MA_NOT_REACHED) ? TRUE : FALSE;
-    return ma_exit(rc, "MApyoffse", result);
+    return ma_exit(rc, kTraceName, result);
 }

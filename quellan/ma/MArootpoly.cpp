@@ -12,6 +12,12 @@
 using namespace bs;
 
 namespace {
+// The trace string is the routine's name cut to nine characters on purpose:
+// that is the name these MA routines have always traced under.
+constexpr char kTraceName[] = "MArootpol";
+} // namespace
+
+namespace {
 
 constexpr double kSmallDen = 1e-14;
 constexpr double kLargeValue = 1e18;
@@ -56,12 +62,12 @@ bs_short MArootpoly(bs_long *rc, const bs_short *degree, const double *coefficie
     if (!degree || !coefficients || !count || !wanted || !use_start || !roots ||
         !max_iterations || !tolerances || *degree < 0 || *count < 0) {
         *rc = MA_OUT_OF_RANGE;
-        return ma_exit(rc, "MArootpol", FALSE);
+        return ma_exit(rc, kTraceName, FALSE);
     }
     const double tol_step = tolerances[0], tol_value = tolerances[1];
     if (tol_step == 0.0 && tol_value == 0.0) {
         *rc = MA_FAILURE;
-        return ma_exit(rc, "MArootpol", FALSE);
+        return ma_exit(rc, kTraceName, FALSE);
     }
     const int deg = *degree;
     int k = deg;
@@ -154,10 +160,10 @@ bs_short MArootpoly(bs_long *rc, const bs_short *degree, const double *coefficie
             }
             if (failed) {
                 *rc = MA_FAILURE;
-                return ma_exit(rc, "MArootpol", FALSE);
+                return ma_exit(rc, kTraceName, FALSE);
             }
         }
     }
     if (found < *wanted) *rc = MA_LIMITED;
-    return ma_exit(rc, "MArootpol", TRUE);
+    return ma_exit(rc, kTraceName, TRUE);
 }

@@ -7,6 +7,8 @@
 #include <initializer_list>
 
 #include "common/bs_guard.hpp"
+#include "common/bs_math.hpp"
+#include "common/bs_records.hpp"
 #include "outside/varsell/vs_curveedit.h"
 #include "outside/varsell/vs_knots.h"
 #include "outside/varsell/vs_lines.h"
@@ -36,19 +38,6 @@ struct Joint {
     }
 };
 
-bool usable(const bspline_curve *c) {
-    return c && c->poles && c->knots && c->order >= 1 && c->num_poles >= c->order &&
-           c->num_knots == c->num_poles + c->order;
-}
-
-double dot(const double *a, const double *b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-void cross(const double *a, const double *b, double *out) {
-    out[0] = a[1] * b[2] - a[2] * b[1];
-    out[1] = a[2] * b[0] - a[0] * b[2];
-    out[2] = a[0] * b[1] - a[1] * b[0];
-}
-
 } // namespace
 
 extern "C" bs_short BSaligncv(bs_long *rc, bspline_curve *curve1, bspline_curve *curve2,
@@ -62,7 +51,7 @@ extern "C" bs_short BSaligncv(bs_long *rc, bspline_curve *curve1, bspline_curve 
         bs::trace(rc, "BSaligncv");
         return (bs_short)FALSE;
     };
-    if (!option || *option < 0 || *option > 3 || !usable(curve1) || !usable(curve2) || !pick1 ||
+    if (!option || *option < 0 || *option > 3 || !bs::curve_record_ok(curve1, bs::kNoOrderLimit, bs::KnotCheck::none) || !bs::curve_record_ok(curve2, bs::kNoOrderLimit, bs::KnotCheck::none) || !pick1 ||
         !pick2 || curve1->rational || curve2->rational || curve1->num_poles < 3 ||
         curve2->num_poles < 3)
         return fail(RC_INVALID);
@@ -141,11 +130,11 @@ extern "C" bs_short BSaligncv(bs_long *rc, bspline_curve *curve1, bspline_curve 
     const double *ref = opt == 1 || opt == 3 ? j1.A : opt == 0 ? E : j2.A;
     for (int c = 0; c < 3; ++c)
         V[c] = opt == 0 || opt == 3 ? j2.A[c] - j1.A[c] : opt == 1 ? j1.A[c] - E[c] : j2.A[c] - E[c];
-    cross(V, nrm, W);
+    bs::cross3(V, nrm, W);
     if (!BSnorvec(rc, W)) return fail(RC_OK);
     double d1[3], d2[3];
     for (int c = 0; c < 3; ++c) d1[c] = j1.B[c] - ref[c], d2[c] = j2.B[c] - ref[c];
-    const double hA = dot(W, d1), hB = dot(W, d2);
+    const double hA = bs::dot3(W, d1), hB = bs::dot3(W, d2);
     if (hA * hB < 0 || std::fabs(hA) < pst) return fail(RC_FAILED);
     const double s = std::sqrt(hB / hA), t = s / (s + 1);
 
@@ -164,15 +153,15 @@ extern "C" bs_short BSaligncv(bs_long *rc, bspline_curve *curve1, bspline_curve 
         if (!(t > 0)) return fail(RC_FAILED);
         double W1[3], W2[3], L1[3], L2[3], U[3];
         for (int c = 0; c < 3; ++c) L1[c] = j1.B[c] - j1.A[c], L2[c] = j2.B[c] - j2.A[c], U[c] = j2.A[c] - j1.A[c];
-        cross(L1, nrm, W1);
-        cross(L2, nrm, W2);
+        bs::cross3(L1, nrm, W1);
+        bs::cross3(L2, nrm, W2);
         if (!BSnorvec(rc, W1) || !BSnorvec(rc, W2)) return fail(RC_OK);
-        const double w1u = dot(W1, U), w2u = dot(W2, U);
+        const double w1u = bs::dot3(W1, U), w2u = bs::dot3(W2, U);
         // The line through E along A1 A2 must meet both inner legs.
         if (std::fabs(w1u) <= zero_tol || std::fabs(w2u) <= zero_tol) return fail(RC_FAILED);
         double P1[3], P2[3], e1[3], e2[3];
         for (int c = 0; c < 3; ++c) e1[c] = j1.A[c] - E[c], e2[c] = j2.A[c] - E[c];
-        const double f1 = dot(W1, e1) / w1u, f2 = dot(W2, e2) / w2u;
+        const double f1 = bs::dot3(W1, e1) / w1u, f2 = bs::dot3(W2, e2) / w2u;
         for (int c = 0; c < 3; ++c) P1[c] = E[c] + U[c] * f1, P2[c] = E[c] + U[c] * f2;
         const double dd1 = BSdistptpt(rc, E, P1), dd2 = BSdistptpt(rc, E, P2);
         if ((1 - t) * dd2 <= t * dd1) {

@@ -18,20 +18,12 @@ void BSbxpartmd3(const bspline_surface *surface, const double *view, const doubl
                  bs_long *slot_count, partition_table *table, bs_long *rc) {
     *rc = RC_OK;
     bs::PartitionCell cell;
-    if (!zero_flags || !corners ||
-        !bs::partition_cell_init(cell, surface, view, u_fractions, v_fractions, u_range, v_range,
-                                 corners, sub_counts, mode, done, block_index, entry_index,
-                                 slot_count, table, rc)) {
-        if (*rc == RC_OK) *rc = RC_INVALID;
+    if (!bs::partition_corner_cell_init(cell, surface, view, u_fractions, v_fractions,
+                                        zero_flags, u_range, v_range, corners, sub_counts, mode,
+                                        done, block_index, entry_index, slot_count, table, rc))
         return bs::trace(rc, "BSbxpartmd3");
-    }
-    *done = 0;
     const bool z1 = zero_flags[0], z2 = zero_flags[1], z3 = zero_flags[2], z4 = zero_flags[3];
     const bs::CellEnd *c = cell.corner;
-    auto line = [&](const bs::CellEnd &a, const bs::CellEnd &b) {
-        bs::partition_line_step(cell, a, b, rc);
-        return *rc == RC_OK;
-    };
     // One zero edge (corners a, b) with the opposite edge crossing: the
     // point X of that edge goes to a when |t - ta| <= |t - tb|, else to b;
     // then the zero edge itself, from `first` to `second`.
@@ -42,16 +34,17 @@ void BSbxpartmd3(const bspline_surface *surface, const double *view, const doubl
         if (*rc != RC_OK) return;
         if (found) {
             const double t = (edge == bs::kEdgeTop || edge == bs::kEdgeBottom) ? x.u : x.v;
-            if (!line(x, std::fabs(t - ta) <= std::fabs(t - tb) ? c[a] : c[b])) return;
+            const bs::CellEnd &to = std::fabs(t - ta) <= std::fabs(t - tb) ? c[a] : c[b];
+            if (!bs::partition_join(cell, x, to, rc)) return;
         }
-        line(c[first], c[second]);
+        bs::partition_join(cell, c[first], c[second], rc);
     };
     if (z1 && z4) {
         *done = 1;
-        line(c[0], c[3]);
+        bs::partition_join(cell, c[0], c[3], rc);
     } else if (z2 && z3) {
         *done = 1;
-        line(c[2], c[1]);
+        bs::partition_join(cell, c[2], c[1], rc);
     } else if (z1 && z2 && top) {
         *done = 1;
         edge_case(bs::kEdgeTop, 1, 0, cell.ub, cell.ua, 0, 1);

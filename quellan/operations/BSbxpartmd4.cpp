@@ -15,20 +15,12 @@ void BSbxpartmd4(const bspline_surface *surface, const double *view, const doubl
                  bs_long *slot_count, partition_table *table, bs_long *rc) {
     *rc = RC_OK;
     bs::PartitionCell cell;
-    if (!zero_flags || !corners ||
-        !bs::partition_cell_init(cell, surface, view, u_fractions, v_fractions, u_range, v_range,
-                                 corners, sub_counts, mode, done, block_index, entry_index,
-                                 slot_count, table, rc)) {
-        if (*rc == RC_OK) *rc = RC_INVALID;
+    if (!bs::partition_corner_cell_init(cell, surface, view, u_fractions, v_fractions,
+                                        zero_flags, u_range, v_range, corners, sub_counts, mode,
+                                        done, block_index, entry_index, slot_count, table, rc))
         return bs::trace(rc, "BSbxpartmd4");
-    }
-    *done = 0;
     const bool z1 = zero_flags[0], z2 = zero_flags[1], z3 = zero_flags[2], z4 = zero_flags[3];
     const bs::CellEnd *c = cell.corner;
-    auto line = [&](const bs::CellEnd &a, const bs::CellEnd &b) {
-        bs::partition_line_step(cell, a, b, rc);
-        return *rc == RC_OK;
-    };
     // Two searches, then X1 to X2, X1 to the corner, X2 to the corner.
     auto two_edges = [&](bs::CellEdge e1, bs::CellEdge e2, int corner) {
         bs::CellEnd x1, x2;
@@ -36,14 +28,14 @@ void BSbxpartmd4(const bspline_surface *surface, const double *view, const doubl
         if (*rc != RC_OK) return;
         const bool f2 = bs::partition_edge_search(cell, e2, &x2, rc);
         if (*rc != RC_OK) return;
-        if (f1 && f2 && !line(x1, x2)) return;
-        if (f1 && !line(x1, c[corner])) return;
-        if (f2) line(x2, c[corner]);
+        if (f1 && f2 && !bs::partition_join(cell, x1, x2, rc)) return;
+        if (f1 && !bs::partition_join(cell, x1, c[corner], rc)) return;
+        if (f2) bs::partition_join(cell, x2, c[corner], rc);
     };
     auto one_edge = [&](bs::CellEdge e, int corner) {
         bs::CellEnd x;
         const bool f = bs::partition_edge_search(cell, e, &x, rc);
-        if (*rc == RC_OK && f) line(x, c[corner]);
+        if (*rc == RC_OK && f) bs::partition_join(cell, x, c[corner], rc);
     };
     if (z1 && top && right) {
         *done = 1;

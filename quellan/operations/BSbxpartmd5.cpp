@@ -15,14 +15,10 @@ void BSbxpartmd5(const bspline_surface *surface, const double *view, const doubl
                  bs_long *slot_count, partition_table *table, bs_long *rc) {
     *rc = RC_OK;
     bs::PartitionCell cell;
-    if (!zero_flags || !corners ||
-        !bs::partition_cell_init(cell, surface, view, u_fractions, v_fractions, u_range, v_range,
-                                 corners, sub_counts, mode, done, block_index, entry_index,
-                                 slot_count, table, rc)) {
-        if (*rc == RC_OK) *rc = RC_INVALID;
+    if (!bs::partition_corner_cell_init(cell, surface, view, u_fractions, v_fractions,
+                                        zero_flags, u_range, v_range, corners, sub_counts, mode,
+                                        done, block_index, entry_index, slot_count, table, rc))
         return bs::trace(rc, "BSbxpartmd5");
-    }
-    *done = 0;
     const bool z2 = zero_flags[1], z3 = zero_flags[2], z4 = zero_flags[3];
     const bs::CellEnd *c = cell.corner;
     auto one_edge = [&](bs::CellEdge e, int corner) {

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "common/bs_guard.hpp"
+#include "common/bs_records.hpp"
 #include "outside/varsell/vs_curveedit.h"
 #include "outside/varsell/vs_eval.h"
 #include "outside/varsell/vs_joints.h"
@@ -20,9 +21,7 @@ namespace {
 constexpr bs_long kLocal = 100;
 
 bool consistent(const bspline_curve *c) {
-    return c && c->poles && c->knots && c->order >= 2 && c->num_poles >= c->order &&
-           c->num_knots == c->num_poles + c->order && (!c->rational || c->weights) &&
-           c->knots[c->num_poles] > c->knots[c->order - 1];
+    return bs::curve_record_ok(c, bs::kNoOrderLimit, bs::KnotCheck::range) && c->order >= 2;
 }
 
 // Puts a returned curve into slot s of the piece list (a copy into the

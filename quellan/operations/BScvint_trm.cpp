@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/bs_guard.hpp"
+#include "common/bs_records.hpp"
 #include "outside/varsell/vs_curveedit.h"
 #include "outside/varsell/vs_eval.h"
 #include "outside/varsell/vs_intersect.h"
@@ -14,12 +15,6 @@
 #include "quellan/operations/internal.hpp"
 
 namespace {
-
-bool consistent(const bspline_curve *c) {
-    return c && c->poles && c->knots && c->order >= 1 && c->num_poles >= c->order &&
-           c->num_knots == c->num_poles + c->order && (!c->rational || c->weights) &&
-           c->knots[c->num_poles] > c->knots[c->order - 1];
-}
 
 // The arrays that BScvcvint allocates, freed on every exit.
 struct HitArrays {
@@ -36,7 +31,7 @@ extern "C" void BScvint_trm(bspline_curve *curve1, bspline_curve *curve2, bs_lon
                             double *pick, bs_short *pick_flag, bs_long *sixth, bs_long *rc) {
     *rc = RC_OK;
     if (sixth) *sixth = 0;
-    if (!consistent(curve1) || !consistent(curve2) || !pick || !pick_flag || !sixth) {
+    if (!bs::curve_record_ok(curve1, bs::kNoOrderLimit, bs::KnotCheck::range) || !bs::curve_record_ok(curve2, bs::kNoOrderLimit, bs::KnotCheck::range) || !pick || !pick_flag || !sixth) {
         *rc = RC_INVALID;
         return bs::trace(rc, "BScvint_trm");
     }

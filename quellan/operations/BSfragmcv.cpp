@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "common/bs_guard.hpp"
+#include "common/bs_records.hpp"
 #include "outside/varsell/vs_arcs.h"
 #include "outside/varsell/vs_curveedit.h"
 #include "outside/varsell/vs_curveprops.h"
@@ -18,12 +19,6 @@
 #include "quellan/operations/internal.hpp"
 
 namespace {
-
-bool consistent(const bspline_curve *c) {
-    return c && c->poles && c->knots && c->order >= 1 && c->num_poles >= c->order &&
-           c->num_knots == c->num_poles + c->order && (!c->rational || c->weights) &&
-           c->knots[c->num_poles] > c->knots[c->order - 1];
-}
 
 struct PieceClass {
     bs_long code = FRAG_POINT;
@@ -105,7 +100,7 @@ bool make_line(const double *a, const double *b, Output &out, bs_long *rc) {
 extern "C" void BSfragmcv(bspline_curve *curve, bs_long *count, bs_long **codes,
                           bspline_curve ***fragments, bs_long *rc) {
     *rc = RC_OK;
-    if (!consistent(curve) || !count || !codes || !fragments) {
+    if (!bs::curve_record_ok(curve, bs::kNoOrderLimit, bs::KnotCheck::range) || !count || !codes || !fragments) {
         *rc = RC_INVALID;
         return bs::trace(rc, "BSfragmcv");
     }

@@ -93,6 +93,36 @@ QUELLAN_API void BScmpcvofl1(bs_long n, bspline_curve **components, bs_long *com
                              bs_long law_k2, double *joint_params, bs_long *num_pieces,
                              bspline_curve **pieces, bs_long *piece_index, bs_long *rc);
 
+/* Offset of a composite curve: n >= 2 components in one plane (normal, any
+ * length) following each other end to start, offset to side +1 (side_flag
+ * nonzero; the left about the normal) or -1 with the distance law
+ * (distance, law_d1, law_k1, law_k2, law_d2, law_d3, law_flag) read at each
+ * joint's share of the chain's arc length, in the frame whose XY plane is
+ * the curve's plane (BScmpcvofl1 there), the pieces returned in the
+ * caller's frame.  Components that collapse to a point in their plane are
+ * left out.  mode 1 and 2 merge the pieces, move the seam of a closed chain
+ * out of a loop and cut out the loops where the offset crosses itself;
+ * mode 1 also returns the loops: *num_loops loops, loop_counts[k] curves of
+ * loop k in loop_curves (loop after loop) with the component index of each
+ * in loop_index.  Any other mode returns the pieces of BScmpcvofl1.
+ * *num_pieces result pieces (new curves, BSfreecv) with their component
+ * indexes go to pieces and piece_index.  The caller gives room for 4 n + 1
+ * result pieces (and indexes), 2 n loops and 4 n + 1 loop curves (and
+ * indexes); an offset whose loop removal needs more stops with
+ * RC_NO_MEMORY, nothing written past that room.  RC_INVALID for n < 2,
+ * null or inconsistent input, or no component left; RC_NOT_CONNECTED when
+ * the returned pieces do not follow each other (they stay in the outputs);
+ * the codes of the outside calls.  Curves already written to the outputs
+ * stay with the caller after a failure.  The caller's curves are not
+ * written. */
+QUELLAN_API void BScmpcvofl(bs_long n, bspline_curve **components, bs_short side_flag,
+                            double *normal, bs_short law_flag, bs_short mode,
+                            bs_short closed_flag, double distance, double law_d1, double law_d2,
+                            double law_d3, bs_long law_k1, bs_long law_k2, bs_long *num_pieces,
+                            bspline_curve **pieces, bs_long *piece_index, bs_long *num_loops,
+                            bs_long *loop_counts, bspline_curve **loop_curves,
+                            bs_long *loop_index, bs_long *rc);
+
 BS_EXTERN_C_END
 
 #endif

@@ -37,7 +37,6 @@ bool boundary_array_free(surface_boundary *entries) {
     return true;
 }
 
-
 // ---- temporary curves ---------------------------------------------------
 
 TempCurve::~TempCurve() {
@@ -103,6 +102,24 @@ bool partition_cell_init(PartitionCell &cell, const bspline_surface *surface, co
         cell.corner[k].u = us[k], cell.corner[k].v = vs[k];
         for (int c = 0; c < 3; ++c) cell.corner[k].p[c] = corners ? corners[3 * k + c] : 0.0;
     }
+    return true;
+}
+
+bool partition_corner_cell_init(PartitionCell &cell, const bspline_surface *surface,
+                                const double *view, const double *u_fractions,
+                                const double *v_fractions, const bs_short *zero_flags,
+                                const double *u_range, const double *v_range,
+                                const double *corners, const bs_long *sub_counts, bs_long mode,
+                                bs_short *done, bs_long *block_index, bs_long *entry_index,
+                                bs_long *slot_count, partition_table *table, bs_long *rc) {
+    if (!zero_flags || !corners ||
+        !partition_cell_init(cell, surface, view, u_fractions, v_fractions, u_range, v_range,
+                             corners, sub_counts, mode, done, block_index, entry_index,
+                             slot_count, table, rc)) {
+        if (*rc == RC_OK) *rc = RC_INVALID;
+        return false;
+    }
+    *done = 0;
     return true;
 }
 
@@ -174,18 +191,6 @@ void partition_line_step(const PartitionCell &cell, const CellEnd &e1, const Cel
 #include "outside/varsell/vs_arcs.h"
 
 namespace bs {
-
-bool curve_ok(const bspline_curve *c) {
-    return c && c->poles && c->knots && c->order >= 1 && c->num_poles >= c->order &&
-           c->num_knots == c->num_poles + c->order && (!c->rational || c->weights);
-}
-
-bool surface_ok(const bspline_surface *s) {
-    return s && s->poles && s->u_knots && s->v_knots && (!s->rational || s->weights) &&
-           s->u_order >= 1 && s->v_order >= 1 && s->u_num_poles >= s->u_order &&
-           s->v_num_poles >= s->v_order && s->u_num_knots == s->u_num_poles + s->u_order &&
-           s->v_num_knots == s->v_num_poles + s->v_order;
-}
 
 } // namespace bs
 

@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "common/bs_partition.h"
+#include "common/bs_math.hpp"
 #include "common/bs_types.h"
+#include "common/bs_records.hpp"
 
 namespace bs {
 
@@ -63,11 +65,13 @@ inline P3 p3(const double *p) { return P3{{p[0], p[1], p[2]}}; }
 inline P3 operator+(const P3 &a, const P3 &b) { return P3{{a[0] + b[0], a[1] + b[1], a[2] + b[2]}}; }
 inline P3 operator-(const P3 &a, const P3 &b) { return P3{{a[0] - b[0], a[1] - b[1], a[2] - b[2]}}; }
 inline P3 operator*(double s, const P3 &a) { return P3{{s * a[0], s * a[1], s * a[2]}}; }
-inline double dot3(const P3 &a, const P3 &b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+inline double dot3(const P3 &a, const P3 &b) { return dot3(a.data(), b.data()); }
 inline P3 cross3(const P3 &a, const P3 &b) {
-    return P3{{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]}};
+    P3 c;
+    cross3(a.data(), b.data(), c.data());
+    return c;
 }
-inline double len3(const P3 &a) { return std::sqrt(dot3(a, a)); }
+inline double len3(const P3 &a) { return norm3(a.data()); }
 inline void put3(const P3 &a, double *out) { out[0] = a[0], out[1] = a[1], out[2] = a[2]; }
 
 // Pole i of a curve divided by its weight when the curve is rational.
@@ -77,11 +81,15 @@ inline P3 curve_pole(const bspline_curve *c, bs_long i) {
     return p;
 }
 
-// True when the curve record is usable: arrays present and counts
-// consistent (num_knots == num_poles + order, weights when rational).
-bool curve_ok(const bspline_curve *c);
-// The same for a surface record.
-bool surface_ok(const bspline_surface *s);
+// The record rule of this directory: arrays present and counts consistent
+// (num_knots == num_poles + order, weights when rational), any order, knot
+// values not read.
+inline bool curve_ok(const bspline_curve *c) {
+    return curve_record_ok(c, kNoOrderLimit, KnotCheck::none);
+}
+inline bool surface_ok(const bspline_surface *s) {
+    return surface_record_ok(s, kNoOrderLimit, KnotCheck::none);
+}
 
 // ---- splitting surfaces (dir 0 u, 1 v) -----------------------------------
 // The pieces between the interior multiple knots of one direction.
@@ -132,6 +140,24 @@ bool partition_edge_search(const PartitionCell &cell, CellEdge edge, CellEnd *en
 // cursor and committed.  Codes of the callees in *rc.
 void partition_line_step(const PartitionCell &cell, const CellEnd &e1, const CellEnd &e2,
                          bs_long *rc);
+// partition_line_step that tells whether *rc is still RC_OK.
+inline bool partition_join(const PartitionCell &cell, const CellEnd &e1, const CellEnd &e2,
+                           bs_long *rc) {
+    partition_line_step(cell, e1, e2, rc);
+    return *rc == RC_OK;
+}
+
+// The common start of the cells with zero corners (BSbxpartmd2 .. 5): the
+// zero flags and the corner points must be given, then partition_cell_init;
+// *done is cleared.  False with *rc set (RC_INVALID unless the set-up gave
+// another code).
+bool partition_corner_cell_init(PartitionCell &cell, const bspline_surface *surface,
+                                const double *view, const double *u_fractions,
+                                const double *v_fractions, const bs_short *zero_flags,
+                                const double *u_range, const double *v_range,
+                                const double *corners, const bs_long *sub_counts, bs_long mode,
+                                bs_short *done, bs_long *block_index, bs_long *entry_index,
+                                bs_long *slot_count, partition_table *table, bs_long *rc);
 
 // ---- extensions of curves ------------------------------------------------
 // The end of the curve to extend: the start when the first foot of the pick

@@ -18,6 +18,17 @@ QUELLAN_API void BSxcvsfbx2(const bspline_surface *surface1, const bspline_surfa
                             double start_ub, double start_vb, bs_short *found, double *point,
                             double *ua, double *va, double *ub, double *vb, bs_long *rc);
 
+/* Exit of a surface intersection from a parameter box through the varsell
+ * routine BSxcvsfbxop: words 1 - 18, four pointers to the pair (0.0, 1.0),
+ * words 19 - 22, seven option words 0, words 23 - 30, the status word.  The
+ * status word is the callee's alone (its stand-in records the call and
+ * returns RC_UNSUPPORTED). */
+QUELLAN_API void BSxcvsfbx(void *w1, void *w2, void *w3, void *w4, void *w5, void *w6, void *w7,
+                           void *w8, void *w9, void *w10, void *w11, void *w12, void *w13,
+                           void *w14, void *w15, void *w16, void *w17, void *w18, void *w19,
+                           void *w20, void *w21, void *w22, void *w23, void *w24, void *w25,
+                           void *w26, void *w27, void *w28, void *w29, void *w30, bs_long *rc);
+
 BS_EXTERN_C_END
 
 #endif

@@ -53,6 +53,20 @@ QUELLAN_API bs_short BSstallsfbd(bs_short count, const bs_long *sizes, bspline_s
  * another origin (not released). */
 QUELLAN_API bs_short BSstfresfbd(bs_long *rc, bspline_surface *surface);
 
+/* Thin form of the gostrin surface edit BSmvcsnsfvc with its vector
+ * option off: the ten words go through unchanged, around the option
+ * 0 and a zero vector; the code is the callee's (its stand-in records the
+ * call and returns RC_UNSUPPORTED). */
+QUELLAN_API void BSmvcrsnrsf(void *w1, void *w2, void *w3, void *w4, void *w5, void *w6, void *w7,
+                             void *w8, void *w9, void *w10, bs_long *rc);
+
+/* Thin form of the gostrin surface edit BSortcvsfvc with its vector
+ * option off: the nine words go through
+ * unchanged, around the option 0 and the zero vector; the code is the
+ * callee's (its stand-in records the call and returns RC_UNSUPPORTED). */
+QUELLAN_API void BSortcvonsf(void *w1, void *w2, void *w3, void *w4, void *w5, void *w6, void *w7,
+                             void *w8, void *w9, bs_long *rc);
+
 BS_EXTERN_C_END
 
 #endif

@@ -40,6 +40,16 @@ QUELLAN_API void BSsfspndst(bspline_surface *surface, const double *point, bs_lo
                             bs_long nv, const bs_long *u_spans, const bs_long *v_spans,
                             double *distances, bs_long *rc);
 
+/* Patch intersection: the 26 words go to the varsell core BSpch_intop
+ * unchanged, with four pointers to the pair (0.0, 1.0) after word 10 and
+ * seven option words 0 after word 23; the code is the callee's (its
+ * stand-in records the call and returns RC_UNSUPPORTED). */
+QUELLAN_API void BSpch_int(void *w1, void *w2, void *w3, void *w4, void *w5, void *w6, void *w7,
+                           void *w8, void *w9, void *w10, void *w11, void *w12, void *w13,
+                           void *w14, void *w15, void *w16, void *w17, void *w18, void *w19,
+                           void *w20, void *w21, void *w22, void *w23, void *w24, void *w25,
+                           void *w26, bs_long *rc);
+
 BS_EXTERN_C_END
 
 #endif

@@ -3,10 +3,11 @@
 #include <cmath>
 
 #include "common/bs_guard.hpp"
+#include "common/bs_math.hpp"
 #include "quellan/textform/arcs_circles.h"
 
 namespace {
-constexpr double kPi = 3.141592653589793;
+using bs::kPi;
 }
 
 extern "C" bs_short BS4_quad(bs_long *rc, const double *x, const double *y, double *angle) {

@@ -4,12 +4,13 @@
 #include <cmath>
 
 #include "common/bs_guard.hpp"
+#include "common/bs_math.hpp"
 #include "outside/varsell/vs_arcs.h"
 #include "quellan/textform/arcs_circles.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+using bs::kPi;
 constexpr double kExactAngleTol = 1e-10;
 
 void point_at_degrees(const double *c, double r, double a, double *p) {

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "common/bs_guard.hpp"
+#include "common/bs_records.hpp"
 #include "outside/varsell/vs_arcs.h"
 #include "outside/varsell/vs_curvepts.h"
 #include "outside/varsell/vs_eval.h"
@@ -95,11 +96,6 @@ private:
     bool arrays_ = false;
 };
 
-bool usable(const bspline_curve *c) {
-    return c && c->poles && c->knots && c->order >= 1 && c->num_poles >= c->order &&
-           (!c->rational || c->weights);
-}
-
 // The solve proper; the mapped copies are released by the caller's scope in
 // the order curve 3, curve 2, curve 1.
 void solve(const bspline_curve *const cv[3], const double *t, double param_tol, const double *N,
@@ -173,7 +169,7 @@ extern "C" void BSarctan3cv(const bspline_curve *curve1, const bspline_curve *cu
     *rc = RC_OK;
     const bspline_curve *cv[3] = {curve1, curve2, curve3};
     const double t[3] = {t1, t2, t3};
-    if (!usable(curve1) || !usable(curve2) || !usable(curve3) || !N || !bs::finite3(N) ||
+    if (!bs::curve_record_ok(curve1, bs::kNoOrderLimit, bs::KnotCheck::none) || !bs::curve_record_ok(curve2, bs::kNoOrderLimit, bs::KnotCheck::none) || !bs::curve_record_ok(curve3, bs::kNoOrderLimit, bs::KnotCheck::none) || !N || !bs::finite3(N) ||
         !arc || !radius || !centre || !std::isfinite(t1) || !std::isfinite(t2) ||
         !std::isfinite(t3) || !std::isfinite(tol1) || !std::isfinite(tol2) ||
         !std::isfinite(tol3)) {

@@ -3,12 +3,13 @@
 // height to the top pole, the lateral area as height times the section's
 // arc length and the volume pi a b h.
 #include "common/bs_guard.hpp"
+#include "common/bs_math.hpp"
 #include "quellan/textform/cylinders_ellipsoids.h"
 #include "quellan/textform/internal.hpp"
 
 namespace {
 constexpr bs_long kMaxPoles = 7;
-constexpr double kPi = 3.141592653589793;
+using bs::kPi;
 } // namespace
 
 extern "C" {

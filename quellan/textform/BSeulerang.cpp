@@ -5,12 +5,13 @@
 #include <cmath>
 
 #include "common/bs_guard.hpp"
+#include "common/bs_math.hpp"
 #include "outside/varsell/vs_frames.h"
 #include "quellan/textform/lines_frames.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+using bs::kPi;
 
 // atan(num / den), and +-pi/2 for a zero denominator.
 double atan_ratio(double num, double den) {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "common/bs_guard.hpp"
+#include "common/bs_math.hpp"
 #include "outside/gostrin/gs_ellipses.h"
 #include "outside/hulvane/hv_arcs.h"
 #include "outside/varsell/vs_arcs.h"
@@ -17,8 +18,8 @@
 namespace {
 
 constexpr double kTiny = 1.401298464324817e-45;
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
+using bs::kPi;
+using bs::kTwoPi;
 constexpr double kConicBaseTol = 1e-9;
 constexpr double kBisectorValueTol = 1e-10;
 constexpr double kFlatRatio = 1e-12; // a principal coefficient this small is zero

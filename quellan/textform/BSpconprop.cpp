@@ -12,10 +12,6 @@
 #include "quellan/textform/cylinders_ellipsoids.h"
 #include "quellan/textform/internal.hpp"
 
-namespace {
-constexpr double kTwoPi = 6.283185307179586;
-}
-
 extern "C" {
 
 void BSpconprop(const bspline_surface *surface, bspline_curve *axis, double *height,
@@ -27,27 +23,10 @@ void BSpconprop(const bspline_surface *surface, bspline_curve *axis, double *hei
         *rc = RC_INVALID;
         return bs::trace(rc, "BSpconprop");
     }
-    const int dir = bs::conic_direction(surface);
-    if (dir < 0) {
-        *rc = RC_INVALID;
-        return bs::trace(rc, "BSpconprop");
-    }
     const double tol = BSparameters[BSTOLPAR_dist_tol];
-    const double *ck = dir == 0 ? surface->u_knots : surface->v_knots;
-    const double *sk = dir == 0 ? surface->v_knots : surface->u_knots;
-    const bs_long cn = dir == 0 ? surface->u_num_poles : surface->v_num_poles;
-    const bs_long sn = dir == 0 ? surface->v_num_poles : surface->u_num_poles;
-    const bs_short co = dir == 0 ? surface->u_order : surface->v_order;
-    const bs_short so = dir == 0 ? surface->v_order : surface->u_order;
-    // The circular samples at the first third-points of its own range.
-    const double c0 = ck[co - 1], c1 = ck[cn], L = c1 - c0;
-    const double cs[3] = {c0, c0 + L / 3.0, c0 + 2.0 * L / 3.0};
-    const double ss[2] = {sk[so - 1], sk[sn]};
-    bs::Vec3 P[2][3];
-    for (int k = 0; k < 2; ++k)
-        for (int i = 0; i < 3; ++i)
-            if (!bs::circular_surface_point(surface, dir, cs[i], ss[k], &P[k][i], rc))
-                return bs::trace(rc, "BSpconprop");
+    bs::CircularSamples samples;
+    if (!bs::circular_samples(surface, &samples, rc)) return bs::trace(rc, "BSpconprop");
+    const bs::Vec3(&P)[2][3] = samples.P;
     bool apex[2];
     for (int k = 0; k < 2; ++k)
         apex[k] = !BSdistnct2(rc, P[k][1].data(), P[k][0].data()) &&
@@ -77,10 +56,6 @@ void BSpconprop(const bspline_surface *surface, bspline_curve *axis, double *hei
     const double r0 = bs::norm(C[0] - P[0][0]), r1 = bs::norm(C[1] - P[1][0]);
     *height = h;
     const int g = r0 <= r1 ? 1 : 0;
-    bs::Vec3 start = P[g][0] - C[g], E;
-    if (!bs::circular_surface_point(surface, dir, c1, ss[g], &E, rc))
-        return bs::trace(rc, "BSpconprop");
-    bs::Vec3 end = E - C[g];
     double smaller = r1, larger = r0;
     if (!(r1 <= r0)) {
         smaller = r0, larger = r1;
@@ -91,14 +66,10 @@ void BSpconprop(const bspline_surface *surface, bspline_curve *axis, double *hei
         }
     }
     const bs::Vec3 along = bs::vec3(axis->poles + 3) - bs::vec3(axis->poles);
-    if (bs::dot(bs::cross(start, P[g][1] - C[g]), along) < 0.0) {
-        const bs::Vec3 t = start;
-        start = end;
-        end = t;
-    }
-    // The sweep turns positively about the axis from start to end, so it is
-    // found in (0, 2 pi) whatever its size; a closed surface sweeps 2 pi.
-    const double angle = bs::norm(E - P[g][0]) < tol ? kTwoPi : bs::positive_angle(start, end, along);
+    bs::Vec3 start, end;
+    double angle = 0;
+    if (!bs::circular_sweep(surface, samples, g, C[g], along, tol, &start, &end, &angle, rc))
+        return bs::trace(rc, "BSpconprop");
     *small_radius = smaller;
     *large_radius = larger;
     *slant = std::sqrt((larger - smaller) * (larger - smaller) + h * h);

@@ -9,13 +9,14 @@
 #include <initializer_list>
 
 #include "common/bs_guard.hpp"
+#include "common/bs_math.hpp"
 #include "outside/varsell/vs_lines.h"
 #include "quellan/textform/corner_blend.h"
 
 namespace {
 
 constexpr double kRightTol = 1e-10; // |cos| below this is a right dihedral angle
-constexpr double kPi = 3.141592653589793;
+using bs::kPi;
 constexpr double kKnots[7] = {0, 0, 0, 0.5, 1, 1, 1};
 
 struct P3 {

@@ -4,13 +4,14 @@
 #include <cmath>
 
 #include "common/bs_guard.hpp"
+#include "common/bs_math.hpp"
 #include "quellan/textform/cylinders_ellipsoids.h"
 
 extern "C" {
 
 bs_short BSsphtcart(bs_long *rc, const double *spherical, double *cartesian) {
     *rc = RC_OK;
-    constexpr double kPi = 3.141592653589793;
+    using bs::kPi;
     if (!spherical || !cartesian || !bs::finite3(spherical) ||
         spherical[0] < BSparameters[BSTOLPAR_base_tol]) {
         *rc = RC_INVALID;

@@ -1,5 +1,6 @@
 // Helpers shared by the routines of this directory.
 #include "quellan/textform/internal.hpp"
+#include "common/bs_math.hpp"
 
 #include <array>
 #include <cctype>
@@ -18,14 +19,6 @@ namespace bs {
 
 // ---- stream primitives --------------------------------------------------------
 
-void text_skip_space(FILE *s) {
-    int c;
-    do {
-        c = std::getc(s);
-    } while (c != EOF && std::isspace(c));
-    if (c != EOF) std::ungetc(c, s);
-}
-
 int text_peek(FILE *s) {
     text_skip_space(s);
     int c = std::getc(s);
@@ -38,61 +31,27 @@ bool text_number_or_end_follows(FILE *s) {
     return c == EOF || std::isdigit(c) || c == '+' || c == '-' || c == '.';
 }
 
-bool text_read_integer(FILE *s, int64_t *out) {
-    constexpr int64_t kSaturate = int64_t(1) << 40;
-    text_skip_space(s);
-    int c = std::getc(s);
-    bool neg = false;
-    if (c == '+' || c == '-') {
-        neg = c == '-';
-        c = std::getc(s);
-    }
-    int64_t v = 0;
-    int digits = 0;
-    while (c != EOF && std::isdigit(c)) {
-        if (v < kSaturate) v = v * 10 + (c - '0');
-        ++digits;
-        c = std::getc(s);
-    }
-    if (c != EOF) std::ungetc(c, s);
-    if (digits == 0) return false;
-    if (v > kSaturate) v = kSaturate;
-    *out = neg ? -v : v;
-    return true;
-}
-
-bool text_read_short(FILE *s, bs_short *out) {
-    int64_t v;
-    if (!text_read_integer(s, &v) || v < INT16_MIN || v > INT16_MAX) return false;
-    *out = (bs_short)v;
-    return true;
-}
-
-bool text_read_long(FILE *s, bs_long *out) {
-    int64_t v;
-    if (!text_read_integer(s, &v) || v < INT32_MIN || v > INT32_MAX) return false;
-    *out = (bs_long)v;
-    return true;
-}
-
 bool text_read_double(FILE *s, double *out) { return BSreadhexd(s, VS_NUM_DECIMAL, 1, out) == 1; }
 
 bool text_read_doubles(FILE *s, bs_short mode, double *out, size_t n) {
-    for (size_t i = 0; i < n; ++i)
-        if (BSreadhexd(s, mode, 1, out + i) != 1) return false;
+    // In blocks, so the reader takes the stream lock once per block.
+    constexpr size_t kBlock = size_t(1) << 20;
+    while (n > 0) {
+        const size_t m = n < kBlock ? n : kBlock;
+        if ((size_t)BSreadhexd(s, mode, (bs_long)m, out) != m) return false;
+        out += m;
+        n -= m;
+    }
     return true;
 }
 
 bool text_skip_doubles(FILE *s, bs_short mode, size_t n) {
-    double scratch;
-    for (size_t i = 0; i < n; ++i)
-        if (BSreadhexd(s, mode, 1, &scratch) != 1) return false;
-    return true;
-}
-
-bool text_match(FILE *s, const char *literal) {
-    for (const char *p = literal; *p; ++p)
-        if (std::getc(s) != (unsigned char)*p) return false;
+    double scratch[256];
+    while (n > 0) {
+        const size_t m = n < 256 ? n : 256;
+        if ((size_t)BSreadhexd(s, mode, (bs_long)m, scratch) != m) return false;
+        n -= m;
+    }
     return true;
 }
 
@@ -277,7 +236,7 @@ void geom_put_vector(FILE *s, const double *v) {
 namespace bs {
 
 // ---- 3-vector arithmetic of the arc, conic and line constructions ------
-double norm(const Vec3 &a) { return std::hypot(a[0], a[1], a[2]); }
+double norm(const Vec3 &a) { return norm3(a.data()); }
 
 // ---- measures of cylinder and cone surfaces --------------------------------
 int conic_direction(const bspline_surface *sf) {
@@ -356,6 +315,51 @@ bool circular_surface_point(const bspline_surface *sf, int conic_dir, double c, 
     return true;
 }
 
+bool circular_samples(const bspline_surface *sf, CircularSamples *out, bs_long *rc) {
+    const int dir = conic_direction(sf);
+    if (dir < 0) {
+        *rc = RC_INVALID;
+        return false;
+    }
+    const double *ck = dir == 0 ? sf->u_knots : sf->v_knots;
+    const double *sk = dir == 0 ? sf->v_knots : sf->u_knots;
+    const bs_long cn = dir == 0 ? sf->u_num_poles : sf->v_num_poles;
+    const bs_long sn = dir == 0 ? sf->v_num_poles : sf->u_num_poles;
+    const bs_short co = dir == 0 ? sf->u_order : sf->v_order;
+    const bs_short so = dir == 0 ? sf->v_order : sf->u_order;
+    const double c0 = ck[co - 1], c1 = ck[cn], L = c1 - c0;
+    const double cs[3] = {c0, c0 + L / 3.0, c0 + 2.0 * L / 3.0};
+    out->dir = dir;
+    out->c_end = c1;
+    out->ends[0] = sk[so - 1];
+    out->ends[1] = sk[sn];
+    for (int k = 0; k < 2; ++k)
+        for (int i = 0; i < 3; ++i)
+            if (!circular_surface_point(sf, dir, cs[i], out->ends[k], &out->P[k][i], rc))
+                return false;
+    return true;
+}
+
+bool circular_sweep(const bspline_surface *sf, const CircularSamples &samples, int k,
+                    const Vec3 &C, const Vec3 &along, double tol, Vec3 *start, Vec3 *end,
+                    double *angle, bs_long *rc) {
+    const Vec3 *P = samples.P[k];
+    Vec3 E;
+    if (!circular_surface_point(sf, samples.dir, samples.c_end, samples.ends[k], &E, rc))
+        return false;
+    *start = P[0] - C;
+    *end = E - C;
+    if (dot(cross(*start, P[1] - C), along) < 0.0) {
+        const Vec3 t = *start;
+        *start = *end;
+        *end = t;
+    }
+    // The sweep turns positively about the axis from start to end, so it is
+    // found in (0, 2 pi) whatever its size; a closed surface sweeps 2 pi.
+    *angle = norm(E - P[0]) < tol ? kTwoPi : positive_angle(*start, *end, along);
+    return true;
+}
+
 bool circle_centre(const Vec3 &a, const Vec3 &b, const Vec3 &c, const Vec3 &n, Vec3 *centre,
                    bs_long *rc) {
     const Vec3 m1 = 0.5 * (a + b), m2 = 0.5 * (b + c);
@@ -366,7 +370,6 @@ bool circle_centre(const Vec3 &a, const Vec3 &b, const Vec3 &c, const Vec3 &n, V
 }
 
 double positive_angle(const Vec3 &from, const Vec3 &to, const Vec3 &axis) {
-    constexpr double kTwoPi = 6.283185307179586;
     const double len = norm(axis);
     const double s = dot(cross(from, to), axis) / len, c = dot(from, to);
     double angle = std::atan2(s, c);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "common/bs_math.hpp"
+#include "common/bs_text.hpp"
 #include "common/bs_types.h"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_knots.h"
@@ -27,23 +29,15 @@ constexpr bs_long kTextMaxListCount = 1000000;
 // Each reads after optional white space and leaves the character that ends
 // its item unread, as the C input conversions do.
 
-// A decimal integer: optional sign and at least one digit.  Values beyond
-// +-2^40 saturate there, so no count can wrap.  False when no digit.
-bool text_read_integer(FILE *s, int64_t *out);
-// The same, stored into a 16-bit field / 32-bit count; false when the value
-// does not fit.
-bool text_read_short(FILE *s, bs_short *out);
-bool text_read_long(FILE *s, bs_long *out);
+// text_read_integer, text_read_short, text_read_long, text_match and
+// text_skip_space: common/bs_text.hpp.
+
 // One decimal double ("%lf" of the geometry layout); finite values only.
 bool text_read_double(FILE *s, double *out);
 // n doubles in a number mode of the keyword form.
 bool text_read_doubles(FILE *s, bs_short mode, double *out, size_t n);
 // Reads and drops n doubles in a number mode.
 bool text_skip_doubles(FILE *s, bs_short mode, size_t n);
-// Matches the literal text character by character (no white space skipped).
-bool text_match(FILE *s, const char *literal);
-// Skips white space (newlines included).
-void text_skip_space(FILE *s);
 // Consumes the rest of the current line, then matches keyword at the start
 // of the next one.
 bool text_keyword_line(FILE *s, const char *keyword);
@@ -115,9 +109,11 @@ inline Vec3 vec3(const double *p) { return Vec3{{p[0], p[1], p[2]}}; }
 inline Vec3 operator+(const Vec3 &a, const Vec3 &b) { return Vec3{{a[0] + b[0], a[1] + b[1], a[2] + b[2]}}; }
 inline Vec3 operator-(const Vec3 &a, const Vec3 &b) { return Vec3{{a[0] - b[0], a[1] - b[1], a[2] - b[2]}}; }
 inline Vec3 operator*(double s, const Vec3 &a) { return Vec3{{s * a[0], s * a[1], s * a[2]}}; }
-inline double dot(const Vec3 &a, const Vec3 &b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+inline double dot(const Vec3 &a, const Vec3 &b) { return dot3(a.data(), b.data()); }
 inline Vec3 cross(const Vec3 &a, const Vec3 &b) {
-    return Vec3{{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]}};
+    Vec3 c;
+    cross3(a.data(), b.data(), c.data());
+    return c;
 }
 double norm(const Vec3 &a);
 inline void store(const Vec3 &a, double *out) { out[0] = a[0], out[1] = a[1], out[2] = a[2]; }
@@ -155,6 +151,29 @@ bool measure_cylinder_section(const bspline_surface *sf, int conic_dir, bool sur
 // parameter s (conic direction conic_dir); RC_FAILED when it fails.
 bool circular_surface_point(const bspline_surface *sf, int conic_dir, double c, double s,
                             Vec3 *out, bs_long *rc);
+
+// The six samples of the cylinder and cone measures: in the conic direction
+// dir, whose range is [c0, c_end], the points P[k][i] at c0, c0 + L / 3 and
+// c0 + 2 L / 3 (L = c_end - c0) on the first (k = 0) and last (k = 1)
+// parameter ends[k] of the straight direction.  False with RC_INVALID when
+// the surface has no conic direction, else with the code of
+// circular_surface_point.
+struct CircularSamples {
+    int dir;
+    double c_end;
+    double ends[2];
+    Vec3 P[2][3];
+};
+bool circular_samples(const bspline_surface *sf, CircularSamples *out, bs_long *rc);
+
+// Radius vectors and sweep of the end k of sampled circles about their centre
+// C: start = P[k][0] - C, end = E - C with E the point at c_end, swapped when
+// the samples turn negatively about along; *angle the positive angle from
+// start to end about along, 2 pi when E meets P[k][0] within tol (a closed
+// surface).  False with the code of circular_surface_point.
+bool circular_sweep(const bspline_surface *sf, const CircularSamples &samples, int k,
+                    const Vec3 &C, const Vec3 &along, double tol, Vec3 *start, Vec3 *end,
+                    double *angle, bs_long *rc);
 
 // Centre of the circle through a, b, c in the plane of the unit normal n:
 // the meeting point (BSxln) of the perpendicular bisectors of ab and bc.

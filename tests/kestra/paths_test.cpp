@@ -1,4 +1,4 @@
-// Directory specs: the accepted forms and their split into node and path,
+// Directory paths: the accepted forms and their split into node and path,
 // local resolution by presence, remote resolution through the mounts.
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 
 namespace {
 
-TEST(Paths, SpecsSplitIntoNodeAndPath) {
+TEST(Paths, PathsSplitIntoNodeAndPath) {
   struct Case {
-    const char *spec;
+    const char *dir_path;
     int ok;
     const char *node, *path;
   };
@@ -31,9 +31,9 @@ TEST(Paths, SpecsSplitIntoNodeAndPath) {
   Sandbox box;
   box.prepare();
   for (const Case &c : cases) {
-    SCOPED_TRACE(c.spec);
+    SCOPED_TRACE(c.dir_path);
     char node[kestra::kNodeCapacity] = "junk", path[kestra::kPathCapacity] = "junk";
-    EXPECT_EQ(split_directory_spec(c.spec, node, path), c.ok);
+    EXPECT_EQ(split_directory_spec(c.dir_path, node, path), c.ok);
     EXPECT_STREQ(node, c.node);
     EXPECT_STREQ(path, c.path);
   }
@@ -51,7 +51,7 @@ TEST(Paths, DirectoriesResolveLocallyByPresenceAndRemotelyByMount) {
   box.prepare();
   kestra::g_front.mount_nodes = {"node1", "KHOST"};
   struct Case {
-    const char *spec;
+    const char *dir_path;
     int ok;
     std::string local;
   };
@@ -68,9 +68,9 @@ TEST(Paths, DirectoriesResolveLocallyByPresenceAndRemotelyByMount) {
       {"C:data", 0, ""},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(c.spec);
+    SCOPED_TRACE(c.dir_path);
     char local[kestra::kValueCapacity] = "";
-    EXPECT_EQ(resolve_directory(c.spec, local, 0), c.ok);
+    EXPECT_EQ(resolve_directory(c.dir_path, local, 0), c.ok);
     if (c.ok) {
       EXPECT_EQ(std::string(local), c.local);
     }
@@ -78,7 +78,7 @@ TEST(Paths, DirectoriesResolveLocallyByPresenceAndRemotelyByMount) {
   EXPECT_EQ(box.log_find("msgbox"), -1) << "a silent call showed a box";
 }
 
-TEST(Paths, AReportingCallShowsWhyTheSpecFailed) {
+TEST(Paths, AReportingCallShowsWhyThePathFailed) {
   Sandbox box;
   box.prepare();
   char local[kestra::kValueCapacity];

@@ -8,10 +8,16 @@
 #ifndef TESTS_SUPPORT_ALLOC_FAILURE_HPP
 #define TESTS_SUPPORT_ALLOC_FAILURE_HPP
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
 #include "common/bs_types.h"
+#include "outside/varsell/vs_testing.h"
 
 namespace allocfail {
 
@@ -48,11 +54,92 @@ struct Sweep {
 // when there are more).  Reports through GoogleTest: an exception out of
 // the call, a block left live, or a status outside RC_OK, RC_NO_MEMORY,
 // RC_NO_SCRATCH and call.ok.
-Sweep sweep(const Call &call, long max_runs = 1500);
+inline Sweep sweep(const Call &call, long max_runs = 1500);
 
 // sweep() over a table of calls; every call must allocate at least once
 // from some source (else its row belongs in no such table).
-void sweep_all(const std::vector<Call> &calls, long max_runs = 1500);
+inline void sweep_all(const std::vector<Call> &calls, long max_runs = 1500);
+
+// ---- the loops ---------------------------------------------------------
+
+
+namespace detail {
+
+enum class Source { Varsell, OperatorNew };
+
+// Runs the call; false when an exception left it.
+inline bool guarded(const Call &call, bs_long *rc) {
+    try {
+        *rc = call.run();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+inline void arm(Source s, long n) {
+    if (s == detail::Source::Varsell)
+        VStest_fail_nth_alloc((bs_long)n);
+    else
+        fail_nth_new(n);
+}
+
+inline void disarm() {
+    VStest_fail_nth_alloc(0);
+    fail_nth_new(0);
+}
+
+} // namespace detail
+
+inline Sweep sweep(const Call &call, long max_runs) {
+    Sweep seen;
+    const bs_long owned = VStest_live_owned(), scratch = VStest_live_scratch();
+    detail::disarm();
+    VStest_reset_alloc_count();
+    reset_new_count();
+    bs_long rc = RC_OK;
+    const bool clean = detail::guarded(call, &rc);
+    seen.varsell_allocations = VStest_alloc_count();
+    seen.new_allocations = new_count();
+    if (!clean || rc != RC_OK) {
+        ADD_FAILURE() << call.name << ": the clean run gives " << (clean ? rc : -999)
+                      << (clean ? "" : " (an exception left the call)");
+        return seen;
+    }
+    for (detail::Source s : {detail::Source::Varsell, detail::Source::OperatorNew}) {
+        const long total = s == detail::Source::Varsell ? seen.varsell_allocations : seen.new_allocations;
+        const long step = std::max(1L, (total + max_runs - 1) / std::max(1L, max_runs));
+        const char *what = s == detail::Source::Varsell ? "varsell allocation" : "operator new";
+        for (long n = 1; n <= total; n += step) {
+            detail::arm(s, n);
+            rc = RC_OK;
+            const bool returned = detail::guarded(call, &rc);
+            detail::disarm();
+            ++seen.failed_runs;
+            const bool allowed = rc == RC_OK || rc == RC_NO_MEMORY || rc == RC_NO_SCRATCH ||
+                                 std::find(call.ok.begin(), call.ok.end(), rc) != call.ok.end();
+            EXPECT_TRUE(returned) << call.name << ": an exception left the call when " << what
+                                  << " " << n << " failed";
+            EXPECT_TRUE(!returned || allowed)
+                << call.name << ": status " << rc << " when " << what << " " << n << " failed";
+            EXPECT_EQ(VStest_live_owned(), owned) << call.name << ", " << what << " " << n;
+            EXPECT_EQ(VStest_live_scratch(), scratch) << call.name << ", " << what << " " << n;
+            if (VStest_live_owned() != owned || VStest_live_scratch() != scratch || !returned)
+                return seen; // one report per call is enough
+        }
+    }
+    return seen;
+}
+
+inline void sweep_all(const std::vector<Call> &calls, long max_runs) {
+    for (const Call &c : calls) {
+        const Sweep s = sweep(c, max_runs);
+        if (std::getenv("ALLOCFAIL_VERBOSE"))
+            std::fprintf(stderr, "%s: %ld varsell allocations, %ld operator new, %ld failed runs\n",
+                         c.name, s.varsell_allocations, s.new_allocations, s.failed_runs);
+        EXPECT_GT(s.varsell_allocations + s.new_allocations, 0) << c.name << " allocates nothing";
+    }
+}
 
 } // namespace allocfail
 

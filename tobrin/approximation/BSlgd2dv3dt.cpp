@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "common/bs_guard.hpp"
+#include "common/bs_math.hpp"
 #include "outside/varsell/vs_complex.h"
 #include "outside/varsell/vs_gauss.h"
 #include "outside/varsell/vs_legendre.h"
@@ -20,12 +21,11 @@
 #include "tobrin/bases/legendre_restriction.h"
 #include "tobrin/bases/polynomial_arithmetic.h"
 #include "tobrin/bases/quadrature.h"
-#include "tobrin/implicit/conic_genus_branches.h"
 
 namespace {
 constexpr bs_long kNodes = 80, kFitDegree = 63, kMinDegree = 4, kBlock = 9;
 constexpr bs_long kRat12 = 3;
-constexpr double kHalfPi = 1.57079632679489661923;
+using bs::kHalfPi;
 } // namespace
 
 extern "C" void BSlgd2dv3dt(bs_long ncomp, const double *patch, bs_long uv_rational,

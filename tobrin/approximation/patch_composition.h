@@ -43,7 +43,21 @@ TOBRIN_API void BSlgd2dv3d(bs_long degree, bs_long rational, const double *uv, b
                            double tol, bs_long *degree_out, bs_long *rational_out,
                            double **lgd_out, bs_long *rc);
 
-struct genus1_record; /* tobrin/implicit/conic_genus_branches.h */
+/* One genus-1 interval of w^2 = quartic(x): the quartic (degree 4, power
+ * basis ascending), the interval [t0, t1] between two of its real roots,
+ * quadratic = the quartic restricted to [t0, t1], re-expressed on [-1, 1]
+ * and divided by 1 - x^2 (3 doubles), period = the integral from -pi/2 to
+ * pi/2 of 1 / sqrt(quadratic(sin phi)).  The record and its arrays belong
+ * to its builder (the genus-1 routines of tobrin/implicit); readers may
+ * refill quadratic and period. */
+typedef struct genus1_record {
+    bs_long degree;
+    double *quartic;
+    double period;
+    double *quadratic;
+    double t0;
+    double t1;
+} genus1_record;
 
 /* Rational Legendre space curve (ncomp numerator rows, then the denominator
  * row W; *result allocated, (degree + 1)(ncomp + 1) doubles, BSdbgfree;

@@ -58,7 +58,10 @@ typedef struct split_pool {
 #define BS_MAX_GRID_PATCHES 65536
 
 /* Highest order any approximating surface may have (degree 58 is the
- * highest the boundary refit supports). */
+ * highest the boundary refit supports).  The drivers lower a larger maximum
+ * order to this one, so patches whose fitted degrees ask for more are halved
+ * down to it, instead of failing at the boundary refit; a minimum above it
+ * gives RC_UNSUPPORTED. */
 #define BS_MAX_APPROX_ORDER 59
 
 /* ---- Legendre tensor fit ------------------------------------------------- */

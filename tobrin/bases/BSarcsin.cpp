@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/bs_guard.hpp"
+#include "common/bs_math.hpp"
 #include "outside/varsell/vs_complex.h"
 #include "outside/varsell/vs_gauss.h"
 #include "tobrin/bases/quadrature.h"
@@ -12,7 +13,7 @@
 extern "C" void BSarcsin(double x, double a, double *re, double *im, bs_long *rc) {
     *rc = RC_OK;
     constexpr bs_long kNodes = 80;
-    constexpr double kHalfPi = 1.5707963267948966;
+    using bs::kHalfPi;
     if (!re || !im || !std::isfinite(x) || !std::isfinite(a)) {
         *rc = RC_INVALID;
         return bs::trace(rc, "BSarcsin");

@@ -5,25 +5,9 @@
 #include "tobrin/bases/chebyshev_conversions.h"
 #include "tobrin/bases/internal.hpp"
 
+// x^2 = (T0 + T2) / 2, x^3 = (3 T1 + T3) / 4.
+constexpr bs::LowDegreeForms kForms = {0.5, 0.75, 0.5, 0.25};
+
 extern "C" void BScanttch(bs_long d, const double *in, double *out, bs_long *rc) {
-    *rc = RC_OK;
-    if (d < 0 || !in || !out || d > 63) {
-        *rc = d > 63 ? RC_UNSUPPORTED : RC_INVALID;
-        return;
-    }
-    if (d <= 3) {
-        const double a0 = in[0], a1 = d >= 1 ? in[1] : 0.0, a2 = d >= 2 ? in[2] : 0.0,
-                     a3 = d >= 3 ? in[3] : 0.0;
-        if (d <= 1) {
-            out[0] = a0;
-            if (d == 1) out[1] = a1;
-            return;
-        }
-        out[0] = a0 + 0.5 * a2;
-        out[1] = a1 + 0.75 * a3;
-        out[2] = 0.5 * a2;
-        if (d == 3) out[3] = 0.25 * a3;
-        return;
-    }
-    bs::parity_table_convert(d, in, out, BScan_to_tch, 32);
+    bs::chebyshev_convert(d, in, out, kForms, BScan_to_tch, bs::kPowerTableRows, rc);
 }

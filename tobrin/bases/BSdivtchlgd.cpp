@@ -9,6 +9,12 @@
 #include "tobrin/bases/polynomial_arithmetic.h"
 
 namespace {
+// The trace string is a fixed short name on purpose, not the routine's own:
+// that is the name this routine has always traced under.
+constexpr char kTraceName[] = "divtchlgd";
+} // namespace
+
+namespace {
 constexpr bs_long kNodes = 80, kFitDegree = 62;
 }
 
@@ -17,25 +23,25 @@ extern "C" void BSdivtchlgd(bs_long da, const double *a, bs_long db, const doubl
     *rc = RC_OK;
     if (da < 0 || db < 0 || da < db || da - db > kFitDegree || !a || !b || !out) {
         *rc = RC_INVALID;
-        return bs::trace(rc, "divtchlgd");
+        return bs::trace(rc, kTraceName);
     }
     bs::ScratchArray<double> block(2 * kNodes + kFitDegree + 1, rc);
-    if (*rc != RC_OK) return bs::trace(rc, "divtchlgd");
+    if (*rc != RC_OK) return bs::trace(rc, kTraceName);
     double *r = block.data(), *num = r + kNodes, *fit = num + kNodes;
     const double *x = nullptr;
     BSextrtlgd(kNodes, &x, rc);
-    if (*rc != RC_OK) return bs::trace(rc, "divtchlgd");
+    if (*rc != RC_OK) return bs::trace(rc, kTraceName);
     for (bs_long k = 0; k < kNodes; ++k) {
         double bv;
         BShorntch(da, a, x[k], &num[k]);
         BShorntch(db, b, x[k], &bv);
         if (bv == 0.0 || !std::isfinite(bv)) {
             *rc = RC_INVALID;
-            return bs::trace(rc, "divtchlgd");
+            return bs::trace(rc, kTraceName);
         }
         r[k] = num[k] / bv;
     }
     BShifit(kNodes, kFitDegree, r, fit, rc);
-    if (*rc != RC_OK) return bs::trace(rc, "divtchlgd");
+    if (*rc != RC_OK) return bs::trace(rc, kTraceName);
     for (bs_long k = 0; k <= da - db; ++k) out[k] = fit[k];
 }

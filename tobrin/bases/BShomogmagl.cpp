@@ -50,7 +50,8 @@ extern "C" void BShomogmagl(double x0, double x1, const double q[5], double h[4]
         *rc = RC_UNSUPPORTED;
         return bs::trace(rc, "BShomogmagl");
     }
-    std::sort(r, r + nr);
+    // Insertion sort: at most four values.
+    for (int i = 1; i < nr; ++i) std::rotate(std::upper_bound(r, r + i, r[i]), r + i, r + i + 1);
     for (double x : {x0, x1}) {
         double snapped = x;
         bs_long index = 0;

@@ -18,7 +18,7 @@ extern "C" void BSiniwrksf1(bs_long capacity, bs_long kind, bs_long max_ndim,
         *rc = RC_INVALID;
         return bs::trace(rc, "BSiniwrksf1");
     }
-    const int64_t room = VSset_data_room(kind, capacity, max_ndim, size_bound1, size_bound2, 0);
+    const int64_t room = bs::surface_set_room(kind, capacity, max_ndim, size_bound1, size_bound2);
     const int64_t desc = (int64_t)capacity * (int64_t)bs::surface_desc_bytes(kind);
     if (room > bs::kMaxSetDoubles || desc > 0x7fffffff ||
         (int64_t)capacity * (int64_t)sizeof(entry_head) > 0x7fffffff) {

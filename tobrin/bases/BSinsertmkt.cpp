@@ -1,6 +1,11 @@
-// Several knots inserted at once by the Oslo recurrence: each new pole is
-// formed directly from at most k old poles through the discrete B-spline
-// weights beta, built one new knot at a time.
+// Several knots inserted at once.  A few knots go in by Boehm's rule
+// applied from the last new knot down (the multiple-knot refinement of
+// Boehm insertion): poles before the first and after the last affected span
+// are copied, and only the k - 1 poles per new knot that change are formed
+// as convex combinations.  Many knots go in by the Oslo recurrence: each
+// new pole is formed directly from at most k old poles through the
+// discrete B-spline weights beta, built one new knot at a time.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -9,7 +14,62 @@
 
 namespace {
 constexpr bs_long kMaxOrder = 16;
+
+// Boehm's rule serves while the new knots are at most this share of the
+// poles; the Oslo pass, which forms every pole once, takes over beyond.
+constexpr bs_long kBoehmShare = 4;
+
+// Inserts the m ascending knots s (all in [t[k - 1], t[n])) into the rows
+// by Boehm's rule, last knot first: writes the merged knots into tau and
+// the rows x (n + m) poles into q.
+void boehm_insert(bs_long k, bs_long rows, bs_long n, const double *poles, const double *t,
+                  bs_long m, const double *s, double *q, double *tau) {
+    const bs_long p = k - 1, r = m - 1, nq = n + m;
+    auto span = [&](double x) { // t[l] <= x < t[l + 1], p <= l <= n - 1
+        return (bs_long)(std::upper_bound(t + p, t + n, x) - t) - 1;
+    };
+    const bs_long a = span(s[0]), b = span(s[r]) + 1;
+    for (bs_long row = 0; row < rows; ++row) {
+        const double *pr = poles + (size_t)row * n;
+        double *qr = q + (size_t)row * nq;
+        std::memcpy(qr, pr, sizeof(double) * (size_t)(a - p + 1));
+        std::memcpy(qr + b + r, pr + b - 1, sizeof(double) * (size_t)(n - b + 1));
+    }
+    std::memcpy(tau, t, sizeof(double) * (size_t)(a + 1));
+    std::memcpy(tau + b + p + r + 1, t + b + p, sizeof(double) * (size_t)(n - b + 1));
+    bs_long i = b + p - 1, kk = b + p + r;
+    for (bs_long j = r; j >= 0; --j) {
+        const double x = s[j];
+        for (; x <= t[i] && i > a; --kk, --i) {
+            for (bs_long row = 0; row < rows; ++row)
+                q[(size_t)row * nq + kk - p - 1] = poles[(size_t)row * n + i - p - 1];
+            tau[kk] = t[i];
+        }
+        for (bs_long row = 0; row < rows; ++row) {
+            double *qr = q + (size_t)row * nq;
+            qr[kk - p - 1] = qr[kk - p];
+        }
+        for (bs_long l = 1; l <= p; ++l) {
+            const bs_long ind = kk - p + l;
+            const double num = tau[kk + l] - x;
+            if (num == 0.0) {
+                for (bs_long row = 0; row < rows; ++row) {
+                    double *qr = q + (size_t)row * nq;
+                    qr[ind - 1] = qr[ind];
+                }
+            } else {
+                const double alpha = num / (tau[kk + l] - t[i - p + l]), beta = 1.0 - alpha;
+                for (bs_long row = 0; row < rows; ++row) {
+                    double *qr = q + (size_t)row * nq;
+                    qr[ind - 1] = alpha * qr[ind - 1] + beta * qr[ind];
+                }
+            }
+        }
+        tau[kk--] = x;
+    }
 }
+
+} // namespace
 
 extern "C" {
 
@@ -36,6 +96,10 @@ void BSinsertmkt(bs_long k, bs_long rows, bs_long n, const double poles[], const
     }
     const double *s = new_knots;
     double *tau = out_knots;
+    if (m > 0 && m * kBoehmShare <= n && k >= 2 && s[0] >= t[k - 1] && s[m - 1] < t[n]) {
+        boehm_insert(k, rows, n, poles, t, m, s, out_poles, tau);
+        return;
+    }
     {
         bs_long i = n + k - 1, j = m - 1, p = n + k + m - 1;
         while (i >= 0 && j >= 0) tau[p--] = t[i] <= s[j] ? s[j--] : t[i--];

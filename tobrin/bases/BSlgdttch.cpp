@@ -5,25 +5,9 @@
 #include "tobrin/bases/chebyshev_conversions.h"
 #include "tobrin/bases/internal.hpp"
 
+// P2 = (T0 + 3 T2) / 4, P3 = (3 T1 + 5 T3) / 8.
+constexpr bs::LowDegreeForms kForms = {0.25, 0.375, 0.75, 0.625};
+
 extern "C" void BSlgdttch(bs_long d, const double *in, double *out, bs_long *rc) {
-    *rc = RC_OK;
-    if (d < 0 || !in || !out || d > 127) {
-        *rc = d > 127 ? RC_UNSUPPORTED : RC_INVALID;
-        return;
-    }
-    if (d <= 3) {
-        const double a0 = in[0], a1 = d >= 1 ? in[1] : 0.0, a2 = d >= 2 ? in[2] : 0.0,
-                     a3 = d >= 3 ? in[3] : 0.0;
-        if (d <= 1) {
-            out[0] = a0;
-            if (d == 1) out[1] = a1;
-            return;
-        }
-        out[0] = a0 + 0.25 * a2;
-        out[1] = a1 + 0.375 * a3;
-        out[2] = 0.75 * a2;
-        if (d == 3) out[3] = 0.625 * a3;
-        return;
-    }
-    bs::parity_table_convert(d, in, out, BSlgd_to_tch, 64);
+    bs::chebyshev_convert(d, in, out, kForms, BSlgd_to_tch, bs::kLegendreTableRows, rc);
 }

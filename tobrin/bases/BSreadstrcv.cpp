@@ -12,7 +12,6 @@
 namespace {
 
 constexpr const char *kCountText = " *** number of curve to read not allowed here *** \n";
-constexpr const char *kDataText = " *** data not allowed here *** \n";
 
 // One record after its type word; the set is created on the first one.
 void read_curve_record(FILE *in, bs_long kind, bs_long type, bool first, bs_long max_count,
@@ -81,36 +80,16 @@ extern "C" void BSreadstrcv(FILE *in, FILE *messages, bs_long kind, bs_long max_
         *rc = RC_INVALID;
         return bs::trace(rc, "BSreadstrcv");
     }
-    bs_long count = 1;
-    if (max_count != 1) {
-        int c = 0;
-        if (std::fscanf(in, "%d", &c) != 1 || c < 0 || c > max_count) {
-            bs::report_not_allowed(messages, kCountText);
-            *rc = RC_INVALID;
-            return bs::trace(rc, "BSreadstrcv");
-        }
-        count = c;
-    }
-    *count_out = count;
-    for (bs_long i = 0; i < count && *rc == RC_OK; ++i) {
-        bs_long type = 0;
-        if (!bs::read_type(in, &type)) {
-            *rc = RC_FAILED;
-            break;
-        }
-        const bool spline = type == BSPLIN;
-        if (type == 0 || (spline && kind == KIND_POLY_CURVE) ||
-            (!spline && kind == KIND_BSPLINE_CURVE)) {
-            bs::report_not_allowed(messages, kDataText);
-            *rc = RC_INVALID;
-            break;
-        }
-        if (kind == 0) kind = spline ? KIND_BSPLINE_CURVE : KIND_POLY_CURVE;
-        if (i == 0) *handle = nullptr;
-        read_curve_record(in, kind, type, i == 0, max_count, handle, &entries_out[i], rc);
-    }
+    // Each record is read into the set created at the first one.
+    bs::read_structured_records(
+        in, messages, kind, KIND_BSPLINE_CURVE, KIND_POLY_CURVE, max_count, kCountText, count_out,
+        [&](bs_long record_kind, bs_long type, bs_long i, bs_long count) {
+            if (i == 0) *handle = nullptr;
+            read_curve_record(in, record_kind, type, i == 0, max_count, handle, &entries_out[i], rc);
+        },
+        rc);
     // Growth during the reading moves the heads: read them again.
-    for (bs_long i = 0; i < count && *rc == RC_OK; ++i)
+    for (bs_long i = 0; *rc == RC_OK && i < *count_out; ++i)
         BSredwrkcv1(*handle, i, &entries_out[i], rc);
     bs::trace(rc, "BSreadstrcv");
 }

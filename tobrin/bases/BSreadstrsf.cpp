@@ -12,7 +12,6 @@
 namespace {
 
 constexpr const char *kCountText = " *** number of surface to read not allowed here *** \n";
-constexpr const char *kDataText = " *** data not allowed here *** \n";
 
 void read_blocks(FILE *in, bs_long rows, bs_long nu, bs_long nv, double *c, bs_long *rc) {
     for (bs_long r = 0; r < rows; ++r)
@@ -94,35 +93,16 @@ extern "C" void BSreadstrsf(FILE *in, FILE *messages, bs_long kind, bs_long max_
         *rc = RC_INVALID;
         return bs::trace(rc, "BSreadstrsf");
     }
-    bs_long count = 1;
-    if (max_count != 1) {
-        int c = 0;
-        if (std::fscanf(in, "%d", &c) != 1 || c < 0 || c > max_count) {
-            bs::report_not_allowed(messages, kCountText);
-            *rc = RC_INVALID;
-            return bs::trace(rc, "BSreadstrsf");
-        }
-        count = c;
-    }
-    *count_out = count;
-    for (bs_long i = 0; i < count && *rc == RC_OK; ++i) {
-        bs_long type = 0;
-        if (!bs::read_type(in, &type)) {
-            *rc = RC_FAILED;
-            break;
-        }
-        const bool spline = type == BSPLIN;
-        if (type == 0 || (spline && kind == KIND_POLY_SURFACE) ||
-            (!spline && kind == KIND_BSPLINE_SURFACE)) {
-            bs::report_not_allowed(messages, kDataText);
-            *rc = RC_INVALID;
-            break;
-        }
-        if (kind == 0) kind = spline ? KIND_BSPLINE_SURFACE : KIND_POLY_SURFACE;
-        if (i == 0) *handle = nullptr;
-        read_surface_record(in, kind, type, i == 0, count, handle, &entries_out[i], rc);
-    }
-    for (bs_long i = 0; i < count && *rc == RC_OK; ++i)
+    // Each record is read into the set created at the first one.
+    bs::read_structured_records(
+        in, messages, kind, KIND_BSPLINE_SURFACE, KIND_POLY_SURFACE, max_count, kCountText, count_out,
+        [&](bs_long record_kind, bs_long type, bs_long i, bs_long count) {
+            if (i == 0) *handle = nullptr;
+            read_surface_record(in, record_kind, type, i == 0, count, handle, &entries_out[i], rc);
+        },
+        rc);
+    // Growth during the reading moves the heads: read them again.
+    for (bs_long i = 0; *rc == RC_OK && i < *count_out; ++i)
         BSredwrksf1(*handle, i, &entries_out[i], rc);
     bs::trace(rc, "BSreadstrsf");
 }

@@ -4,12 +4,13 @@
 // sin x / x or cos y on that range (lowest coefficient first).
 #include <cmath>
 
+#include "common/bs_math.hpp"
 #include "tobrin/bases/quadrature.h"
 
 namespace {
 
-constexpr double kPi4 = 0.7853981633974483;
-constexpr double kPi2 = 1.5707963267948966;
+constexpr double kPi4 = 0.25 * bs::kPi;
+constexpr double kPi2 = bs::kHalfPi;
 constexpr double kSinBounds[6] = {0.48166996739609136, 0.23776702212227438, 0.08820389530342437,
                                   0.02013349784099904, 0.0015579492376963544,
                                   5.289911774630049e-06};

@@ -64,7 +64,8 @@ extern "C" void BSukelltab(const double q[5], double x0, double y0, double x1, d
         }
     }
     *nreal = nr;
-    std::sort(r, r + nr);
+    // Insertion sort: at most four values.
+    for (int i = 1; i < nr; ++i) std::rotate(std::upper_bound(r, r + i, r[i]), r + i, r + i + 1);
     for (bs_long i = 0; i + 1 < nr; ++i)
         if (r[i] == r[i + 1]) *rc = RC_INVALID;
     if (*rc == RC_OK && nr % 2 != 0) *rc = RC_UNSUPPORTED; // only through rounding

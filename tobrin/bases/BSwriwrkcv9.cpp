@@ -55,7 +55,7 @@ extern "C" void BSwriwrkcv9(work_curve_set **handle, bs_long type, bs_long ndim,
         std::memcpy(stage_idx.data(), pieces, sizeof(bs_long) * (size_t)num_pieces);
         pieces = stage_idx.data();
     }
-    VSmake_curve_room(handle, nbreaks + (*handle)->extra_per_entry, (int64_t)desc_bytes, rc);
+    bs::make_curve_room(handle, nbreaks + (*handle)->extra_per_entry, (int64_t)desc_bytes, rc);
     if (*rc != RC_OK) return bs::trace(rc, "BSwriwrkcv9");
     work_curve_set *set = *handle;
     auto *desc = static_cast<chain_curve_desc *>(set->desc_next);

@@ -3,6 +3,7 @@
 
 #include "common/bs_guard.hpp"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -45,6 +46,68 @@ template <class RoomFn> int64_t grown_capacity(bs_long count, RoomFn fits) {
 
 } // namespace
 
+int64_t surface_set_room(bs_long kind, bs_long capacity, bs_long max_ndim, bs_long b1,
+                         bs_long b2) {
+    if (capacity < 0 || max_ndim < 0 || b1 < 0 || b2 < 0) return -1;
+    int64_t slot;
+    switch (kind) {
+    case KIND_POLY_SURFACE: slot = 2 * (int64_t)b1 * max_ndim; break;
+    case KIND_BSPLINE_SURFACE: slot = (int64_t)b1 + (int64_t)b2 * ((int64_t)max_ndim + 2); break;
+    default: return -1;
+    }
+    // Bounds are 32-bit, so slot < 2^35 and the product fits in 64 bits.
+    return slot * capacity;
+}
+
+void make_curve_room(work_curve_set **handle, int64_t need_data, int64_t need_desc, bs_long *rc) {
+    work_curve_set *old = *handle;
+    if (old->capacity >= old->count + 1 && need_data <= free_data(old) &&
+        need_desc <= (old->desc_base ? static_cast<char *>(old->desc_end) -
+                                           static_cast<char *>(old->desc_next)
+                                     : 0))
+        return;
+    const int64_t data_total = used_data(old) + need_data;
+    const int64_t desc_total =
+        (old->desc_base ? static_cast<char *>(old->desc_next) - static_cast<char *>(old->desc_base)
+                        : 0) +
+        need_desc;
+    // The pool sizes of a curve set are the outside library's: each candidate
+    // capacity is created and measured, and doubled while it is too small.
+    int64_t cap = 2 * (int64_t)old->count + 2;
+    work_curve_set *grown = nullptr;
+    bs_long local = RC_OK;
+    for (;;) {
+        BSiniwrkcv2((bs_long)cap, old->kind, old->max_ndim, old->size_bound1, old->size_bound2,
+                    old->extra_per_entry, &grown, &local);
+        if (local != RC_OK) break;
+        const int64_t data_room = grown->data_base ? grown->data_end - grown->data_base : 0;
+        const int64_t desc_room = grown->desc_base ? static_cast<char *>(grown->desc_end) -
+                                                         static_cast<char *>(grown->desc_base)
+                                                   : 0;
+        if (data_room >= data_total && desc_room >= desc_total) break;
+        bs_long ignored = RC_OK;
+        BSendwrkcv1(grown, &ignored);
+        grown = nullptr;
+        cap *= 2;
+        if (cap > 0x3fffffff) {
+            local = RC_NO_MEMORY;
+            break;
+        }
+    }
+    if (local == RC_OK) BScpywrkwrk(old->kind, old, old->kind, grown, &local);
+    if (local != RC_OK) {
+        bs_long ignored = RC_OK;
+        if (grown) BSendwrkcv1(grown, &ignored);
+        *rc = RC_NO_MEMORY;
+        return;
+    }
+    // The grown set is stored before the old one is released, so the
+    // caller's handle never names freed memory.
+    *handle = grown;
+    bs_long ignored = RC_OK;
+    BSendwrkcv1(old, &ignored);
+}
+
 void make_surface_room(work_surface_set **handle, bs_long ndim, bs_long b1, bs_long b2,
                        int64_t need, bs_long *rc) {
     work_surface_set *old = *handle;
@@ -54,7 +117,7 @@ void make_surface_room(work_surface_set **handle, bs_long ndim, bs_long b1, bs_l
     const bs_long nb2 = b2 > old->size_bound2 ? b2 : old->size_bound2;
     const int64_t total = used_data(old) + need;
     const int64_t cap = grown_capacity(old->count, [&](int64_t c) {
-        return VSset_data_room(old->kind, (bs_long)c, max_ndim, nb1, nb2, 0) >= total;
+        return surface_set_room(old->kind, (bs_long)c, max_ndim, nb1, nb2) >= total;
     });
     work_surface_set *grown = nullptr;
     bs_long local = cap > 0 ? RC_OK : RC_NO_MEMORY;
@@ -331,20 +394,28 @@ bool read_type(FILE *in, bs_long *type) {
     return true;
 }
 
+namespace {
+// The text of pattern up to its conversion, matched as the C input
+// conversions match it; p is left at the '%'.
+bool match_pattern_text(FILE *in, const char *&p) {
+    for (; *p && *p != '%'; ++p) {
+        if (std::isspace((unsigned char)*p))
+            text_skip_space(in);
+        else if (std::getc(in) != (unsigned char)*p)
+            return false;
+    }
+    return *p == '%';
+}
+} // namespace
+
 bool scan_keyword_int(FILE *in, const char *pattern, bs_long *out) {
     BSreadln(in);
-    int v = 0;
-    if (std::fscanf(in, pattern, &v) != 1) return false;
-    *out = (bs_long)v;
-    return true;
+    return match_pattern_text(in, pattern) && text_read_long(in, out);
 }
 
 bool scan_keyword_short(FILE *in, const char *pattern, bs_short *out) {
     BSreadln(in);
-    short v = 0;
-    if (std::fscanf(in, pattern, &v) != 1) return false;
-    *out = (bs_short)v;
-    return true;
+    return match_pattern_text(in, pattern) && text_read_short(in, out);
 }
 
 bool scan_rational(FILE *in, bs_long *code) {
@@ -389,6 +460,100 @@ double agm_amplitude(const AgmSequence &s, double psi_n, double *psi1) {
     return psi;
 }
 
+namespace {
+
+// AGM steps stop once |a - b| <= kAgmRatio a: the next mean then agrees with
+// the limit to about kAgmRatio^2 / 16, below the double rounding.
+constexpr double kAgmRatio = 1.0 / (1 << 26);
+constexpr int kAgmSteps = 40;
+
+// sn, cn, dn of u for the parameter 1 - mc (mc > 0) by the descending Gauss
+// transformation in rational form (Bulirsch): with the AGM a[0] = 1,
+// b[0] = sqrt(mc) to a[N] and the quarter period K = pi / (2 a[N]),
+// c[N] = a[N] cot(a[N] u), then for n = N-1 .. 0
+//   r = c[n+1]^2 / a[n+1],  d[n] = (b[n] + r) / (a[n] + r),  c[n] = c[n+1] d[n+1]
+// (d[N] = 1) gives c[0] = cn / sn and d[0] = dn.  Near a zero of
+// sin(a[N] u) the same recurrence runs on -tan(a[N] u), which is the cot
+// form at u - K, and the quarter-period shift sn(v + K) = cn(v) / dn(v),
+// cn(v + K) = -k' sn(v) / dn(v), dn(v + K) = k' / dn(v) brings it back;
+// so c never overflows, and dn, a ratio of positive terms, keeps its
+// relative accuracy as mc goes to 0.
+bs_long jacobi_gauss(double mc, double u, double *cn, double *sn, double *dn) {
+    double a[kAgmSteps + 1], b[kAgmSteps + 1], inv[kAgmSteps + 1];
+    a[0] = 1.0;
+    b[0] = std::sqrt(mc);
+    int n = 0;
+    for (;;) {
+        const double gap = a[n] - b[n];
+        a[n + 1] = 0.5 * (a[n] + b[n]);
+        inv[n + 1] = 1.0 / a[n + 1]; // off the dependency chain of the recurrence
+        if (std::fabs(gap) <= kAgmRatio * a[n]) break;
+        b[n + 1] = std::sqrt(a[n] * b[n]);
+        if (++n == kAgmSteps) return RC_FAILED;
+    }
+    const int top = n + 1;
+    const double x = a[top] * u, s = std::sin(x), c = std::cos(x);
+    const bool shifted = std::fabs(s) < std::fabs(c);
+    double cv = a[top] * (shifted ? s / c : c / s), d = 1.0;
+    for (int i = top - 1; i >= 0; --i) {
+        const double r = cv * cv * inv[i + 1];
+        cv *= d;
+        d = (b[i] + r) / (a[i] + r);
+    }
+    // |cv| <= a[top] <= max(1, sqrt(mc)) (each d lies between b[i] / a[i] and
+    // 1): the squares below neither overflow nor matter when they underflow.
+    if (shifted) {
+        // sn = cv / (d hypot(1, cv)), cn = k' / (d hypot(1, cv)), and d
+        // hypot(1, cv) = hypot(cv, k') on the exact values: so sn and cn are
+        // the direction of (cv, k'), which keeps sn^2 + cn^2 = 1 to rounding.
+        const double h = std::copysign(std::sqrt(cv * cv + mc), c);
+        *dn = b[0] / d;
+        *sn = cv / h;
+        *cn = b[0] / h;
+    } else {
+        const double h = std::copysign(std::sqrt(1.0 + cv * cv), s);
+        *dn = d;
+        *sn = 1.0 / h;
+        *cn = cv / h;
+    }
+    return RC_OK;
+}
+
+// Carlson's RF(x, y, z) (x, y, z >= 0, at most one of them 0) by the
+// duplication theorem, x_{n+1} = (x_n + l_n) / 4 with l_n = sqrt(x y) +
+// sqrt(y z) + sqrt(z x), until the relative spread of the three about
+// their mean A is below 0.005, then the series in the symmetric functions
+// E2, E3 of the spreads through the terms of order 7 (truncation below
+// 1e-17 relative).
+double carlson_rf(double x, double y, double z) {
+    constexpr double kSpread = 0.005;
+    double A = (x + y + z) / 3.0, dx, dy, dz;
+    for (int i = 0; i < 60; ++i) {
+        const double inv = 1.0 / A;
+        dx = 1.0 - x * inv;
+        dy = 1.0 - y * inv;
+        dz = 1.0 - z * inv;
+        if (std::fmax(std::fabs(dx), std::fmax(std::fabs(dy), std::fabs(dz))) <= kSpread) break;
+        const double sx = std::sqrt(x), sy = std::sqrt(y), sz = std::sqrt(z);
+        const double l = sx * (sy + sz) + sy * sz;
+        x = 0.25 * (x + l);
+        y = 0.25 * (y + l);
+        z = 0.25 * (z + l);
+        A = 0.25 * (A + l);
+    }
+    const double e2 = dx * dy - dz * dz, e3 = dx * dy * dz;
+    const double series = 1.0 - e2 / 10.0 + e3 / 14.0 + e2 * e2 / 24.0 - 3.0 * e2 * e3 / 44.0 -
+                          5.0 * e2 * e2 * e2 / 208.0 + 3.0 * e3 * e3 / 104.0 +
+                          e2 * e2 * e3 / 16.0;
+    return series / std::sqrt(A);
+}
+
+// pi as a sum of two doubles, for the reduction of large amplitudes.
+constexpr double kPiHigh = 3.141592653589793116;
+constexpr double kPiLow = 1.2246467991473532e-16;
+
+} // namespace
+
 bs_long jacobi_real(double mc, double u, double *cn, double *sn, double *dn, double *amp) {
     if (mc == 0.0) {
         const double sech = 1.0 / std::cosh(u);
@@ -398,6 +563,15 @@ bs_long jacobi_real(double mc, double u, double *cn, double *sn, double *dn, dou
         if (amp) *amp = std::atan(std::sinh(u));
         return RC_OK;
     }
+    if (!(mc > 0.0)) return RC_FAILED;
+    if (mc == 1.0) { // m = 0: the circular functions
+        *sn = std::sin(u);
+        *cn = std::cos(u);
+        *dn = 1.0;
+        if (amp) *amp = u;
+        return RC_OK;
+    }
+    if (!amp) return jacobi_gauss(mc, u, cn, sn, dn);
     AgmSequence s;
     if (!agm_settle(std::sqrt(mc), s)) return RC_FAILED;
     const double psi0 = agm_amplitude(s, std::ldexp(s.a[s.steps] * u, s.steps), nullptr);
@@ -407,7 +581,7 @@ bs_long jacobi_real(double mc, double u, double *cn, double *sn, double *dn, dou
     // m <= 1; the quotient cn / cos(psi[1] - psi[0]) carries the absolute
     // error of the large angles and is 0/0 at every zero of cn.
     *dn = std::sqrt(*cn * *cn + mc * *sn * *sn);
-    if (amp) *amp = psi0;
+    *amp = psi0;
     return RC_OK;
 }
 
@@ -417,30 +591,22 @@ bs_long elliptic_f(double mc, double phi, double *out) {
         *out = std::atanh(std::sin(phi));
         return RC_OK;
     }
-    AgmSequence s;
-    if (!agm_settle(std::sqrt(mc), s)) return RC_FAILED;
-    const int n = s.steps;
-    if (phi == kEllHalfPi) {
-        *out = kEllPi / (2.0 * s.a[n]);
+    if (!(mc > 0.0)) return RC_FAILED;
+    if (std::fabs(phi) == kEllHalfPi) { // K itself, as BSpi1km gives it
+        AgmSequence s;
+        if (!agm_settle(std::sqrt(mc), s)) return RC_FAILED;
+        *out = std::copysign(kEllPi / (2.0 * s.a[s.steps]), phi);
         return RC_OK;
     }
-    if (phi == -kEllHalfPi) {
-        *out = -kEllPi / (2.0 * s.a[n]);
-        return RC_OK;
-    }
-    if (phi == 0.0) {
-        *out = 0.0;
-        return RC_OK;
-    }
-    double psi = std::fabs(phi);
-    for (int i = 1; i <= n; ++i) {
-        const double r = s.c[i] / s.a[i];
-        const double t = std::atan(std::sin(2.0 * psi) / (std::cos(2.0 * psi) + r));
-        const double k = std::trunc((2.0 * psi - t + kEllHalfPi) / kEllPi);
-        psi = k * kEllPi + t;
-    }
-    const double f = psi / std::ldexp(s.a[n], n);
-    *out = phi < 0.0 ? -f : f;
+    // F(phi) = sin phi RF(cos^2 phi, 1 - m sin^2 phi, 1) on |phi| <= pi/2,
+    // with 1 - m sin^2 = cos^2 + mc sin^2 free of cancellation near m = 1;
+    // beyond, F(j pi + r) = 2 j K + F(r), K = RF(0, mc, 1).
+    const double j = std::nearbyint(phi / kEllPi);
+    const double r = (phi - j * kPiHigh) - j * kPiLow;
+    const double sr = std::sin(r), cr = std::cos(r);
+    double f = sr * carlson_rf(cr * cr, cr * cr + mc * sr * sr, 1.0);
+    if (j != 0.0) f += 2.0 * j * carlson_rf(0.0, mc, 1.0);
+    *out = f;
     return RC_OK;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "common/bs_guard.hpp"
+#include "common/bs_text.hpp"
 #include "common/bs_types.h"
 #include "outside/varsell/vs_entries.h"
 #include "tobrin/bases/quadrature.h"
@@ -45,6 +46,21 @@ inline int64_t block_size(bs_long ndim, bs_long rational, int64_t a, int64_t b) 
     if (ab && rows > kMaxSetDoubles / ab) return -1;
     return rows * ab;
 }
+
+// Doubles of data pool of a surface set of the kind (800 or 900) with the
+// given capacity and size bounds: capacity slots of b1 + b2 (max_ndim + 2)
+// doubles (kind 800) or 2 b1 max_ndim doubles (kind 900); -1 for another
+// kind or a negative argument.
+int64_t surface_set_room(bs_long kind, bs_long capacity, bs_long max_ndim, bs_long b1,
+                         bs_long b2);
+
+// Makes room in a curve set for one more entry of need_data doubles (its
+// extra doubles included) and need_desc description bytes: a full set is
+// replaced by a copy (outside BSiniwrkcv2 with the old max_ndim, bounds and
+// extra doubles, then BScpywrkwrk) of capacity 2 count + 2, doubled further
+// while the entries held and the new one would not fit.  On failure the
+// caller's set stays and *rc is RC_NO_MEMORY.
+void make_curve_room(work_curve_set **handle, int64_t need_data, int64_t need_desc, bs_long *rc);
 
 // Makes room in a surface set for one entry of ndim coordinates whose sizes
 // are b1, b2 (the set's size bounds for it) and need doubles: a full set is
@@ -144,14 +160,57 @@ void report_not_allowed(FILE *messages, const char *console_text);
 // Reads the record header up to the word "type" and the type word: the
 // basis type, 0 for an unknown word.  false at the end of the input.
 bool read_type(FILE *in, bs_long *type);
-// Consumes the rest of the line, then scans pattern (one conversion into
-// out); false when it does not match.
+// Consumes the rest of the line, then matches pattern: its text as the C
+// input conversions match it (a blank matches any white space), then its one
+// conversion ("%d" into out, "%hd" into a 16-bit out) read by the saturating
+// readers of common/bs_text.hpp; false when it does not match or the value
+// does not fit.
 bool scan_keyword_int(FILE *in, const char *pattern, bs_long *out);
 bool scan_keyword_short(FILE *in, const char *pattern, bs_short *out);
 // The rational word after "rational"; false when it cannot be read.
 bool scan_rational(FILE *in, bs_long *code);
 // Reads one number; RC_FAILED when unreadable, RC_INVALID when not finite.
 bs_long read_number(FILE *in, double *out);
+
+// The record loop of the structured text readers (BSreadstrcv, BSreadstrsf).
+// A record count comes first when max_count is not 1: count_text on the
+// console and RC_INVALID unless it is a count in 0 .. max_count.  Then each
+// record opens with its type word: an unknown type, a B-spline type for
+// poly_kind or another type for spline_kind writes the "data not allowed"
+// report and gives RC_INVALID; kind 0 takes the kind of the first record.
+// read_record(kind, type, i, count) reads the rest of record i.  *count_out
+// is set before the first record; the loop ends at the first failure.
+template <class ReadRecord>
+void read_structured_records(FILE *in, FILE *messages, bs_long kind, bs_long spline_kind,
+                             bs_long poly_kind, bs_long max_count, const char *count_text,
+                             bs_long *count_out, ReadRecord read_record, bs_long *rc) {
+    bs_long count = 1;
+    if (max_count != 1) {
+        bs_long c = 0;
+        if (!text_read_long(in, &c) || c < 0 || c > max_count) {
+            report_not_allowed(messages, count_text);
+            *rc = RC_INVALID;
+            return;
+        }
+        count = c;
+    }
+    *count_out = count;
+    for (bs_long i = 0; i < count && *rc == RC_OK; ++i) {
+        bs_long type = 0;
+        if (!read_type(in, &type)) {
+            *rc = RC_FAILED;
+            return;
+        }
+        const bool spline = type == BSPLIN;
+        if (type == 0 || (spline && kind == poly_kind) || (!spline && kind == spline_kind)) {
+            report_not_allowed(messages, " *** data not allowed here *** \n");
+            *rc = RC_INVALID;
+            return;
+        }
+        if (kind == 0) kind = spline ? spline_kind : poly_kind;
+        read_record(kind, type, i, count);
+    }
+}
 
 // ---- leaf solvers of common roots ------------------------------------------
 // True when v lies in [-1 - e, 1 + e]; *out is v snapped to exactly +1 when
@@ -178,6 +237,45 @@ inline void parity_table_convert(bs_long d, const double *in, double *out, const
         for (bs_long m = 0; i + 2 * m <= d; ++m) s += row[m] * in[i + 2 * m];
         out[i] = s;
     }
+}
+
+// Parity-split tables of the outside layer hold M = 32 rows per parity for
+// the power basis (degrees up to 63) and M = 64 for the Legendre basis
+// (degrees up to 127).
+constexpr bs_long kPowerTableRows = 32;
+constexpr bs_long kLegendreTableRows = 64;
+
+// The closed forms of a conversion up to degree 3: out[0] = a0 + c02 a2,
+// out[1] = a1 + c13 a3, out[2] = c22 a2, out[3] = c33 a3 (degree 0 and 1
+// copy the input).
+struct LowDegreeForms {
+    double c02, c13, c22, c33;
+};
+
+// One conversion of the Chebyshev trio: RC_INVALID for d < 0 or a null
+// array, RC_UNSUPPORTED above degree 2 M - 1 of the table; the closed forms
+// up to degree 3, the table above (in place allowed either way).
+inline void chebyshev_convert(bs_long d, const double *in, double *out,
+                              const LowDegreeForms &forms, const double *table, bs_long M,
+                              bs_long *rc) {
+    *rc = RC_OK;
+    const bs_long max_degree = 2 * M - 1;
+    if (d < 0 || !in || !out || d > max_degree) {
+        *rc = d > max_degree ? RC_UNSUPPORTED : RC_INVALID;
+        return;
+    }
+    if (d > 3) return parity_table_convert(d, in, out, table, M);
+    const double a0 = in[0], a1 = d >= 1 ? in[1] : 0.0, a2 = d >= 2 ? in[2] : 0.0,
+                 a3 = d >= 3 ? in[3] : 0.0;
+    if (d <= 1) {
+        out[0] = a0;
+        if (d == 1) out[1] = a1;
+        return;
+    }
+    out[0] = a0 + forms.c02 * a2;
+    out[1] = a1 + forms.c13 * a3;
+    out[2] = forms.c22 * a2;
+    if (d == 3) out[3] = forms.c33 * a3;
 }
 
 // ---- elliptic integrals and functions --------------------------------------

@@ -62,6 +62,12 @@ void ellipse(const LineConic &q, double *t, bs_long *rc) {
     *t = best;
 }
 
+// Roots in tanh t of (b^2 + c^2) T^2 + 2ab T + (a^2 - c^2) = 0, the square
+// of (a + b T) cosh t = -c.  Squaring admits a cosh t + b sinh t = c as
+// well, and that root's line point is C - cosh t A - sinh t B on the branch
+// through C - A: each root gives the branch on which its point actually
+// lies on the line, and on that branch t is written so that
+// C - cosh t A + sinh t B is the point.
 void hyperbola(const LineConic &q, double *t, bs_short *flag, bs_long *rc) {
     const double a = q.a, b = q.b, c = q.c;
     const double disc = 4.0 * c * c * (b * b + c * c - a * a);
@@ -75,21 +81,25 @@ void hyperbola(const LineConic &q, double *t, bs_short *flag, bs_long *rc) {
     bool found = false;
     double best_sh = 0.0, bd = 0.0;
     bs_short best_flag = 1;
-    for (int br = 0; br < 2; ++br)
-        for (int r = 0; r < 2; ++r) {
-            if (!(std::fabs(T[r]) < 1.0)) continue;
-            const double ch = 1.0 / std::sqrt(1.0 - T[r] * T[r]), sh = T[r] * ch;
+    for (int r = 0; r < 2; ++r) {
+        if (!(std::fabs(T[r]) < 1.0)) continue;
+        const double ch = 1.0 / std::sqrt(1.0 - T[r] * T[r]), sh = T[r] * ch;
+        const double near = std::fabs(a * ch + b * sh + c), far = std::fabs(a * ch + b * sh - c);
+        for (int br = 0; br < 2; ++br) {
+            // with c = 0 both branches meet the line; otherwise only one
+            if (br == 0 ? near > far : far > near) continue;
             const double s = br == 0 ? 1.0 : -1.0;
-            const double u = q.C[0] + s * ch * q.A[0] + sh * q.B[0];
-            const double v = q.C[1] + s * ch * q.A[1] + sh * q.B[1];
+            const double u = q.C[0] + s * (ch * q.A[0] + sh * q.B[0]);
+            const double v = q.C[1] + s * (ch * q.A[1] + sh * q.B[1]);
             const double d = (u - q.T[0]) * (u - q.T[0]) + (v - q.T[1]) * (v - q.T[1]);
             if (!found || d < bd) {
                 found = true;
                 bd = d;
-                best_sh = sh;
+                best_sh = s * sh;
                 best_flag = br == 0 ? 1 : 0;
             }
         }
+    }
     if (!found) {
         *rc = RC_NO_CANDIDATE;
         return;

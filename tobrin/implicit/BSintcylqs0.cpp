@@ -9,13 +9,14 @@
 #include <cstring>
 
 #include "common/bs_guard.hpp"
+#include "common/bs_math.hpp"
 #include "tobrin/bases/polynomial_arithmetic.h"
 #include "tobrin/implicit/quadric_frames.h"
 #include "tobrin/implicit/quadric_intersections.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using bs::kPi;
 
 } // namespace
 

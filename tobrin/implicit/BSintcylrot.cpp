@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "common/bs_guard.hpp"
+#include "common/bs_math.hpp"
 #include "outside/varsell/vs_frames.h"
 #include "outside/varsell/vs_roots.h"
 #include "outside/varsell/vs_series.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using bs::kPi;
 
 double half_angle_of(double t) { return t == DBL_MAX ? kPi : 2.0 * std::atan(t); }
 
@@ -61,7 +62,8 @@ extern "C" void BSintcylrot(const double *D, const double *Q, bs_long curve_case
     int g = 0;
     for (int i = 0; i < nroots; ++i)
         if (im[i] == 0.0 && !std::isnan(re[i])) theta[g++] = re[i];
-    std::sort(theta, theta + g);
+    // Insertion sort: at most four values.
+    for (int i = 1; i < g; ++i) std::rotate(std::upper_bound(theta, theta + i, theta[i]), theta + i, theta + i + 1);
     for (int i = 0; i < g; ++i) theta[i] = half_angle_of(theta[i]);
     const double alpha[3] = {half_angle_of(t0), half_angle_of(t1), half_angle_of(t2)};
 

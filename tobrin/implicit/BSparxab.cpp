@@ -101,7 +101,7 @@ void sample_integrand(const Curve &g, bs_long n, double xa, double xb, double ya
     const double *nodes = nullptr;
     BSextrtlgd(n, &nodes, rc);
     if (*rc != RC_OK) return;
-    std::array<double, kMaxSamples> x, y;
+    std::array<double, kMaxSamples> x{}, y{};
     for (bs_long k = 0; k < n; ++k) x[k] = 0.5 * (xa + xb) + nodes[k] * 0.5 * (xb - xa);
     continuation(g, n, x.data(), xa, ya, y.data(), rc);
     if (*rc != RC_OK) return;

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 #include "common/bs_guard.hpp"
 #include "outside/varsell/vs_core.h"
@@ -21,6 +20,7 @@
 #include "tobrin/bases/legendre_restriction.h"
 #include "tobrin/bases/polynomial_arithmetic.h"
 #include "tobrin/bases/polynomial_gcd.h"
+#include "tobrin/implicit/conic_genus_branches.h"
 #include "tobrin/implicit/implicit_resolution.h"
 #include "tobrin/implicit/internal.hpp"
 
@@ -260,6 +260,35 @@ void remove_point(crossing_lists &cl, bool first, double u, double v) {
         }
 }
 
+// A closed chain: the loop builder's block, its start point at t = -1
+// (coordinates within BStolu of 0 or 1 snapped there, so that a loop
+// through a tangent point on an axis or a side starts exactly on it), and
+// the end equal to the start.
+void append_loop(Out &o, bs_long du, bs_long dv, bs_long length, const uv_rect *rects,
+                 const derivative_table &tab, const crossing_lists &cl, double tol, bs_long *rc) {
+    bs_long deg = 0, code = 0;
+    double *blk = nullptr;
+    BSeuvloop(du, dv, length, rects, &tab, &cl, tol, &deg, &code, &blk, rc);
+    struct BlockGuard {
+        double *p;
+        ~BlockGuard() { BSdbgfree(p); }
+    } guard{blk};
+    if (*rc != RC_OK) return;
+    if (code < 0 || code > 4) {
+        *rc = RC_INVALID;
+        return;
+    }
+    double st[2];
+    bs::uv_block_end(deg, code, blk, false, &st[0], &st[1]);
+    double snap = 0.0;
+    BStolu(du, dv, tab.F, tol, &snap);
+    for (double &x : st) {
+        if (std::fabs(x) < snap) x = 0.0;
+        else if (std::fabs(x - 1.0) < snap) x = 1.0;
+    }
+    append(o, deg, code, BRANCH_LINKED, st, st, blk, rc);
+}
+
 // General case: boxes, chains and their parametrisation.
 void general_case(Out &o, bs_long du, bs_long dv, const double *T, Lists &sides, double tol,
                   bs_long *rc) {
@@ -438,9 +467,10 @@ void general_case(Out &o, bs_long du, bs_long dv, const double *T, Lists &sides,
     for (bs_long c = 0; c < nch; ++c) {
         bs_long deg = 0, code = 0;
         double *blk = nullptr;
-        if (closed[(size_t)c]) { // closed loops need the loop builder
-            *rc = RC_UNSUPPORTED;
-            return;
+        if (closed[(size_t)c]) {
+            append_loop(o, du, dv, lens[(size_t)c], rp[(size_t)c], tab, cl, tol, rc);
+            if (*rc != RC_OK) return;
+            continue;
         }
         const double st[2] = {su[c], sv[c]}, en[2] = {eu[c], ev[c]};
         BSeuvcrsbnd(du, dv, lens[(size_t)c], rp[(size_t)c], st[0], st[1], en[0], en[1], &tab, &cl,
@@ -708,20 +738,17 @@ void run_pass(bs_long du, bs_long dv, const double *F, double tol, uv_branch_set
         bs_long cnt = 0;
         BSreseuvl1(n, X, tol, &cnt, degs, rats, blocks, st, en, rc);
         if (*rc != RC_OK) return;
-        const double *b = blocks;
+        double *b = blocks;
         for (bs_long k = 0; k < cnt; ++k) {
             const bs_long size = uv_block_rows(rats[k]) * (degs[k] + 1);
             if (!in_u) {
                 append(o, degs[k], rats[k], BRANCH_PLAIN, st + 2 * k, en + 2 * k, b, rc);
-            } else { // exchange u and v
+            } else { // exchange u and v (in place: the block is ours)
                 const bs_long w = degs[k] + 1;
-                std::vector<double> e((size_t)size);
-                std::copy(b + w, b + 2 * w, e.begin());
-                std::copy(b, b + w, e.begin() + w);
-                if (size > 2 * w) std::copy(b + 2 * w, b + size, e.begin() + 2 * w);
+                std::swap_ranges(b, b + w, b + w);
                 const bs_long code = rats[k] == 1 ? 2 : rats[k] == 2 ? 1 : rats[k];
                 const double s2[2] = {st[2 * k + 1], st[2 * k]}, e2[2] = {en[2 * k + 1], en[2 * k]};
-                append(o, degs[k], code, BRANCH_PLAIN, s2, e2, e.data(), rc);
+                append(o, degs[k], code, BRANCH_PLAIN, s2, e2, b, rc);
             }
             if (*rc != RC_OK) return;
             b += size;

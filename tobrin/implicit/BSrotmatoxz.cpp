@@ -8,6 +8,12 @@
 #include "outside/varsell/vs_frames.h"
 #include "tobrin/implicit/quadric_frames.h"
 
+namespace {
+// The trace string is a fixed short name on purpose, not the routine's own:
+// that is the name this routine has always traced under.
+constexpr char kTraceName[] = "BSrotmatorg";
+} // namespace
+
 extern "C" void BSrotmatoxz(const double *axis, const double *origin, const double *matrix,
                             bs_long three_points, const double *p1, const double *p2,
                             const double *p3, const double *p4, double *rotation,
@@ -17,11 +23,11 @@ extern "C" void BSrotmatoxz(const double *axis, const double *origin, const doub
     if (!axis || !origin || !matrix || !p1 || !p2 || !p3 || (count == 4 && !p4) || !rotation ||
         !matrix_out || !points_out) {
         *rc = RC_INVALID;
-        return bs::trace(rc, "BSrotmatorg");
+        return bs::trace(rc, kTraceName);
     }
     double R[9];
     BStrans2(axis, 1, R, rc);
-    if (*rc != RC_OK) return bs::trace(rc, "BSrotmatorg");
+    if (*rc != RC_OK) return bs::trace(rc, kTraceName);
     std::memcpy(rotation, R, sizeof R);
 
     double A[9], b[3];
@@ -52,6 +58,6 @@ extern "C" void BSrotmatoxz(const double *axis, const double *origin, const doub
     std::memcpy(pts + 6, p3, 3 * sizeof(double));
     if (count == 4) std::memcpy(pts + 9, p4, 3 * sizeof(double));
     BSptsoldtnw(origin, R, 1.0, count, nullptr, pts, nullptr, pts, rc);
-    if (*rc != RC_OK) return bs::trace(rc, "BSrotmatorg");
+    if (*rc != RC_OK) return bs::trace(rc, kTraceName);
     std::memcpy(points_out, pts, static_cast<size_t>(3 * count) * sizeof(double));
 }

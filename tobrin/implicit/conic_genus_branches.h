@@ -17,7 +17,9 @@
 #ifndef TOBRIN_IMPLICIT_CONIC_GENUS_BRANCHES_H
 #define TOBRIN_IMPLICIT_CONIC_GENUS_BRANCHES_H
 
+#include "common/bs_conics.h"
 #include "common/bs_types.h"
+#include "tobrin/approximation/patch_composition.h" /* genus1_record */
 #include "tobrin/approximation/surface_approximation.h" /* uv_rect */
 
 BS_EXTERN_C_BEGIN
@@ -25,14 +27,9 @@ BS_EXTERN_C_BEGIN
 struct derivative_table;
 struct crossing_lists;
 
-/* Conic kinds (a parabola with axis_b = 0 is a straight line) and the step
- * codes of the conic point walk (8, 7 and the plain gradient step 9). */
-enum {
-    CONIC_PARABOLA = 6,
-    CONIC_HYPERBOLA = 7,
-    CONIC_ELLIPSE = 8,
-    STEP_GRADIENT = 9
-};
+/* Conic kinds CONIC_PARABOLA, CONIC_HYPERBOLA, CONIC_ELLIPSE and the step
+ * codes of the conic point walk (8, 7 and STEP_GRADIENT 9) come from
+ * common/bs_conics.h; a parabola with axis_b = 0 is a straight line. */
 
 /* A parametric conic: ellipse C + cos t A + sin t B, hyperbola
  * C + cosh t A + sinh t B (one branch), parabola C + t A + t^2 B.  The
@@ -44,20 +41,7 @@ typedef struct conic_params {
     double axis_b[2];
 } conic_params;
 
-/* One genus-1 interval of w^2 = quartic(x): the quartic (degree 4, power
- * basis ascending), the interval [t0, t1] between two of its real roots,
- * quadratic = the quartic restricted to [t0, t1], re-expressed on [-1, 1]
- * and divided by 1 - x^2 (3 doubles), period = the integral from -pi/2 to
- * pi/2 of 1 / sqrt(quadratic(sin phi)).  The record and its arrays belong
- * to its builder; readers may refill quadratic and period. */
-typedef struct genus1_record {
-    bs_long degree;
-    double *quartic;
-    double period;
-    double *quadratic;
-    double t0;
-    double t1;
-} genus1_record;
+/* genus1_record: tobrin/approximation/patch_composition.h. */
 
 /* ---- conic classification and Legendre arcs of conics ----------------- */
 

@@ -3,6 +3,7 @@
 #define TOBRIN_IMPLICIT_INTERNAL_HPP
 
 #include "common/bs_types.h"
+#include "common/bs_math.hpp"
 
 namespace bs {
 
@@ -37,7 +38,6 @@ void uv_block_end(bs_long n, bs_long code, const double *block, bool at_end, dou
 // Samples and fit degree of the sampled constructions of implicit branches.
 constexpr bs_long kBranchSamples = 80;
 constexpr bs_long kBranchFitDegree = 63;
-constexpr double kPi = 3.14159265358979323846;
 
 // Point of the parametric conic of the kind (8 ellipse, 7 hyperbola, 6
 // parabola) at the parameter t.

@@ -51,6 +51,27 @@ TEST(MultiKnots, RepairMakesTheJointC1AndRemovalKeepsTheSurface) {
     EXPECT_LE(testsurf::max_deviation(before.s, s.s, 33), 1e-12);
 }
 
+// A joint whose repair moves the poles by less than chord_height_tol is
+// repaired and its copy removed; one needing more is a crease and stays.
+TEST(MultiKnots, RepairSpendsUpToTheWholeTolerance) {
+    struct Case {
+        double defect; // of the joint pole, as a share of chord_height_tol
+        bs_long poles_after;
+    } cases[] = {{0.1, 6}, {0.9, 6}, {1.5, 7}};
+    const double tol = BSparameters[BSTOLPAR_chord_height_tol];
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.defect);
+        const double y[7] = {0, 0.4, 1.0, 1.0 + c.defect * tol, 1.0, 0.5, 0};
+        testsurf::Surface s = strip(y);
+        const bs_long runs[1] = {4};
+        bs_long rc = 0;
+        BSfxuvplmkt(2, 1, runs, 0, nullptr, s.s, &rc);
+        BSfxsplovkt(1, runs, 0, nullptr, s.s, &rc);
+        ASSERT_EQ(rc, 0);
+        EXPECT_EQ(s->u_num_poles, c.poles_after);
+    }
+}
+
 TEST(MultiKnots, CreasesAndBadRunsAreLeftAlone) {
     const double y[7] = {0, 0.4, 1.0, 1.5, 1.0, 0.5, 0}; // a crease at the joint
     testsurf::Surface s = strip(y);

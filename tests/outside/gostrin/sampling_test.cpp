@@ -7,7 +7,6 @@
 #include "outside/gostrin/gs_sample.h"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_testing.h"
-#include "quellan/fitting/surface_refit.h"
 #include "tests/support/test_surfaces.hpp"
 
 namespace {
@@ -30,9 +29,6 @@ TEST(GostrinSampling, EmptyRangeIsRefused) {
     BSchtptsfsz(s.s, nullptr, 0, 0, &nu, &u, &nv, &v, &pts, &rc);
     EXPECT_EQ(rc, RC_INVALID);
     EXPECT_EQ(u, nullptr);
-    rc = RC_OK;
-    BSchtptstsf(s.s, &nu, &u, &nv, &v, &pts, &rc);
-    EXPECT_NE(rc, RC_OK);
     EXPECT_EQ(VStest_live_owned(), owned);
     // The same surface with a proper range samples.
     rc = RC_OK;

@@ -3,6 +3,7 @@
 // offsets at the distance, Newton's iteration and the cubic window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -63,6 +64,46 @@ TEST(HulvaneRoots, RealRootsOfKnownPolynomials) {
         EXPECT_EQ(rc, c.roots.empty() ? MA_NO_SOLUTION : MA_SUCCESS) << c.what;
         for (int i = 0; i < n; ++i)
             EXPECT_NEAR(roots[i], c.roots[i], 1e-7 * (1 + std::fabs(c.roots[i]))) << c.what;
+    }
+}
+
+// Polynomials with exactly representable coefficients from known roots:
+// each root to a few units of rounding, a double root once, two roots
+// 2^-16 apart both (closer ones count as touching), the roots +-1 .. +-10
+// of a degree-20 polynomial.
+TEST(HulvaneRoots, RootsToFullPrecision) {
+    auto from_roots = [](const std::vector<double> &r) {
+        std::vector<double> c = {1.0}; // leading coefficient first
+        for (double x : r) {
+            c.push_back(0.0);
+            for (size_t i = c.size() - 1; i > 0; --i) c[i] -= x * c[i - 1];
+        }
+        return c;
+    };
+    std::vector<double> twenty;
+    for (int k = 1; k <= 10; ++k) twenty.push_back(-k), twenty.push_back(k);
+    struct Case {
+        std::vector<double> roots, expect;
+        double rel;
+    } cases[] = {
+        {{-3, -1.5, 0.25, 2, 5}, {-3, -1.5, 0.25, 2, 5}, 4e-16},
+        {{1.5, 1.5}, {1.5}, 0},
+        {{1, 1 + std::ldexp(1.0, -16)}, {1, 1 + std::ldexp(1.0, -16)}, 1e-15},
+        {{-1024, 0.0078125, 3}, {-1024, 0.0078125, 3}, 4e-16},
+        {twenty, twenty, 1e-12},
+    };
+    for (Case &c : cases) {
+        std::vector<double> coef = from_roots(c.roots);
+        std::sort(c.expect.begin(), c.expect.end());
+        bs_long rc = 0;
+        const bs_short degree = (bs_short)(coef.size() - 1);
+        double roots[32];
+        bs_short n = -1;
+        MArpoly(&rc, &degree, coef.data(), &n, roots);
+        ASSERT_EQ(n, (bs_short)c.expect.size()) << c.roots.size();
+        for (int i = 0; i < n; ++i)
+            EXPECT_NEAR(roots[i], c.expect[i], c.rel * std::fabs(c.expect[i]) + 1e-300)
+                << c.roots.size() << " " << i;
     }
 }
 
@@ -365,7 +406,7 @@ TEST(HulvaneCubic, WindowReproducesLinesAndFollowsCircles) {
     bs_long rc = 0;
     ASSERT_TRUE(MAcsgenhist(&rc, line, s0, s1, s2));
     for (int span = 0; span < 3; ++span) {
-        if (span > 0) ASSERT_TRUE(MAcsupdhist(&rc, line + 3 * (span + 4), s0, s1, s2));
+        if (span > 0) { ASSERT_TRUE(MAcsupdhist(&rc, line + 3 * (span + 4), s0, s1, s2)); }
         MAcspoly(&rc, line + 3 * (span + 2), s0, s1, &seg);
         EXPECT_NEAR(s0[2], dist(line + 3 * (span + 2), line + 3 * (span + 3)), 1e-14);
         for (int k = 0; k < 3; ++k) {
@@ -394,10 +435,9 @@ TEST(HulvaneCubic, WindowReproducesLinesAndFollowsCircles) {
             for (int k = 0; k < 3; ++k)
                 p[k] = ((seg.coef[k][0] * t + seg.coef[k][1]) * t + seg.coef[k][2]) * t + seg.coef[k][3];
             EXPECT_NEAR(std::hypot(p[0], p[1]), 1.0, 2e-4);
-            if (j == 10) EXPECT_NEAR(dist(p, circ + 3 * (span + 2)), 0, 1e-14);
+            if (j == 10) { EXPECT_NEAR(dist(p, circ + 3 * (span + 2)), 0, 1e-14); }
         }
-        if (span > 1)
-            for (int k = 0; k < 3; ++k) EXPECT_NEAR(seg.coef[k][2], prev_end_tangent[k], 1e-14);
+        if (span > 1) { for (int k = 0; k < 3; ++k) EXPECT_NEAR(seg.coef[k][2], prev_end_tangent[k], 1e-14); }
         for (int k = 0; k < 3; ++k)
             prev_end_tangent[k] = (3 * seg.coef[k][0] * L + 2 * seg.coef[k][1]) * L + seg.coef[k][2];
     }

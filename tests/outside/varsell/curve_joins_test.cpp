@@ -103,7 +103,7 @@ TEST(PlaneHits, CircleCutByPlanes) {
             const double off = (pts[3 * i] - k.p[0]) * k.n[0] + (pts[3 * i + 1] - k.p[1]) * k.n[1];
             EXPECT_NEAR(off, 0.0, 1e-9);
             EXPECT_NEAR(std::hypot(pts[3 * i], pts[3 * i + 1]), 1.0, 1e-9);
-            if (i > 0) EXPECT_GT(par[i], par[i - 1]);
+            if (i > 0) { EXPECT_GT(par[i], par[i - 1]); }
         }
     }
 }
@@ -182,7 +182,7 @@ TEST(NodePoints, GrevilleValuesAndMidpoints) {
     EXPECT_EQ(n, 13);
     for (bs_long i = 0; i < n; ++i) {
         EXPECT_NEAR(std::hypot(pts[3 * i], pts[3 * i + 1]), 1.0, 1e-12);
-        if (i > 0) EXPECT_GT(par[i], par[i - 1]);
+        if (i > 0) { EXPECT_GT(par[i], par[i - 1]); }
     }
     double interval[2];
     ASSERT_TRUE(BSfndneighb(par[0], n, par, 0, 1e-9, 1, interval, &rc));

@@ -65,8 +65,8 @@ TEST(VarsellCurveEdit, SplitPartsEvaluateAsTheCurve) {
         double x[3], y[3];
         BScveval(c, k.t, 0, x, &rc);
         for (int i = 0; i <= 10; ++i) {
-            if (!k.first_point) EXPECT_LT(gap_at(a, c, k.t * i / 10), 1e-12);
-            if (!k.second_point) EXPECT_LT(gap_at(b, c, k.t + (3 - k.t) * i / 10), 1e-12);
+            if (!k.first_point) { EXPECT_LT(gap_at(a, c, k.t * i / 10), 1e-12); }
+            if (!k.second_point) { EXPECT_LT(gap_at(b, c, k.t + (3 - k.t) * i / 10), 1e-12); }
         }
         // Both parts meet at the split point, a point part sits there.
         BScveval(a, a->knots[a->num_poles], 0, y, &rc);

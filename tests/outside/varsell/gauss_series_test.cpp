@@ -93,7 +93,7 @@ TEST(SeriesValues, LegendreClenshawAndPowerHorner) {
     EXPECT_NEAR(v, ref, 1e-15);
 }
 
-TEST(ComplexArithmetic, RootReciprocalQuotient) {
+TEST(ComplexArithmetic, RootReciprocalQuotientProduct) {
     const double zs[][2] = {{4, 0}, {-4, 0}, {3, 4}, {-3, -4}, {0, 2}, {1e300, 1e300}};
     for (const auto &z : zs) {
         double r, i;
@@ -113,6 +113,14 @@ TEST(ComplexArithmetic, RootReciprocalQuotient) {
     BSdivc(1, 2, 3, 4, &q, &p); // (1 + 2i)/(3 + 4i) = (11 + 2i)/25
     EXPECT_NEAR(q, 11.0 / 25, 1e-16);
     EXPECT_NEAR(p, 2.0 / 25, 1e-16);
+    // The product undoes the quotient, and may write over its inputs.
+    double a = q, b = p;
+    BSmultc(a, b, 3, 4, &a, &b);
+    EXPECT_NEAR(a, 1.0, 1e-15);
+    EXPECT_NEAR(b, 2.0, 1e-15);
+    BSmultc(0, 1, 0, 1, &a, &b); // i^2
+    EXPECT_EQ(a, -1.0);
+    EXPECT_EQ(b, 0.0);
 }
 
 } // namespace

@@ -129,7 +129,7 @@ TEST(VarsellLegendre, UniformBsplinePolesWithinTolerance) {
         double *poles = nullptr;
         BSlgdbspl(c.degree, 3, lgd.data(), c.order, c.tol, &n, &poles, &rc);
         ASSERT_EQ(rc, RC_OK) << c.degree;
-        if (c.order - 1 >= c.degree) EXPECT_EQ(n, c.order);
+        if (c.order - 1 >= c.degree) { EXPECT_EQ(n, c.order); }
         const double err = spline_error(lgd.data(), c.degree, poles, n, c.order);
         EXPECT_LE(err, std::max(c.tol, 1e-13)) << c.degree << " " << c.order;
         // The ends interpolate the curve's ends.

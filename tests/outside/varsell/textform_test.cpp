@@ -3,9 +3,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "outside/varsell/vs_textform.h"
 
@@ -51,7 +54,7 @@ TEST(VarsellReadhexd, ModesReadWholeWordsOnly) {
         {2, "0xp1", false, 0, ""},
         {2, "0x1p", false, 0, ""},
         {7, "1.0", false, 0, ""},
-        {0, std::string(70, '1'), false, 0, ""},
+        {0, std::string(512, '1'), false, 0, ""}, // longer than any number word
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " '" << c.text << "'");
@@ -70,6 +73,58 @@ TEST(VarsellReadhexd, ModesReadWholeWordsOnly) {
         }
         std::fclose(f);
     }
+}
+
+// The widest fixed-point words ("%lf" of the largest doubles, 317
+// characters) read back to the value printed.
+TEST(VarsellReadhexd, FixedPointFormOfEveryMagnitudeReadsBack) {
+    for (double v : {1e56, -1e56, 1.5e200, -1.7976931348623157e308, 4.9e-324}) {
+        SCOPED_TRACE(v);
+        char buf[400];
+        const int n = std::snprintf(buf, sizeof buf, "%lf  \n", v);
+        ASSERT_GT(n, 0);
+        FILE *f = fmemopen(buf, (size_t)n, "r");
+        double back = 0;
+        EXPECT_EQ(BSreadhexd(f, 0, 1, &back), 1);
+        EXPECT_EQ(back, std::strtod(buf, nullptr));
+        std::fclose(f);
+    }
+}
+
+// Numbers are read whole wherever the stream's buffer ends: tiny buffers
+// split words at every position, a pushed-back character comes first.
+TEST(VarsellReadhexd, WordsAcrossBufferEndsReadWhole) {
+    std::string text;
+    std::vector<double> want;
+    for (int i = 0; i < 200; ++i) {
+        const double v = std::ldexp(1.0 + i / 7.0, i % 40 - 20) * (i % 3 ? 1 : -1);
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%.17g%s", v, i % 5 ? " " : " \n\t ");
+        text += buf;
+        want.push_back(std::strtod(buf, nullptr));
+    }
+    char path[] = "/tmp/readhexd_XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    FILE *w = fdopen(fd, "w");
+    std::fputs(text.c_str(), w);
+    std::fclose(w);
+    for (size_t size : {1, 2, 3, 7, 16, 4096}) {
+        SCOPED_TRACE(size);
+        FILE *f = std::fopen(path, "r");
+        ASSERT_NE(f, nullptr);
+        std::vector<char> buffer(size);
+        setvbuf(f, buffer.data(), _IOFBF, size); // before any reading
+        const int first = std::getc(f);
+        std::ungetc(first, f);
+        std::vector<double> got(want.size());
+        EXPECT_EQ(BSreadhexd(f, 0, (bs_long)got.size(), got.data()), (bs_long)got.size());
+        EXPECT_EQ(got, want);
+        double extra;
+        EXPECT_EQ(BSreadhexd(f, 0, 1, &extra), 0); // the end
+        std::fclose(f);
+    }
+    std::remove(path);
 }
 
 TEST(VarsellReadhexd, CountsWhatWasReadBeforeAFailure) {

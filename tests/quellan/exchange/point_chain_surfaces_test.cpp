@@ -192,6 +192,89 @@ TEST(PointChainSurfaces, RuledRecordsGiveTheRuledSurfaceInEitherDirection) {
     }
 }
 
+// Blended networks: the surface built back contains every chain of the
+// record, interior ones included, and a saddle piece (straight iso-lines,
+// which the blending reproduces) comes back whole, linear or cubic blend.
+TEST(PointChainSurfaces, BlendedNetworkContainsEveryChain) {
+    struct Case {
+        const char *what;
+        void (*f)(int, int, double *);
+        bool whole;
+    } cases[] = {
+        {"saddle", [](int i, int j, double *p) { p[0] = i, p[1] = j, p[2] = 0.1 * i * j; }, true},
+        {"curved", [](int i, int j, double *p) {
+             p[0] = i + 0.2 * std::cos(1.0 * j), p[1] = 0.3 * i * i + j, p[2] = std::sin(i + 0.7 * j);
+         }, false},
+    };
+    for (const Case &cs : cases)
+        for (bs_long blend : {1, 2}) {
+            bspline_surface *sf = piece(3, 2, cs.f);
+            StfRoom room(7, 5);
+            bs_long rc = -1;
+            BScnvsftstf(2, sf, &room.rec, &rc);
+            ASSERT_EQ(rc, RC_OK);
+            room.rec.type = STF_BLEND_NET;
+            room.rec.blend = blend;
+            stf_surface *recs[1] = {&room.rec};
+            xf::LiveBlocks live;
+            bspline_surface **out = nullptr;
+            BSstfsftbsp(1, recs, &out, &rc);
+            ASSERT_EQ(rc, RC_OK) << cs.what;
+            ASSERT_NE(out[0], nullptr);
+            double worst = 0, whole = 0;
+            for (int q = 0; q <= 12; ++q) {
+                const double t = q / 12.0;
+                double a[3], b[3];
+                for (int i = 0; i < 3; ++i) { // u chains at v = i / 2
+                    eval(sf, t, i / 2.0, a);
+                    eval(out[0], t, i / 2.0, b);
+                    worst = std::fmax(worst, std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]));
+                }
+                for (int j = 0; j < 4; ++j) { // v chains at u = j / 3
+                    eval(sf, j / 3.0, t, a);
+                    eval(out[0], j / 3.0, t, b);
+                    worst = std::fmax(worst, std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]));
+                }
+                for (int s = 0; s <= 12; ++s) {
+                    eval(sf, t, s / 12.0, a);
+                    eval(out[0], t, s / 12.0, b);
+                    whole = std::fmax(whole, std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]));
+                }
+            }
+            EXPECT_LT(worst, 1e-12) << cs.what << " " << blend;
+            if (cs.whole) EXPECT_LT(whole, 1e-12) << cs.what << " " << blend;
+            xf::free_surfaces(1, out);
+            live.expect_same();
+            BSfreesf(&rc, sf);
+        }
+}
+
+TEST(PointChainSurfaces, RefusedAllocationsOfABlendedNetworkLeakNothing) {
+    bspline_surface *sf = piece(2, 2, [](int i, int j, double *p) { p[0] = i, p[1] = j, p[2] = std::sin(i - 0.5 * j); });
+    StfRoom room(5, 5);
+    bs_long rc = -1;
+    BScnvsftstf(2, sf, &room.rec, &rc);
+    room.rec.type = STF_BLEND_NET;
+    stf_surface *recs[1] = {&room.rec};
+    bool succeeded = false;
+    for (bs_long nth = 1; nth < 2000 && !succeeded; ++nth) {
+        xf::LiveBlocks live;
+        VStest_fail_nth_alloc(nth);
+        bspline_surface **out = nullptr;
+        BSstfsftbsp(1, recs, &out, &rc);
+        VStest_fail_nth_alloc(0);
+        succeeded = rc == RC_OK;
+        if (!succeeded) {
+            EXPECT_TRUE(rc == RC_NO_MEMORY || rc == RC_NO_SCRATCH) << nth << " " << rc;
+            if (out) EXPECT_EQ(out[0], nullptr);
+        }
+        xf::free_surfaces(1, out);
+        live.expect_same();
+    }
+    EXPECT_TRUE(succeeded);
+    BSfreesf(&rc, sf);
+}
+
 TEST(PointChainSurfaces, BadRecordsLeaveNullSlotsAndTheOthersConvert) {
     bspline_surface *sf = piece(1, 1, [](int i, int j, double *p) { p[0] = i, p[1] = j, p[2] = i * j; });
     struct Case {
@@ -207,7 +290,6 @@ TEST(PointChainSurfaces, BadRecordsLeaveNullSlotsAndTheOthersConvert) {
         {"crossing count", [](stf_surface &r) { r.num_cross_in_u = 3; }, RC_INVALID},
         {"one u chain", [](stf_surface &r) { r.num_u_chains = 1; }, RC_INVALID},
         {"no chains", [](stf_surface &r) { r.v_chains = nullptr; }, RC_INVALID},
-        {"blended network", [](stf_surface &r) { r.type = STF_BLEND_NET; }, RC_UNSUPPORTED},
     };
     for (const Case &cs : cases) {
         StfRoom a(3, 3), b(3, 3), c(3, 3);

@@ -12,6 +12,7 @@
 #include "outside/varsell/vs_eval.h"
 #include "outside/varsell/vs_testing.h"
 #include "quellan/fitting/arcs_lines.h"
+#include "tests/quellan/fitting/arc_fixtures.hpp"
 #include "tests/quellan/operations/op_fixtures.hpp"
 
 namespace {
@@ -53,13 +54,16 @@ double len(const double *a, const double *b) {
     return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
 }
 
-// Largest distance from the curve of points sampled densely along every arc,
-// and the largest mismatch of a joint with the circles on either side.  A
-// biarc is accepted on the distances of its joint and arc midpoints, so
-// between those points an arc may stray a little past the chord height.
+// Two-sided check of a chain against its curve by dense sampling of both:
+// every arc sample lies within tol of the curve and every curve sample
+// within tol of some arc; both ends of every arc lie on its circle, the arcs
+// turn positively by less than a half turn, and consecutive arcs share the
+// tangent at their joint (the two centres and the joint are collinear).
 void check_chain(const Chain &ch, const bspline_curve *cv, double tol) {
     ASSERT_GE(ch.count, 2);
-    const double *n = ch.onormal;
+    double n[3];
+    const double nl = std::hypot(ch.onormal[0], ch.onormal[1], ch.onormal[2]);
+    for (int c = 0; c < 3; ++c) n[c] = ch.onormal[c] / nl;
     const double lo = cv->knots[cv->order - 1], hi = cv->knots[cv->num_poles];
     double p0[3], p1[3];
     bs_long rc = RC_OK;
@@ -67,13 +71,15 @@ void check_chain(const Chain &ch, const bspline_curve *cv, double tol) {
     BScveval(cv, hi, 0, p1, &rc);
     EXPECT_LT(len(ch.at(0).start, p0), 1e-9);
     EXPECT_LT(len(ch.at(ch.count - 1).start, p1), 1e-9);
+    struct A {
+        double c[3], r, u[3], sweep;
+    };
+    std::vector<A> arcs;
     for (bs_long e = 0; e + 1 < ch.count; ++e) {
         const arc_piece &a = ch.at(e), &b = ch.at(e + 1);
         const double r = a.radius;
-        // Both ends of arc e on its circle.
         EXPECT_NEAR(len(a.start, a.centre), r, 1e-7 * (1 + r)) << e;
         EXPECT_NEAR(len(b.start, a.centre), r, 1e-7 * (1 + r)) << e;
-        // Common tangent at the joint: the two centres and the joint collinear.
         if (e + 2 < ch.count) {
             double u[3], v[3];
             for (int c = 0; c < 3; ++c) u[c] = a.centre[c] - b.start[c], v[c] = b.centre[c] - b.start[c];
@@ -81,22 +87,58 @@ void check_chain(const Chain &ch, const bspline_curve *cv, double tol) {
                                          u[0] * v[1] - u[1] * v[0]);
             EXPECT_LT(cr, 1e-6 * (1 + len(a.centre, b.start)) * (1 + len(b.centre, b.start))) << e;
         }
-        double ua[3], ub[3];
-        for (int c = 0; c < 3; ++c) ua[c] = (a.start[c] - a.centre[c]) / r, ub[c] = (b.start[c] - a.centre[c]) / r;
-        const double w[3] = {n[1] * ua[2] - n[2] * ua[1], n[2] * ua[0] - n[0] * ua[2],
-                             n[0] * ua[1] - n[1] * ua[0]};
-        double sweep = std::atan2(ub[0] * w[0] + ub[1] * w[1] + ub[2] * w[2],
-                                  ub[0] * ua[0] + ub[1] * ua[1] + ub[2] * ua[2]);
-        if (sweep < 0) sweep += 2 * M_PI;
-        EXPECT_LT(sweep, M_PI + 1e-9) << e;
-        for (int k = 0; k <= 40; ++k) {
-            const double th = sweep * k / 40.0;
+        A arc{};
+        for (int c = 0; c < 3; ++c) arc.c[c] = a.centre[c], arc.u[c] = (a.start[c] - a.centre[c]) / r;
+        arc.r = r;
+        double ub[3];
+        for (int c = 0; c < 3; ++c) ub[c] = (b.start[c] - a.centre[c]) / r;
+        const double w[3] = {n[1] * arc.u[2] - n[2] * arc.u[1], n[2] * arc.u[0] - n[0] * arc.u[2],
+                             n[0] * arc.u[1] - n[1] * arc.u[0]};
+        arc.sweep = std::atan2(ub[0] * w[0] + ub[1] * w[1] + ub[2] * w[2],
+                               ub[0] * arc.u[0] + ub[1] * arc.u[1] + ub[2] * arc.u[2]);
+        if (arc.sweep < 0) arc.sweep += 2 * M_PI;
+        EXPECT_LT(arc.sweep, M_PI + 1e-9) << e;
+        for (int k = 0; k <= 200; ++k) {
+            const double th = arc.sweep * k / 200.0;
             double q[3];
-            for (int c = 0; c < 3; ++c) q[c] = a.centre[c] + r * (std::cos(th) * ua[c] + std::sin(th) * w[c]);
+            for (int c = 0; c < 3; ++c) q[c] = a.centre[c] + r * (std::cos(th) * arc.u[c] + std::sin(th) * w[c]);
             double t = 0, foot[3], d = 0;
             BSmdstptcv(cv, q, &t, foot, &d, &rc);
-            EXPECT_LT(d, 1.25 * tol) << "arc " << e << " sample " << k;
+            EXPECT_LE(d, tol) << "arc " << e << " sample " << k;
         }
+        arcs.push_back(arc);
+    }
+    for (int k = 0; k <= 2000; ++k) {
+        double q[3];
+        BScveval(cv, lo + (hi - lo) * k / 2000.0, 0, q, &rc);
+        double d = 1e300;
+        for (const A &a : arcs) d = std::min(d, arcfix::arc_dist(a.c, a.r, a.u, n, a.sweep, q));
+        EXPECT_LE(d, tol) << "curve sample " << k;
+    }
+}
+
+// The cases where the joint and midpoint tests alone let arcs stray past the
+// chord height: every arc and every curve point must stay within it.
+TEST_F(ArcChain, EveryArcWithinChordHeightOfTheCurve) {
+    struct Case {
+        const char *name;
+        Curve cv;
+        double tol;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"convex cubic", arcfix::convex_cubic(), 1e-3});
+    cases.push_back({"three quarters of an ellipse", arcfix::three_quarter_ellipse(), 1e-4});
+    cases.push_back({"double knot", arcfix::double_knot_cubic(), 1e-3});
+    bs_long grc = RC_OK;
+    bs::ToleranceOverride guard(BSTOLPAR_chord_height_tol, 1e-3, &grc);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        bs_long rc = RC_OK;
+        BSchangepar(&rc, BSTOLPAR_chord_height_tol, c.tol);
+        const double normal[3] = {0, 0, 1};
+        Chain ch(c.cv.cv, normal);
+        ASSERT_EQ(ch.rc, RC_OK);
+        check_chain(ch, c.cv.cv, c.tol);
     }
 }
 

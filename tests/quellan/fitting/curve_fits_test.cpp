@@ -89,8 +89,7 @@ TEST_F(CurveFits, PointsOnKnownCurvesAreFittedWithinTolerance) {
         EXPECT_LT(max_distance(&h.c, cs.pts), cs.radius * std::pow(span, cs.order) / 100);
         EXPECT_EQ(h.c.planar, 1);
         // an open fit starts and ends at the end points
-        if (!cs.periodic)
-            for (int c = 0; c < 3; ++c) EXPECT_NEAR(h.c.poles[c], cs.pts[c], 1e-15);
+        if (!cs.periodic) { for (int c = 0; c < 3; ++c) EXPECT_NEAR(h.c.poles[c], cs.pts[c], 1e-15); }
     }
 }
 

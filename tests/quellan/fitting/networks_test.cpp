@@ -13,6 +13,7 @@
 #include "outside/varsell/vs_testing.h"
 #include "quellan/fitting/networks.h"
 #include "tests/quellan/operations/op_fixtures.hpp"
+#include "tests/support/test_networks.hpp"
 
 namespace {
 
@@ -311,6 +312,52 @@ TEST_F(Networks, ThreeByFourSaddleNetworkIsReproduced) {
         }
 }
 
+// Curved networks on height fields: the surface contains every curve, the
+// interior ones included, and is tangent-continuous across the interior
+// u-curve (its joint rows stay the curve's poles).
+TEST_F(Networks, CurvedNetworkContainsEveryCurve) {
+    const testnet::Field F3{{{0, 0, -0.2}, {0, 0, 0.4}, {0.3, 0, 0.1}}};   // degree 2 in x and y
+    const testnet::Field F4{{{0, 0, 0, 0.2}, {0, 0, -0.5}, {0, 0.4}, {0.3}}}; // degree 3
+    struct Case {
+        int order, mult;
+        const testnet::Field *F;
+        bs_short flag;
+        bs_long option;
+    } cases[] = {{3, 2, &F3, 1, 1}, {3, 2, &F3, 1, 0}, {3, 2, &F3, 0, 1}, {3, 1, &F3, 1, 1},
+                 {4, 2, &F4, 1, 1}, {4, 3, &F4, 1, 0}, {4, 2, &F4, 0, 0}};
+    for (const auto &cs : cases) {
+        testnet::Net net(3, 3, cs.order, cs.mult, *cs.F);
+        Out out;
+        bs_long rc = 99;
+        BSchtbldsf(3, net.u.data(), 3, net.v.data(), cs.option, cs.flag, &out.s, &rc);
+        const std::string tag = std::to_string(cs.order) + "/" + std::to_string(cs.mult) + "/" +
+                                std::to_string(cs.flag);
+        ASSERT_EQ(rc, RC_OK) << tag;
+        double worst = 0;
+        for (double t : {0.0, 0.1, 0.3, 0.5, 0.65, 0.9, 1.0})
+            for (int k = 0; k < 3; ++k) {
+                const double c = net.xs[k];
+                const auto p = sf_at(out.s, t, c), q = sf_at(out.s, c, t);
+                worst = std::fmax(worst, opfix::dist(p, std::vector<double>{t, c, (*cs.F)(t, c)}));
+                worst = std::fmax(worst, opfix::dist(q, std::vector<double>{c, t, (*cs.F)(c, t)}));
+            }
+        EXPECT_LT(worst, 1e-12) << tag;
+        // across the middle u-curve the pole columns are straight
+        const bspline_surface *s = out.s;
+        const bs_long nu = s->u_num_poles;
+        bs_long row = -1;
+        for (bs_long r = 1; r + 1 < s->v_num_poles; ++r)
+            if (s->v_knots[r + 1] == 0.5 && s->v_knots[r + cs.order - 1] == 0.5) row = r;
+        ASSERT_GE(row, 1) << tag;
+        for (bs_long c = 1; c + 1 < nu; ++c) {
+            const double *a = s->poles + 3 * ((row - 1) * nu + c), *b = a + 3 * nu, *d = b + 3 * nu;
+            double e[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, f[3] = {d[0] - b[0], d[1] - b[1], d[2] - b[2]};
+            const double cr = std::hypot(e[1] * f[2] - e[2] * f[1], e[2] * f[0] - e[0] * f[2], e[0] * f[1] - e[1] * f[0]);
+            EXPECT_LT(cr, 1e-12 * (1 + std::hypot(e[0], e[1], e[2]) * std::hypot(f[0], f[1], f[2]))) << tag << " " << c;
+        }
+    }
+}
+
 TEST_F(Networks, IncompatibleNetworkIsMadeCompatibleFirst) {
     // straight lines of order 2 and a u-curve of order 3 with interior
     // poles moved along it (same segment, other parametrisation)
@@ -356,15 +403,11 @@ TEST_F(Networks, BadNetworksAreRefused) {
     BSchtbldsf(2, u, 2, net.vp.data(), 1, 1, &out.s, &rc);
     EXPECT_EQ(rc, RC_INVALID);
     EXPECT_EQ(out.s, nullptr);
-    // crossings at simple knots: the pieces do not add up
-    const std::vector<double> k1 = {0, 0, 0, 0.5, 1, 1, 1};
-    Curve a(3, {0, 0, 0, 0.25, 0, 0, 0.75, 0, 0, 1, 0, 0}, k1);
-    Curve b(3, {0, 1, 0, 0.25, 1, 0.25, 0.75, 1, 0.75, 1, 1, 1}, k1);
-    Saddle three(2, 3);
-    bspline_curve *uu[2] = {a.cv, b.cv};
-    BSchtbldsf(2, uu, 3, three.vp.data(), 1, 1, &out.s, &rc);
-    EXPECT_EQ(rc, RC_INVALID);
     EXPECT_EQ(VStest_trace_name(VStest_trace_count() - 1), std::string("BSchtbldsf"));
+    // crossings out of order along the u-curves
+    bspline_curve *swapped[2] = {net.vp[1], net.vp[0]};
+    BSchtbldsf(2, net.up.data(), 2, swapped, 1, 1, &out.s, &rc);
+    EXPECT_EQ(rc, RC_INVALID);
 }
 
 TEST_F(Networks, AllocationFailuresAreReportedAndNothingLeaks) {

@@ -177,6 +177,101 @@ TEST_F(Refit, QuadricPiecesComeBackWithinChordHeight) {
             }
 }
 
+// Derivative across direction dir (0 = u) at the knot t, from the side of
+// the knot span [a, b] that ends (or starts) there, at the other parameter
+// w: the polynomial piece is interpolated from `order` points of the span
+// (Chebyshev nodes) and its Lagrange form differentiated at t, so only
+// evaluation of the surface is used.
+void one_sided_derivative(const bspline_surface &s, int dir, bs_long order, double a, double b,
+                          double t, double w, double out[3]) {
+    std::vector<double> x(order), y(3 * order);
+    bs_long rc = RC_OK;
+    for (bs_long i = 0; i < order; ++i) {
+        x[i] = 0.5 * (a + b) + 0.5 * (b - a) * std::cos(M_PI * (i + 0.5) / order);
+        double pt[3];
+        if (dir == 0) BSsfeval(&s, x[i], w, 0, pt, &rc);
+        else BSsfeval(&s, w, x[i], 0, pt, &rc);
+        for (int c = 0; c < 3; ++c) y[3 * i + c] = pt[c];
+    }
+    out[0] = out[1] = out[2] = 0;
+    for (bs_long i = 0; i < order; ++i) {
+        double li = 1, sum = 0;
+        for (bs_long j = 0; j < order; ++j)
+            if (j != i) {
+                li *= (t - x[j]) / (x[i] - x[j]);
+                sum += 1 / (t - x[j]);
+            }
+        for (int c = 0; c < 3; ++c) out[c] += y[3 * i + c] * li * sum;
+    }
+}
+
+// Largest angle between the one-sided cross derivatives at the interior
+// knots of direction dir of multiplicity order - 1 (a Bezier joint, C0 by
+// its knots alone), over 9 values of the other parameter.  Knots of lower
+// multiplicity are C1 by the knots.  *joints counts the Bezier joints.
+double worst_joint_angle(const bspline_surface &s, int dir, int *joints) {
+    const bs_long k = dir == 0 ? s.u_order : s.v_order;
+    const bs_long n = dir == 0 ? s.u_num_poles : s.v_num_poles;
+    const double *t = dir == 0 ? s.u_knots : s.v_knots;
+    const double *o = dir == 0 ? s.v_knots : s.u_knots;
+    const double o0 = o[(dir == 0 ? s.v_order : s.u_order) - 1],
+                 o1 = o[dir == 0 ? s.v_num_poles : s.u_num_poles];
+    double worst = 0;
+    *joints = 0;
+    for (bs_long i = k; i < n;) {
+        bs_long m = 1;
+        while (i + m < n && t[i + m] == t[i]) ++m;
+        if (m >= k - 1) {
+            ++*joints;
+            for (int q = 0; q <= 8; ++q) {
+                const double w = o0 + (o1 - o0) * q / 8.0;
+                double l[3], r[3];
+                one_sided_derivative(s, dir, k, t[i - 1], t[i], t[i], w, l);
+                one_sided_derivative(s, dir, k, t[i], t[i + m], t[i], w, r);
+                const double cx = l[1] * r[2] - l[2] * r[1], cy = l[2] * r[0] - l[0] * r[2],
+                             cz = l[0] * r[1] - l[1] * r[0];
+                const double angle = std::atan2(std::sqrt(cx * cx + cy * cy + cz * cz),
+                                                l[0] * r[0] + l[1] * r[1] + l[2] * r[2]);
+                worst = std::max(worst, angle);
+            }
+        }
+        i += m;
+    }
+    return worst;
+}
+
+// Results of orders above 3 are tangent-continuous at every joint of the
+// smooth quadric pieces and stay within the tolerance; the order-3 results
+// (nothing repaired) stay within it as well.
+TEST_F(Refit, ResultsAreTangentContinuousWithinTheTolerance) {
+    struct Case {
+        const char *name;
+        Surface (*make)();
+    } cases[] = {{"cylinder", testsurf::cylinder},
+                 {"sphere", testsurf::sphere},
+                 {"torus", testsurf::torus}};
+    for (const Case &c : cases)
+        for (double tol : {1e-3, 1e-5, 1e-7})
+            for (bs_short maxo : {3, 4, 6}) {
+                SCOPED_TRACE(std::string(c.name) + " tol " + std::to_string(tol) + " order " +
+                             std::to_string(maxo));
+                bs_long rc = 0;
+                bs::ToleranceOverride chord(BSTOLPAR_chord_height_tol, tol, &rc);
+                Surface in = c.make();
+                Dst d;
+                BSftnrsftsf(in.s, maxo, maxo, 1, &d.r, &rc);
+                ASSERT_EQ(rc, RC_OK);
+                EXPECT_LE(testsurf::max_deviation(in.s, &d.r, 201), tol);
+                if (maxo > 3) {
+                    int ju = 0, jv = 0;
+                    EXPECT_LE(worst_joint_angle(d.r, 0, &ju), 1e-9);
+                    EXPECT_LE(worst_joint_angle(d.r, 1, &jv), 1e-9);
+                    EXPECT_EQ(ju + jv, 0) << "a knot copy was kept at a smooth joint";
+                }
+                d.release();
+            }
+}
+
 TEST_F(Refit, JointsAreRepairedExceptAtInputCusps) {
     // A joint is repaired (made C1, one knot copy removed) when the input
     // has no cusp there and the approximation is nearly C1 already.

@@ -327,7 +327,7 @@ TEST(MAltto2cr, TangentsTouchBothCirclesOnTheSameSide) {
             }
             cross(u, w1, n1);
             cross(u, w2, n2);
-            if (c.r1 > 0 && c.r2 > 0) EXPECT_GT(dot(n1, n2), 0) << c.what;
+            if (c.r1 > 0 && c.r2 > 0) { EXPECT_GT(dot(n1, n2), 0) << c.what; }
             for (int k = 0; k < 3; ++k) side[i][k] = n1[k] + n2[k];
         }
         EXPECT_LT(dot(side[0], side[1]), 0) << c.what; // the two tangents: one on each side

@@ -279,8 +279,7 @@ TEST(MAlsarisect, SegmentKeepsCrossingsInsideAndEndsOnTheArc) {
         const bs_short ok = MAlsarisect(&rc, &seg, &arc, &tol, pts, prm, &count);
         ASSERT_EQ(count, c.count) << c.what;
         EXPECT_EQ(ok != 0, c.count > 0) << c.what;
-        if (c.count > 0)
-            EXPECT_NEAR(count > 1 ? std::fmin(prm[0], prm[1]) : prm[0], c.t0, 1e-12) << c.what;
+        if (c.count > 0) { EXPECT_NEAR(count > 1 ? std::fmin(prm[0], prm[1]) : prm[0], c.t0, 1e-12) << c.what; }
         for (int i = 0; i < count; ++i) {
             EXPECT_NEAR(dist(pts + 3 * i, centre), 2.0, 1e-9) << c.what;
             EXPECT_GE(prm[i], 0.0);
@@ -384,7 +383,7 @@ TEST(MAlnesisect, DiscCrossingsRimAndMisses) {
         EXPECT_EQ(rc, c.rc) << c.what;
         ASSERT_EQ(count, c.count) << c.what;
         EXPECT_EQ(rim, c.rim) << c.what;
-        if (count > 0) EXPECT_NEAR(std::fmin(prm[0], count > 1 ? prm[1] : prm[0]), c.t0, 1e-12);
+        if (count > 0) { EXPECT_NEAR(std::fmin(prm[0], count > 1 ? prm[1] : prm[0]), c.t0, 1e-12); }
     }
 }
 

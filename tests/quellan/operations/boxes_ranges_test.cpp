@@ -53,7 +53,7 @@ TEST(CurveBox, ContainsTheCurveAndIsTighterForOneBezierSpan) {
         BScvmnmxbx(cv.cv, mn, mx, &rc);
         ASSERT_EQ(rc, RC_OK) << c.what;
         expect_contains_samples(cv.cv, mn, mx, c.what);
-        if (c.max_y >= 0) EXPECT_NEAR(mx[1], c.max_y, 1e-12) << c.what;
+        if (c.max_y >= 0) { EXPECT_NEAR(mx[1], c.max_y, 1e-12) << c.what; }
         double ymax = 0;
         for (const V3 &p : c.poles) ymax = std::max(ymax, p[1]);
         EXPECT_LE(mx[1], ymax + 1e-12) << c.what;

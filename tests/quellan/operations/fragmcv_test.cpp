@@ -180,7 +180,7 @@ TEST(Fragmcv, FailuresFreeWhatWasMadeOrLeaveItWithTheCaller) {
         VStest_fail_nth_alloc(n);
         {
             Fragments f(c.cv);
-            if (f.rc == RC_OK) EXPECT_EQ(f.count, 2);
+            if (f.rc == RC_OK) { EXPECT_EQ(f.count, 2); }
         }
         VStest_fail_nth_alloc(0);
         EXPECT_EQ(VStest_live_scratch(), 0) << n;

@@ -111,7 +111,7 @@ TEST(CylinderSectionMeasures, FullCircularCylinder) {
             EXPECT_NEAR(r.semi1, R, 1e-9 * R) << c.name;
             EXPECT_NEAR(r.semi2, R, 1e-9 * R) << c.name;
             EXPECT_NEAR(r.area, 2 * kPi * R * H, 1e-9 * R * H) << c.name << routine;
-            if (routine == 1) EXPECT_NEAR(r.volume, kPi * R * R * H, 1e-9 * R * R * H);
+            if (routine == 1) { EXPECT_NEAR(r.volume, kPi * R * R * H, 1e-9 * R * R * H); }
             for (int k = 0; k < 2; ++k)
                 for (int i = 0; i < 3; ++i) EXPECT_EQ(r.pts[k][i], 0.0);
             // the other four points lie on the circle, opposite in pairs
@@ -136,7 +136,7 @@ TEST(CylinderSectionMeasures, EllipticCylinderPointsAndArea) {
         EXPECT_NEAR(r.semi1, a, 1e-9 * a);
         EXPECT_NEAR(r.semi2, b, 1e-9 * a);
         EXPECT_NEAR(r.area, H * ellipse_perimeter(a, b), 1e-9 * a * H);
-        if (routine == 1) EXPECT_NEAR(r.volume, kPi * a * b * H, 1e-9 * a * b * H);
+        if (routine == 1) { EXPECT_NEAR(r.volume, kPi * a * b * H, 1e-9 * a * b * H); }
         // foci, then the ends of the major and of the minor axis, about 0
         const double expected[6][2] = {{f, 0}, {-f, 0}, {a, 0}, {-a, 0}, {0, b}, {0, -b}};
         for (int k = 0; k < 6; k += 2) {

@@ -229,8 +229,7 @@ TEST(SphericalToCartesian, DegreesToPoint) {
         double out[3] = {};
         EXPECT_EQ(BSsphtcart(&rc, c.sph, out), c.ok);
         EXPECT_EQ(rc, c.ok ? RC_OK : RC_INVALID);
-        if (c.ok)
-            for (int i = 0; i < 3; ++i) EXPECT_NEAR(out[i], c.expected[i], 1e-15 * (1 + c.sph[0]));
+        if (c.ok) { for (int i = 0; i < 3; ++i) EXPECT_NEAR(out[i], c.expected[i], 1e-15 * (1 + c.sph[0])); }
     }
 }
 

@@ -1,4 +1,4 @@
-// Runs the fuzz step of fuzz_readers.hpp over the seed corpus and over
+// Runs the fuzz step of fuzz/textform_readers.hpp over the seed corpus and over
 // deterministic mutations of each seed (byte changes, cuts, repeated and
 // dropped spans, hostile numbers spliced in), so every test run covers what
 // the fuzzer starts from.
@@ -12,13 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/quellan/textform/fuzz_readers.hpp"
+#include "fuzz/textform_readers.hpp"
 
 namespace {
 
-std::string corpus_dir() {
-    return std::string(BS_SOURCE_DIR) + "/tests/quellan/textform/corpus";
-}
+std::string corpus_dir() { return std::string(BS_SOURCE_DIR) + "/fuzz/corpus/textform_readers"; }
 
 std::vector<std::string> load_seeds() {
     std::vector<std::string> seeds;

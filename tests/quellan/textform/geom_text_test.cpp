@@ -132,6 +132,26 @@ TEST(GeomRoundTrip, EveryCurveTypeComesBack) {
     }
 }
 
+// Slots of every magnitude up to the largest double read back from the
+// "%lf" layout (their fixed-point words are up to 317 characters long).
+TEST(GeomRoundTrip, HugeSlotValuesComeBack) {
+    bs_long rc = RC_OK;
+    for (double big : {1e56, -3e100, 1.7976931348623157e308}) {
+        SCOPED_TRACE(big);
+        geom_curve cv = analytic_curve(GEOM_CV_LINESEG);
+        cv.vectors[0][1] = big;
+        cv.scalars[0] = -big;
+        const std::string text = print_curve(cv);
+        InStream in(text);
+        geom_curve *back = nullptr;
+        BSrdgeomcv(in.get(), &back, &rc);
+        ASSERT_EQ(rc, RC_OK);
+        EXPECT_EQ(back->vectors[0][1], big);
+        EXPECT_EQ(back->scalars[0], -big);
+        textfix::free_geom_curve(back);
+    }
+}
+
 // The flag the printer writes follows the attached curve, so a record whose
 // flag was left 0 still reads back with its B-spline curve.
 TEST(GeomRoundTrip, CurveFlagFollowsTheAttachedBspline) {

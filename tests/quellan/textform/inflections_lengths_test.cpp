@@ -56,7 +56,7 @@ TEST(Inflections, SineLikeSplineHasOneNearEveryZeroCrossing) {
             return d[3] * d[7] - d[4] * d[6];
         };
         EXPECT_LT(cross(par[i] - 1e-4) * cross(par[i] + 1e-4), 0.0) << par[i];
-        if (i > 0) EXPECT_GT(par[i], par[i - 1]);
+        if (i > 0) { EXPECT_GT(par[i], par[i - 1]); }
     }
     BSfreecv(&rc, cv);
 }

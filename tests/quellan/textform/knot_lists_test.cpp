@@ -137,8 +137,7 @@ TEST(KnotRounding, KnotVectorsStayOrdered) {
         bs_long rc = RC_OK;
         BSroundkts((bs_short)c.order, 0, (bs_long)c.in.size(), c.in.data(), out.data(), &rc);
         ASSERT_EQ(rc, RC_OK);
-        if (!c.want.empty())
-            for (size_t i = 0; i < out.size(); ++i) EXPECT_NEAR(out[i], c.want[i], 1e-12);
+        if (!c.want.empty()) { for (size_t i = 0; i < out.size(); ++i) EXPECT_NEAR(out[i], c.want[i], 1e-12); }
         const bs_long np = (bs_long)c.in.size() - c.order;
         for (bs_long i = c.order; i < np; ++i) {
             EXPECT_GT(out[i], out[c.order - 1]);

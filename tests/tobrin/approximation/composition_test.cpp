@@ -376,7 +376,7 @@ TEST_F(Composition, GenusOneStructuralTests) {
         EXPECT_EQ(rc, k.code) << k.t0 << " " << k.edit;
         EXPECT_EQ(res, nullptr);
         EXPECT_EQ(count_of_name("BSlgd2dv3dt"), 1);
-        if (k.t0 == 0.0) EXPECT_EQ(VStest_alloc_count(), 0);
+        if (k.t0 == 0.0) { EXPECT_EQ(VStest_alloc_count(), 0); }
     }
 }
 

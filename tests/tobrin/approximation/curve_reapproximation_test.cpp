@@ -201,7 +201,7 @@ TEST_F(Reapprox, CurveDeviation) {
         VStest_reset_alloc_count();
         BScnvbstst1(a.c, b.c, k.n, k.method, &dist, params, &rc);
         EXPECT_EQ(rc, k.code);
-        if (k.n == 1) EXPECT_EQ(VStest_alloc_count(), 0);
+        if (k.n == 1) { EXPECT_EQ(VStest_alloc_count(), 0); }
     }
 }
 

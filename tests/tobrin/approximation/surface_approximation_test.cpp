@@ -484,7 +484,7 @@ TEST_F(Approx, BoundaryRefitChecks) {
         bs_long rc = 0;
         BSadjsfcon1(&a, analytic_eval, &c.r, 1e-6, e, &rc);
         EXPECT_EQ(rc, c.code);
-        if (c.code != RC_OK) EXPECT_EQ(a.calls, 0);
+        if (c.code != RC_OK) { EXPECT_EQ(a.calls, 0); }
         if (c.code == RC_INVALID) {
             BSadjsfcon2(&a, analytic_eval, &c.r, 1e-6, e, &rc);
             EXPECT_EQ(rc, RC_INVALID);

@@ -200,7 +200,7 @@ TEST(PoleParameters, JacobiFunctionsReachTheNormalFormValue) {
         for (bs_long i = 0; i < count; ++i)
             EXPECT_LT(pole_miss(c.m, {re[i], im[i]}, c.rho), 1e-11 * (1 + std::fabs(c.rho)))
                 << i << ": " << re[i] << " " << im[i];
-        if (count == 2 && im[0] == 0.0) EXPECT_EQ(re[1], -re[0]);
+        if (count == 2 && im[0] == 0.0) { EXPECT_EQ(re[1], -re[0]); }
     }
 }
 

@@ -133,10 +133,35 @@ TEST(EllipticReal, JacobiIdentitiesHoldToRounding) {
     for (double m : kParams) {
         for (double u = -40.0; u <= 40.0; u += 0.37) {
             const Jac j = jacobi(m, u);
-            EXPECT_NEAR(j.sn * j.sn + j.cn * j.cn, 1.0, 4e-16) << m << " " << u;
-            EXPECT_NEAR(j.dn * j.dn + m * j.sn * j.sn, 1.0, 4e-16 * (1 + std::fabs(m)))
+            // Two units of rounding above 1 (and the rounding of the squares).
+            EXPECT_NEAR(j.sn * j.sn + j.cn * j.cn, 1.0, 6e-16) << m << " " << u;
+            // dn comes from its own recurrence, not from sn: a few roundings.
+            EXPECT_NEAR(j.dn * j.dn + m * j.sn * j.sn, 1.0, 8e-16 * (1 + std::fabs(m)))
                 << m << " " << u;
         }
+    }
+}
+
+// Against the amplitude recursion in long double: sn and cn to a few
+// units of rounding of their argument a[N] u, dn relative to its size
+// (it is at least sqrt(1 - m)), also as m approaches 1.
+TEST(EllipticReal, JacobiFunctionsMatchTheLandenAmplitude) {
+    std::vector<double> params = kParams;
+    for (double e : {1e-3, 1e-6, 1e-9, 1e-12, 1e-15}) params.push_back(1.0 - e);
+    for (double m : params) {
+        double worst_sc = 0, worst_dn = 0;
+        for (double u = -30.0; u <= 30.0; u += 0.0913) {
+            const Jac j = jacobi(m, u);
+            long double s, c;
+            elltest::ref_sncn(1.0 - m, u, &s, &c);
+            const long double d = elltest::ref_dn(1.0 - m, u);
+            const double scale = 1.0 + std::fabs(u);
+            worst_sc = std::fmax(worst_sc, (double)fabsl(j.sn - s) / scale);
+            worst_sc = std::fmax(worst_sc, (double)fabsl(j.cn - c) / scale);
+            worst_dn = std::fmax(worst_dn, (double)(fabsl(j.dn - d) / d) / scale);
+        }
+        EXPECT_LE(worst_sc, 1e-15) << m;
+        EXPECT_LE(worst_dn, 1e-15) << m;
     }
 }
 
@@ -155,8 +180,9 @@ TEST(EllipticReal, QuarterPeriodAndAdditionTheorem) {
             for (double v : {-0.8, 0.45, 1.9}) {
                 const Jac a = jacobi(m, u), b = jacobi(m, v), s = jacobi(m, u + v);
                 const double den = 1 - m * a.sn * a.sn * b.sn * b.sn;
-                // Rounding of the formulas grows with the size of m dn.
-                const double tol = 2e-15 * (1 + std::fabs(m));
+                // Rounding of the formulas grows with the size of m dn and
+                // with the cancellation in den.
+                const double tol = 2e-15 * (1 + std::fabs(m)) / den;
                 EXPECT_NEAR(s.sn, (a.sn * b.cn * b.dn + b.sn * a.cn * a.dn) / den, tol);
                 EXPECT_NEAR(s.cn, (a.cn * b.cn - a.sn * a.dn * b.sn * b.dn) / den, tol);
                 EXPECT_NEAR(s.dn, (a.dn * b.dn - m * a.sn * a.cn * b.sn * b.cn) / den,

@@ -56,6 +56,56 @@ inline double ref_F(long double phi, double m) {
 constexpr long double kHalfPiL = 1.570796326794896619231321691639751442L;
 inline double ref_K(double m) { return ref_F(kHalfPiL, m); }
 
+// sn and cn of u for the parameter 1 - mc in long double by the descending
+// Landen recursion on the amplitude (AGM, then phi[n-1] = (phi[n] +
+// asin(c[n] / a[n] sin phi[n])) / 2).
+inline void ref_sncn(double mc_in, double u_in, long double *sn, long double *cn) {
+    const long double mc = mc_in;
+    long double a[40], c[40];
+    a[0] = 1.0L;
+    long double b = sqrtl(mc);
+    int n = 0;
+    while (n < 38 && fabsl(a[n] - b) > 1e-19L * a[n]) {
+        const long double an = (a[n] + b) / 2;
+        c[n + 1] = (a[n] - b) / 2;
+        b = sqrtl(a[n] * b);
+        a[++n] = an;
+    }
+    long double phi = ldexpl(a[n] * (long double)u_in, n);
+    for (int i = n; i >= 1; --i) phi = (asinl(c[i] / a[i] * sinl(phi)) + phi) / 2;
+    *sn = sinl(phi);
+    *cn = cosl(phi);
+}
+
+// dn of u for the parameter 1 - mc in long double, relative to its size
+// (the amplitude route above loses it where cn is small, which for m near
+// 1 is most of the line): the Gauss transformation in rational form,
+// d[n] = (b[n] + r) / (a[n] + r), r = c[n+1]^2 / a[n+1], c[n] = c[n+1]
+// d[n+1], from c[N] = a[N] cot(a[N] u), d[N] = 1, gives dn = d[0]; every
+// term is positive.  (Where cot is large the quarter-period shift
+// dn(u) = sqrt(mc) / dn(u - K) is used.)
+inline long double ref_dn(double mc_in, double u_in) {
+    const long double mc = mc_in;
+    long double a[40], b[40];
+    a[0] = 1.0L;
+    b[0] = sqrtl(mc);
+    int n = 0;
+    while (n < 38 && fabsl(a[n] - b[n]) > 1e-19L * a[n]) {
+        a[n + 1] = (a[n] + b[n]) / 2;
+        b[n + 1] = sqrtl(a[n] * b[n]);
+        ++n;
+    }
+    const long double x = a[n] * (long double)u_in;
+    const bool shift = fabsl(sinl(x)) < fabsl(cosl(x));
+    long double cv = a[n] * (shift ? -tanl(x) : cosl(x) / sinl(x)), d = 1.0L;
+    for (int i = n - 1; i >= 0; --i) {
+        const long double r = cv * cv / a[i + 1];
+        cv *= d;
+        d = (b[i] + r) / (a[i] + r);
+    }
+    return shift ? b[0] / d : d;
+}
+
 } // namespace elltest
 
 #endif

@@ -73,8 +73,7 @@ TEST_F(EntryRecords, SurfaceRoundTrips) {
         EXPECT_EQ(back->planar, ndim == 2 ? 1 : 0);
         EXPECT_EQ(back->rational, c.rational ? 1 : 0);
         for (int i = 0; i < 18; ++i) EXPECT_NEAR(back->poles[i], sf->poles[i], 1e-14);
-        if (c.rational)
-            for (int i = 0; i < 6; ++i) EXPECT_EQ(back->weights[i], sf->weights[i]);
+        if (c.rational) { for (int i = 0; i < 6; ++i) EXPECT_EQ(back->weights[i], sf->weights[i]); }
         for (int i = 0; i < 4; ++i) EXPECT_EQ(back->v_knots[i], sf->v_knots[i]);
         BSfreesf(&rc, back);
         BSfreesf(&rc, sf);

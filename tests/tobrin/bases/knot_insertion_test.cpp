@@ -3,6 +3,7 @@
 // identities of the examples.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -82,6 +83,51 @@ TEST(KnotInsertion, OsloInsertionKeepsEveryRow) {
                 << "k=" << s.k << " m=" << m;
             if (m == 0) {
                 for (size_t i = 0; i < op.size(); ++i) EXPECT_EQ(op[i], s.poles[i]);
+            }
+        }
+    }
+}
+
+// Few knots on a long spline go in by Boehm's rule (only the poles near
+// the new knots change): new knots anywhere in the range, on old knots, up
+// to full multiplicity, on clamped and unclamped vectors of orders 2 to 6.
+TEST(KnotInsertion, FewKnotsOnALongSplineKeepEveryRow) {
+    const bs_long n = 40;
+    for (bs_long k : {2, 3, 4, 6}) {
+        for (bool clamped : {true, false}) {
+            std::vector<double> kv((size_t)(n + k)), poles((size_t)(3 * n));
+            for (bs_long i = 0; i < n + k; ++i)
+                kv[i] = clamped ? (i < k ? 0.0 : i >= n ? 1.0 : (double)(i - k + 1) / (n - k + 1))
+                                : 0.1 * i + 0.01 * (i % 3);
+            for (bs_long i = 0; i < 3 * n; ++i) poles[i] = std::sin(0.7 * i) + 0.1 * (i % 5);
+            const double a = kv[k - 1], b = kv[n], old = kv[k + 5];
+            const std::vector<std::vector<double>> adds = {
+                {a + 1e-3 * (b - a)},                 // near the range start
+                {a + 0.37 * (b - a)},                 // inside a span
+                {old},                                // on an old knot
+                {old, old},                           // raised to multiplicity 3
+                std::vector<double>((size_t)k - 1, old), // to full multiplicity
+                {a + 0.1 * (b - a), a + 0.1 * (b - a) + 1e-9, a + 0.6 * (b - a),
+                 a + 0.99 * (b - a)},
+                {a + 0.2 * (b - a), a + 0.21 * (b - a), a + 0.22 * (b - a), a + 0.5 * (b - a),
+                 a + 0.7 * (b - a), a + 0.71 * (b - a), a + 0.9 * (b - a), old, b - 1e-6}};
+            for (const std::vector<double> &add : adds) {
+                if (add.size() >= 2 && add[0] == add[1] && k < 3) continue; // beyond multiplicity k
+                SCOPED_TRACE(testing::Message() << "k " << k << " clamped " << clamped << " first " << add[0] << " m "
+                                                << add.size());
+                std::vector<double> sorted = add;
+                std::sort(sorted.begin(), sorted.end());
+                const bs_long m = (bs_long)sorted.size();
+                std::vector<double> ok((size_t)(n + k + m)), op((size_t)(3 * (n + m)));
+                bs_long st = -99;
+                BSinsertmkt(k, 3, n, poles.data(), kv.data(), m, sorted.data(), op.data(),
+                            ok.data(), &st);
+                ASSERT_EQ(st, RC_OK);
+                std::vector<double> merged = kv;
+                merged.insert(merged.end(), sorted.begin(), sorted.end());
+                std::sort(merged.begin(), merged.end());
+                EXPECT_EQ(ok, merged);
+                EXPECT_LT(max_row_gap(k, n, poles, kv, k, n + m, op, ok, 3), 1e-12);
             }
         }
     }

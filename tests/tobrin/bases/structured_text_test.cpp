@@ -223,8 +223,8 @@ TEST_F(StructuredText, SurfacesRoundTrip) {
         EXPECT_EQ(d->uniform_u, u[0]);
         EXPECT_EQ(d->uniform_v, u[1]);
         EXPECT_EQ(0, std::memcmp(d->poles, p, 36 * sizeof(double)));
-        if (!u[0]) EXPECT_EQ(0, std::memcmp(d->knots_u, ku, 7 * sizeof(double)));
-        if (!u[1]) EXPECT_EQ(0, std::memcmp(d->knots_v, kv, 5 * sizeof(double)));
+        if (!u[0]) { EXPECT_EQ(0, std::memcmp(d->knots_u, ku, 7 * sizeof(double))); }
+        if (!u[1]) { EXPECT_EQ(0, std::memcmp(d->knots_v, kv, 5 * sizeof(double))); }
         std::fclose(f);
         BSendwrksf1(back, &rc);
         BSdeastrsf1(e, &rc);
@@ -277,9 +277,38 @@ TEST_F(StructuredText, CountsFamiliesAndSkippedWords) {
     EXPECT_EQ(rc, RC_OK);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(ss, nullptr);
-    std::fclose(f);
+    // A kind that is no surface kind is refused before anything is read.
     BSreadstrsf(f, nullptr, 700, 4, heads, &count, &ss, &rc);
     EXPECT_EQ(rc, RC_INVALID);
+    std::fclose(f);
+}
+
+TEST_F(StructuredText, NumbersBeyondThirtyTwoBitsDoNotWrap) {
+    // 2^32 + 1 would wrap to 1 in a 32-bit conversion: as a record count
+    // and as a pole count it must be refused, not read as 1.
+    const std::string rec = "type BSPLIN \nndim 1 \norder 2 \nnum_poles 2 \nrational RAT0 \n"
+                            "uniform 1 \n 1.0 \n 2.0 \n\n";
+    const std::string wide = "type BSPLIN \nndim 1 \norder 2 \nnum_poles 4294967298 \n"
+                             "rational RAT0 \nuniform 1 \n 1.0 \n 2.0 \n\n";
+    struct Case {
+        std::string text;
+        bs_long max_count, rc;
+    } cases[] = {{"4294967297\n" + rec, 5, RC_INVALID},
+                 {"-4294967295\n" + rec, 5, RC_INVALID},
+                 {wide, 1, RC_FAILED},
+                 {"1\n" + rec, 5, RC_OK}};
+    for (const Case &c : cases) {
+        bs_long rc = RC_OK, count = 0;
+        entry_head *heads[5];
+        work_curve_set *set = nullptr;
+        FILE *f = text_file(c.text);
+        BSreadstrcv(f, nullptr, 0, c.max_count, heads, &count, &set, &rc);
+        EXPECT_EQ(rc, c.rc) << c.text;
+        if (c.rc == RC_OK) EXPECT_EQ(count, 1);
+        bs_long ignored = RC_OK;
+        if (set) BSendwrkcv1(set, &ignored);
+        std::fclose(f);
+    }
 }
 
 TEST_F(StructuredText, PrintersRefuseWhatCannotBeReadBack) {

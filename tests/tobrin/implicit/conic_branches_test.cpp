@@ -298,7 +298,7 @@ TEST(ConicWalk, ReachesTheCurveOrFailsSafely) {
         BSpntcvalg(2, 2, p.F.data(), p.Fu.data(), p.Fv.data(), 1e-13, k.u, k.v, A, B, k.code, &u,
                    &v, &rc);
         EXPECT_EQ(rc, k.rc) << k.u << " " << k.v;
-        if (k.rc == RC_OK) EXPECT_NEAR(std::hypot(u, v), 0.5, 1e-12);
+        if (k.rc == RC_OK) { EXPECT_NEAR(std::hypot(u, v), 0.5, 1e-12); }
     }
     // The direction satisfies d . grad F = -1 in every metric.
     for (bs_long code : {CONIC_ELLIPSE, CONIC_HYPERBOLA, STEP_GRADIENT}) {
@@ -329,6 +329,9 @@ TEST(LineConic, NearestIntersectionOfEachKind) {
          {0.5, 0}, 0.4, RC_OK, 1},
         {"hyperbola, far branch", CONIC_HYPERBOLA, {0, 0}, {0.3, 0}, {0, 0.3}, {0, 1},
          {-0.5, 0}, -0.4, RC_OK, 0},
+        // a slanted line: the far-branch point is not the mirror of a root
+        {"hyperbola, far branch, slanted line", CONIC_HYPERBOLA, {0.1, 0.2}, {0.3, 0.1},
+         {0.05, 0.25}, {1, 0.3}, {-1, 0.5}, 0.6, RC_OK, 0},
         {"parabola", CONIC_PARABOLA, {0, -0.5}, {1, 0}, {0, 1}, {1, 0}, {-1, 0}, 0.3, RC_OK, 1},
         {"straight guide", CONIC_PARABOLA, {0, 0}, {1, 1}, {0, 0}, {0, 1}, {0.25, -1}, 1.2,
          RC_OK, 1},

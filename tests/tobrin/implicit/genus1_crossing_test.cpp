@@ -45,6 +45,52 @@ TEST(Genus1Crossing, RationalBranchLiesOnTheCurve) {
     EXPECT_EQ(VStest_live_owned(), 0);
 }
 
+TEST(Genus1Crossing, ArcsOfTheLoopBetweenTwoPointsOfOneSide) {
+    // The loop u^2 v^2 + u^2 + v^2 = 0.25 cut by a box side: the arc between
+    // the two side points turns at a vertex, and the middle point must lie
+    // on that arc (the box's middle abscissa holds no curve point, or the
+    // wrong one).  Every point inside the box and on the curve, ends kept.
+    const double F[9] = {-0.25, 0, 1, 0, 0, 0, 1, 0, 1};
+    auto other = [](double x) { return std::sqrt((0.25 - x * x) / (1.0 + x * x)); };
+    const double w = other(0.3);
+    struct Case {
+        const char *name;
+        double u0, u1, v0, v1, us, vs, ue, ve;
+    } cases[] = {
+        {"both on u = 0.3", 0.3, 1, -0.45, 0.45, 0.3, w, 0.3, -w},
+        {"both on u = 0.3, tight box", 0.3, 0.5, -0.45, 0.45, 0.3, w, 0.3, -w},
+        {"both on v = 0.3", -0.45, 0.45, 0.3, 1, -w, 0.3, w, 0.3},
+        {"both on v = 0.383", -0.5, 0.5, 0.1, 0.5, -0.3, w, 0.3, w},
+    };
+    for (const Case &c : cases) {
+        bs_long rc = 1, n = -1;
+        double *blk = nullptr;
+        BScrsgenu1(F, c.u0, c.u1, c.v0, c.v1, c.us, c.vs, c.ue, c.ve, 1e-12, &n, &blk, &rc);
+        ASSERT_EQ(rc, RC_OK) << c.name;
+        for (int i = 0; i <= 40; ++i) {
+            const double s = -1.0 + i / 20.0;
+            double r[4], f;
+            for (int k = 0; k < 4; ++k) BShornlgd(n, blk + k * (n + 1), s, &r[k]);
+            const double u = r[0] / r[2], v = r[1] / r[3];
+            BShorn2(2, 2, F, u, v, &f);
+            EXPECT_NEAR(f, 0.0, 1e-9) << c.name << " s " << s;
+            EXPECT_GE(u, c.u0 - 1e-9) << c.name << " s " << s;
+            EXPECT_LE(u, c.u1 + 1e-9) << c.name << " s " << s;
+            EXPECT_GE(v, c.v0 - 1e-9) << c.name << " s " << s;
+            EXPECT_LE(v, c.v1 + 1e-9) << c.name << " s " << s;
+            if (i == 0) {
+                EXPECT_NEAR(std::hypot(u - c.us, v - c.vs), 0.0, 1e-8) << c.name;
+            }
+            if (i == 40) {
+                EXPECT_NEAR(std::hypot(u - c.ue, v - c.ve), 0.0, 1e-8) << c.name;
+            }
+        }
+        BSdbgfree(blk);
+    }
+    EXPECT_EQ(VStest_live_owned(), 0);
+    EXPECT_EQ(VStest_live_scratch(), 0);
+}
+
 TEST(Genus1Crossing, MiddleOutsideTheBoxIsImprecise) {
     const double F[9] = {-0.25, 0, 1, 0, 0, 0, 1, 0, 1};
     bs_long rc, n, p;

@@ -159,8 +159,7 @@ TEST(FrameChange, QuadricAndPointsAgreeInTheFrame) {
             }
             EXPECT_NEAR(form(Q, y), 0.0, 1e-13);
         }
-        if (three)
-            for (int c = 0; c < 3; ++c) EXPECT_EQ(out[9 + c], -123.0);
+        if (three) { for (int c = 0; c < 3; ++c) EXPECT_EQ(out[9 + c], -123.0); }
         // The frame image of the sphere is the sphere about R^T (centre - o).
         double cy[3];
         for (int c = 0; c < 3; ++c) {

@@ -156,8 +156,7 @@ TEST(Resolution, BadInputAndMemoryFailures) {
             VStest_fail_nth_alloc(n);
             BSreseuv(2, 2, can.data(), 1e-10, &q.s, &q.rc);
             VStest_fail_nth_alloc(0);
-            if (q.rc != RC_OK)
-                EXPECT_TRUE(q.rc == RC_NO_MEMORY || q.rc == RC_NO_SCRATCH) << n << " " << q.rc;
+            if (q.rc != RC_OK) { EXPECT_TRUE(q.rc == RC_NO_MEMORY || q.rc == RC_NO_SCRATCH) << n << " " << q.rc; }
         }
         EXPECT_EQ(VStest_live_owned(), owned) << n;
         EXPECT_EQ(VStest_live_scratch(), scratch) << n;

@@ -125,8 +125,8 @@ TEST(SilhouetteEquations, RationalPatchIsCubeOfWeightTimesContourLessExactFactor
         bs_long rc = 7, mu = 0, mv = 0;
         BScntappeqr(du, dv, R.data(), kD, 1e-10, &mu, &mv, F.data(), &rc);
         ASSERT_EQ(rc, RC_OK);
-        if (c.mu >= 0) EXPECT_EQ(mu, c.mu);
-        if (c.mv >= 0) EXPECT_EQ(mv, c.mv);
+        if (c.mu >= 0) { EXPECT_EQ(mu, c.mu); }
+        if (c.mv >= 0) { EXPECT_EQ(mv, c.mv); }
         EXPECT_TRUE(mu == 5 || mu == 3);
         EXPECT_TRUE(mv == 5 || mv == 3);
         // The factors as the product test splits them: scale 1/sqrt(w00).
@@ -192,7 +192,7 @@ TEST(SilhouetteEquations, FilterOnPlanesAndCurvedPatches) {
         BSpartfilt(side, 2, 2, 0, dome, 1e-9, &flag, &rc);
         VStest_fail_nth_alloc(0);
         EXPECT_TRUE(rc == RC_OK || rc == RC_NO_SCRATCH) << rc;
-        if (rc != RC_OK) EXPECT_EQ(flag, 9);
+        if (rc != RC_OK) { EXPECT_EQ(flag, 9); }
         EXPECT_EQ(VStest_live_scratch(), scratch);
     }
 }

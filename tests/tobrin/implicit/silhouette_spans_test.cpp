@@ -101,7 +101,7 @@ TEST(SilhouetteSpans, EverySpanCrossedByTheSilhouetteIsReportedAndSomeAreDropped
                             << "span " << i << "," << j << " rational " << rational;
                     }
             // The two side views cross the patch, the near top view does not.
-            if (d[2] != 1.0) EXPECT_GT(crossed, 0);
+            if (d[2] != 1.0) { EXPECT_GT(crossed, 0); }
             EXPECT_TRUE(std::is_sorted(c.begin(), c.end()));
         }
     // Seen from nearly above, the convex-hull bounds drop spans.

@@ -209,7 +209,7 @@ TEST(BorderChains, ChainsOnTheFarBordersAreRemoved) {
         ASSERT_EQ(rc, RC_OK) << c.name;
         bs_long j = 0;
         for (int k = 0; k < 4; ++k)
-            if (c.expect_kept[k]) EXPECT_EQ(chains[j++], orig[k]) << c.name << " chain " << k;
+            if (c.expect_kept[k]) { EXPECT_EQ(chains[j++], orig[k]) << c.name << " chain " << k; }
         EXPECT_EQ(count, j) << c.name;
         for (bs_long k = 0; k < count; ++k) {
             bs_long r2 = RC_OK;

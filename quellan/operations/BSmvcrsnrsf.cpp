@@ -1,0 +1,14 @@
+// The gostrin surface edit BSmvcsnsfvc with its vector option off and a
+// zero vector; every other word goes through unchanged.
+#include "common/bs_guard.hpp"
+#include "outside/gostrin/gs_sfedit.h"
+#include "quellan/operations/surface_edits.h"
+
+extern "C" void BSmvcrsnrsf(void *w1, void *w2, void *w3, void *w4, void *w5, void *w6, void *w7,
+                            void *w8, void *w9, void *w10, bs_long *rc) {
+    if (!rc) return;
+    *rc = RC_OK;
+    const double zero[3] = {0.0, 0.0, 0.0};
+    BSmvcsnsfvc(w1, w2, w3, w4, w5, w6, w7, w8, 0, zero, w9, w10, rc);
+    bs::trace(rc, "BSmvcrsnrsf");
+}

@@ -1,0 +1,19 @@
+// Patch intersection through the varsell core with its parameter ranges
+// fixed to the unit interval and its options off.
+#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_surfhits.h"
+#include "quellan/operations/surface_projection.h"
+
+extern "C" void BSpch_int(void *w1, void *w2, void *w3, void *w4, void *w5, void *w6, void *w7,
+                          void *w8, void *w9, void *w10, void *w11, void *w12, void *w13, void *w14,
+                          void *w15, void *w16, void *w17, void *w18, void *w19, void *w20,
+                          void *w21, void *w22, void *w23, void *w24, void *w25, void *w26,
+                          bs_long *rc) {
+    if (!rc) return;
+    *rc = RC_OK;
+    const double unit[2] = {0.0, 1.0};
+    BSpch_intop(w1, w2, w3, w4, w5, w6, w7, w8, w9, w10, unit, unit, unit, unit, w11, w12, w13, w14,
+                w15, w16, w17, w18, w19, w20, w21, w22, w23, 0, 0, 0, 0, 0, 0, 0, w24, w25, w26,
+                rc);
+    bs::trace(rc, "BSpch_int");
+}
