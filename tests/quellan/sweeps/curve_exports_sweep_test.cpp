@@ -84,6 +84,17 @@ std::vector<double> arc_points(int n) {
     return p;
 }
 
+// One band polyline (BSiotlstrcv or BSiotstrkcv) of half-width w, freed.
+using PolylineFn = void (*)(const bspline_curve *, double, double, const double *, bs_long *,
+                            double **, bs_long *);
+bs_long polyline(PolylineFn fn, const bspline_curve *c, double w, const double *ref) {
+    bs_long rc = RC_OK, count = 0;
+    double *p = nullptr;
+    fn(c, w, w, ref, &count, &p, &rc);
+    BSdbgfree(p);
+    return rc;
+}
+
 TEST(CurveExportSweeps, EveryAllocationFailureIsReportedAndFreed) {
     Curve cubic = planar_cubic(), quarter = arc(), poly = mixed();
     cubic.cv->planar = quarter.cv->planar = 1;
@@ -153,22 +164,8 @@ TEST(CurveExportSweeps, EveryAllocationFailureIsReportedAndFreed) {
              free_curve(out);
              return rc;
          }},
-        {"BSiotlstrcv",
-         [&] {
-             bs_long rc = RC_OK, count = 0;
-             double *p = nullptr;
-             BSiotlstrcv(quarter.cv, 0.01, 0.01, ref, &count, &p, &rc);
-             BSdbgfree(p);
-             return rc;
-         }},
-        {"BSiotstrkcv",
-         [&] {
-             bs_long rc = RC_OK, count = 0;
-             double *p = nullptr;
-             BSiotstrkcv(cubic.cv, 0.05, 0.05, ref, &count, &p, &rc);
-             BSdbgfree(p);
-             return rc;
-         }},
+        {"BSiotlstrcv", [&] { return polyline(BSiotlstrcv, quarter.cv, 0.01, ref); }},
+        {"BSiotstrkcv", [&] { return polyline(BSiotstrkcv, cubic.cv, 0.05, ref); }},
         {"BSdtardptsl",
          [&] {
              bspline_curve *res = nullptr;

@@ -35,6 +35,16 @@ void free_arrays(bspline_surface &s) {
     BSdbgfree(s.poles), BSdbgfree(s.u_knots), BSdbgfree(s.v_knots), BSdbgfree(s.weights);
 }
 
+// A call that fills a caller's record (fill(dst, rc)); its arrays freed.
+template <class Fill> bs_long into_record(Fill fill) {
+    bspline_surface dst;
+    std::memset(&dst, 0, sizeof dst);
+    bs_long rc = RC_OK;
+    fill(&dst, &rc);
+    free_arrays(dst);
+    return rc;
+}
+
 TEST(SurfaceExportSweeps, EveryAllocationFailureIsReportedAndFreed) {
     testsurf::Surface s = bicubic(), cyl = testsurf::cylinder(), j = jointed();
     allocfail::sweep_all({
@@ -56,21 +66,13 @@ TEST(SurfaceExportSweeps, EveryAllocationFailureIsReportedAndFreed) {
          }},
         {"BSchtfittsf",
          [&] {
-             bspline_surface dst;
-             std::memset(&dst, 0, sizeof dst);
-             bs_long rc = RC_OK;
-             BSchtfittsf(s.s, 3, 3, 0, nullptr, 0, nullptr, nullptr, &dst, &rc);
-             free_arrays(dst);
-             return rc;
+             return into_record([&](bspline_surface *d, bs_long *rc) {
+                 BSchtfittsf(s.s, 3, 3, 0, nullptr, 0, nullptr, nullptr, d, rc);
+             });
          }},
         {"BSftnrsftsf",
          [&] {
-             bspline_surface dst;
-             std::memset(&dst, 0, sizeof dst);
-             bs_long rc = RC_OK;
-             BSftnrsftsf(cyl.s, 4, 4, 1, &dst, &rc);
-             free_arrays(dst);
-             return rc;
+             return into_record([&](bspline_surface *d, bs_long *rc) { BSftnrsftsf(cyl.s, 4, 4, 1, d, rc); });
          }},
         {"BSrsftnrsf",
          [&] {
