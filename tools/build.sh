@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds every deliverable (release, into build/), installing missing packages.
+# Builds every deliverable and the benchmarks (release, into build/),
+# installing missing packages (those of the comparison programs included).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/install-deps.sh
+tools/install-deps.sh --bench
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"

@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
+# With --bench also the libraries the comparison programs in bench/compare
+# measure against (GSL, Open CASCADE and the TBB its CMake files name).
 set -euo pipefail
 pkgs=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev)
+if [ "${1:-}" = "--bench" ]; then
+  pkgs+=(libgsl-dev libocct-foundation-dev libocct-modeling-data-dev
+         libocct-modeling-algorithms-dev libtbb-dev)
+fi
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -7,7 +7,27 @@
 #include <chrono>
 #include <cstdio>
 
+#ifdef BS_HAVE_GSL
+#include <gsl/gsl_errno.h>
+#endif
+
 namespace cmp {
+
+#ifdef BS_HAVE_GSL
+constexpr bool have_gsl = true;
+#else
+constexpr bool have_gsl = false;
+#endif
+
+// GSL reports errors through its return codes only (no abort); without GSL
+// a note says why its columns are nan.
+inline void start_gsl() {
+#ifdef BS_HAVE_GSL
+    gsl_set_error_handler_off();
+#else
+    std::printf("GSL not found at build time: the anchor columns are nan\n");
+#endif
+}
 
 // Smallest wall time in seconds of reps calls of f.
 template <class F> double best_seconds(int reps, F &&f) {
@@ -19,6 +39,16 @@ template <class F> double best_seconds(int reps, F &&f) {
         best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
     }
     return best;
+}
+
+// Smallest wall times of a and b over reps rounds that run each once in
+// turn, so that both see the same load of the machine.
+template <class A, class B> void best_pair(int reps, A &&a, B &&b, double *ta, double *tb) {
+    *ta = *tb = 1e300;
+    for (int r = 0; r < reps; ++r) {
+        *ta = std::min(*ta, best_seconds(1, a));
+        *tb = std::min(*tb, best_seconds(1, b));
+    }
 }
 
 // Repetitions that make one measurement last about `target` seconds.

@@ -15,7 +15,6 @@
 #include "tobrin/bases/elliptic.h"
 
 #ifdef BS_HAVE_GSL
-#include <gsl/gsl_errno.h>
 #include <gsl/gsl_sf_ellint.h>
 #include <gsl/gsl_sf_elljac.h>
 #endif
@@ -66,7 +65,7 @@ void jacobi(const char *name, const Args &a) {
         }
         sink = acc;
     };
-    const double t_ours = cmp::best_seconds(7, ours) / (double)n * 1e9;
+    double t_ours = cmp::best_seconds(7, ours) / (double)n * 1e9;
     JacobiErr e_ours, e_gsl;
     const size_t checked = std::min<size_t>(n, 20000);
     for (size_t i = 0; i < checked; ++i) {
@@ -86,7 +85,9 @@ void jacobi(const char *name, const Args &a) {
         }
         sink = acc;
     };
-    t_gsl = cmp::best_seconds(7, gsl) / (double)n * 1e9;
+    cmp::best_pair(7, ours, gsl, &t_ours, &t_gsl);
+    t_ours *= 1e9 / (double)n;
+    t_gsl *= 1e9 / (double)n;
     for (size_t i = 0; i < checked; ++i) {
         double cn, sn, dn;
         gsl_sf_elljac_e(a.x[i], a.m[i], &sn, &cn, &dn);
@@ -101,96 +102,73 @@ void jacobi(const char *name, const Args &a) {
     (void)sink;
 }
 
-void integral_f(const char *name, const Args &a) {
+// One integral, ours(mc, x) against gsl(k, x) (k = sqrt(m), GSL's
+// argument) with the relative error against ref(m, x) on 3000 of the
+// arguments.
+template <class Ours, class Gsl, class Ref>
+void integral(const char *name, const Args &a, Ours ours_fn, Gsl gsl_fn, Ref ref_fn) {
     const size_t n = a.m.size();
     std::vector<double> mc(n), k(n);
     for (size_t i = 0; i < n; ++i) mc[i] = 1.0 - a.m[i], k[i] = std::sqrt(a.m[i]);
     volatile double sink = 0;
     auto ours = [&] {
         double acc = 0;
-        bs_long rc = RC_OK;
-        for (size_t i = 0; i < n; ++i) {
-            double f;
-            BSarcsn(mc[i], a.x[i], &f, &rc);
-            acc += f;
-        }
+        for (size_t i = 0; i < n; ++i) acc += ours_fn(mc[i], a.x[i]);
         sink = acc;
     };
-    const double t_ours = cmp::best_seconds(7, ours) / (double)n * 1e9;
-    const size_t checked = std::min<size_t>(n, 3000);
-    double e_ours = 0, e_gsl = 0, t_gsl = NAN;
-    for (size_t i = 0; i < checked; ++i) {
-        const double ref = elltest::ref_F(a.x[i], a.m[i]);
-        double f;
-        bs_long rc = RC_OK;
-        BSarcsn(mc[i], a.x[i], &f, &rc);
-        e_ours = std::fmax(e_ours, std::fabs(f - ref) / std::fabs(ref));
-#ifdef BS_HAVE_GSL
-        e_gsl = std::fmax(e_gsl, std::fabs(gsl_sf_ellint_F(a.x[i], k[i], GSL_PREC_DOUBLE) - ref) /
-                                     std::fabs(ref));
-#endif
-    }
-#ifdef BS_HAVE_GSL
     auto gsl = [&] {
         double acc = 0;
-        for (size_t i = 0; i < n; ++i) acc += gsl_sf_ellint_F(a.x[i], k[i], GSL_PREC_DOUBLE);
+        for (size_t i = 0; i < n; ++i) acc += gsl_fn(k[i], a.x[i]);
         sink = acc;
     };
-    t_gsl = cmp::best_seconds(7, gsl) / (double)n * 1e9;
-#endif
+    double t_ours = NAN, t_gsl = NAN;
+    if (cmp::have_gsl) {
+        cmp::best_pair(7, ours, gsl, &t_ours, &t_gsl);
+    } else {
+        t_ours = cmp::best_seconds(7, ours);
+    }
+    t_ours *= 1e9 / (double)n;
+    t_gsl *= 1e9 / (double)n;
+    double e_ours = 0, e_gsl = cmp::have_gsl ? 0 : NAN;
+    for (size_t i = 0; i < std::min<size_t>(n, 3000); ++i) {
+        const double ref = ref_fn(a.m[i], a.x[i]);
+        e_ours = std::fmax(e_ours, std::fabs(ours_fn(mc[i], a.x[i]) - ref) / std::fabs(ref));
+        if (cmp::have_gsl)
+            e_gsl = std::fmax(e_gsl, std::fabs(gsl_fn(k[i], a.x[i]) - ref) / std::fabs(ref));
+    }
     cmp::line(name, t_ours, t_gsl, "ns", e_ours, e_gsl);
     (void)sink;
 }
 
-void integral_k(const char *name, const Args &a) {
-    const size_t n = a.m.size();
-    std::vector<double> mc(n), k(n);
-    for (size_t i = 0; i < n; ++i) mc[i] = 1.0 - a.m[i], k[i] = std::sqrt(a.m[i]);
-    volatile double sink = 0;
-    auto ours = [&] {
-        double acc = 0;
-        bs_long rc = RC_OK;
-        for (size_t i = 0; i < n; ++i) {
-            double p;
-            BSpi1km(mc[i], &p, &rc);
-            acc += 0.5 * p;
-        }
-        sink = acc;
-    };
-    const double t_ours = cmp::best_seconds(7, ours) / (double)n * 1e9;
-    const size_t checked = std::min<size_t>(n, 3000);
-    double e_ours = 0, e_gsl = 0, t_gsl = NAN;
-    for (size_t i = 0; i < checked; ++i) {
-        const double ref = elltest::ref_K(a.m[i]);
-        double p;
-        bs_long rc = RC_OK;
-        BSpi1km(mc[i], &p, &rc);
-        e_ours = std::fmax(e_ours, std::fabs(0.5 * p - ref) / ref);
-#ifdef BS_HAVE_GSL
-        e_gsl = std::fmax(e_gsl,
-                          std::fabs(gsl_sf_ellint_Kcomp(k[i], GSL_PREC_DOUBLE) - ref) / ref);
-#endif
-    }
-#ifdef BS_HAVE_GSL
-    auto gsl = [&] {
-        double acc = 0;
-        for (size_t i = 0; i < n; ++i) acc += gsl_sf_ellint_Kcomp(k[i], GSL_PREC_DOUBLE);
-        sink = acc;
-    };
-    t_gsl = cmp::best_seconds(7, gsl) / (double)n * 1e9;
-#endif
-    cmp::line(name, t_ours, t_gsl, "ns", e_ours, e_gsl);
-    (void)sink;
+double ours_f(double mc, double phi) {
+    double f = 0;
+    bs_long rc = RC_OK;
+    BSarcsn(mc, phi, &f, &rc);
+    return f;
 }
+double ours_k(double mc, double) {
+    double p = 0;
+    bs_long rc = RC_OK;
+    BSpi1km(mc, &p, &rc);
+    return 0.5 * p;
+}
+#ifdef BS_HAVE_GSL
+double gsl_f(double k, double phi) { return gsl_sf_ellint_F(phi, k, GSL_PREC_DOUBLE); }
+double gsl_k(double k, double) { return gsl_sf_ellint_Kcomp(k, GSL_PREC_DOUBLE); }
+#else
+double gsl_f(double, double) { return NAN; }
+double gsl_k(double, double) { return NAN; }
+#endif
+double ref_f(double m, double phi) { return elltest::ref_F(phi, m); }
+double ref_k(double m, double) { return elltest::ref_K(m); }
+
+void integral_f(const char *name, const Args &a) { integral(name, a, ours_f, gsl_f, ref_f); }
+void integral_k(const char *name, const Args &a) { integral(name, a, ours_k, gsl_k, ref_k); }
 
 } // namespace
 
 int main() {
-#ifdef BS_HAVE_GSL
-    gsl_set_error_handler_off();
-#else
-    std::printf("GSL not found at build time: the anchor columns are nan\n");
-#endif
+    cmp::start_gsl();
     const size_t n = 1000000;
     cmp::header("Jacobi elliptic functions: BSjacobikm against gsl_sf_elljac_e");
     jacobi("m in [0, 0.99), |u| <= 20", make_args(n, 0.0, 0.99, false, 20.0, 1));

@@ -17,7 +17,6 @@
 #include "outside/varsell/vs_roots.h"
 
 #ifdef BS_HAVE_GSL
-#include <gsl/gsl_errno.h>
 #include <gsl/gsl_poly.h>
 #endif
 
@@ -115,9 +114,8 @@ void compare(const char *name, const std::vector<Poly> &set) {
         sink = acc;
     };
     const int reps = cmp::reps_for(0.15, bs);
-    const double t_ma = cmp::best_seconds(reps, ma) / (double)n * 1e6;
-    const double t_bs = cmp::best_seconds(reps, bs) / (double)n * 1e6;
-    double e_ma = 0, e_bs = 0, e_gsl_real = 0, e_gsl = 0, t_gsl = NAN;
+    double t_ma = 0, t_bs = 0, t_gsl = NAN, t_gsl2 = NAN;
+    double e_ma = 0, e_bs = 0, e_gsl_real = 0, e_gsl = 0;
     for (const Poly &p : set) {
         bs_long rc = 0;
         bs_short deg = (bs_short)d, count = 0;
@@ -138,7 +136,9 @@ void compare(const char *name, const std::vector<Poly> &set) {
         }
         sink = acc;
     };
-    t_gsl = cmp::best_seconds(reps, gsl) / (double)n * 1e6;
+    cmp::best_pair(reps, ma, gsl, &t_ma, &t_gsl);
+    cmp::best_pair(reps, bs, gsl, &t_bs, &t_gsl2);
+    t_gsl = std::min(t_gsl, t_gsl2) / (double)n * 1e6;
     for (const Poly &p : set) {
         gsl_poly_complex_solve(p.low.data(), (size_t)d + 1, ws, z.data());
         for (int k = 0; k < d; ++k) re[k] = z[2 * k], im[k] = z[2 * k + 1];
@@ -146,7 +146,11 @@ void compare(const char *name, const std::vector<Poly> &set) {
         e_gsl_real = std::max(e_gsl_real, worst(p, re, im, true));
     }
     gsl_poly_complex_workspace_free(ws);
+#else
+    t_ma = cmp::best_seconds(reps, ma), t_bs = cmp::best_seconds(reps, bs);
 #endif
+    t_ma *= 1e6 / (double)n;
+    t_bs *= 1e6 / (double)n;
     char label[80];
     std::snprintf(label, sizeof label, "%s MArpoly", name);
     cmp::line(label, t_ma, t_gsl, "us", e_ma, e_gsl_real);
@@ -158,11 +162,7 @@ void compare(const char *name, const std::vector<Poly> &set) {
 } // namespace
 
 int main() {
-#ifdef BS_HAVE_GSL
-    gsl_set_error_handler_off();
-#else
-    std::printf("GSL not found at build time: the anchor columns are nan\n");
-#endif
+    cmp::start_gsl();
     std::mt19937_64 gen(11);
     std::uniform_real_distribution<double> u(-1.0, 1.0), s(0.5, 2.0);
     cmp::header("Polynomial roots against gsl_poly_complex_solve (errors: MArpoly and the "

@@ -2,7 +2,6 @@
 // vectors) and the chord placement that makes a skinned network surface
 // tangent-continuous there: the joint pole on the segment of its two
 // neighbours, in the ratio of its distances to them.
-#include <algorithm>
 #include <cmath>
 
 #include "common/bs_records.hpp"
@@ -52,9 +51,18 @@ void align_neighbours(double *a, const double *b, double *c, bool keep_a, bool k
     }
 }
 
-// True when the increasing offsets off[0 .. n-1] hold index.
+// True when the increasing offsets off[0 .. n-1] hold index (bisection;
+// no standard-library template, whose instances would be exported).
 bool holds(const bs_long *off, bs_long n, bs_long index) {
-    return std::binary_search(off, off + n, index);
+    bs_long lo = 0, hi = n;
+    while (lo < hi) {
+        const bs_long mid = lo + (hi - lo) / 2;
+        if (off[mid] < index)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo < n && off[lo] == index;
 }
 
 } // namespace

@@ -27,52 +27,77 @@ double term_size(const double *c, int k, double x) {
     return v;
 }
 
-// Value and derivative of the monic polynomial c (degree k) at x, and the
-// size sum |c_i| |x|^(k-i) of its terms, which bounds the rounding of the
-// value.
-inline void horner_d(const double *c, int k, double x, double *f, double *df, double *size) {
-    const double ax = std::fabs(x);
-    double v = c[0], d = 0.0, b = 1.0;
-    for (int i = 1; i <= k; ++i) {
-        d = d * x + v;
-        v = v * x + c[i];
-        b = b * ax + std::fabs(c[i]);
-    }
-    *f = v;
-    *df = d;
-    *size = b;
-}
+// The roots of p in the brackets [lo, hi] of sign changes (flo = p(lo)), p
+// monotone in each, all refined together so that the evaluations of the
+// different brackets overlap (one Horner pass serves every open bracket).
+// In each: Newton steps while they stay inside the bracket, which shrinks
+// with every value, and at least halve the previous step; a bisection
+// otherwise.  A bracket ends after one more Newton step from a value within
+// the bound of the rounding error of the evaluation, at a Newton step below
+// the rounding of x, or when no double lies between its ends.
+struct Bracket {
+    double lo, hi, flo, x, last, root;
+};
 
-// The root of p in the bracket [lo, hi] of a sign change (flo = p(lo)), p
-// monotone there: Newton steps while they stay inside the bracket, which
-// shrinks with every value, and at least halve the previous step; a
-// bisection otherwise.  Ends after one more Newton step from a value within
-// the bound of the rounding error of the evaluation, at a Newton step
-// below the rounding of x, or when no double lies between the bracket ends.
-double refine(const double *c, int k, double lo, double hi, double flo) {
+void refine_all(const double *c, int k, Bracket *b, int nb) {
     constexpr double kStepRel = 2.0 * DBL_EPSILON;
     const double noise = 2.0 * k * DBL_EPSILON;
-    double x = 0.5 * lo + 0.5 * hi, last = INFINITY;
-    for (int it = 0; it < kMaxBisections; ++it) {
-        double f, df, size;
-        horner_d(c, k, x, &f, &df, &size);
-        if (std::fabs(f) <= noise * size) { // one last step toward the root
-            const double last_step = x - f / df;
-            return last_step > lo && last_step < hi ? last_step : x;
-        }
-        if ((f < 0.0) == (flo < 0.0)) lo = x;
-        else hi = x;
-        const double step = f / df;
-        double next = x - step;
-        const bool newton = std::isfinite(next) && next > lo && next < hi &&
-                            std::fabs(step) <= 0.5 * last;
-        if (newton && std::fabs(step) <= kStepRel * std::fabs(x) + DBL_MIN) return next;
-        if (!newton) next = 0.5 * lo + 0.5 * hi;
-        if (!(next > lo && next < hi)) return x;
-        last = std::fabs(next - x);
-        x = next;
+    int open[kMaxDegree + 1];
+    int n_open = 0;
+    for (int i = 0; i < nb; ++i) {
+        b[i].x = 0.5 * b[i].lo + 0.5 * b[i].hi;
+        b[i].last = INFINITY;
+        b[i].root = b[i].x;
+        open[n_open++] = i;
     }
-    return x;
+    double X[kMaxDegree + 1], V[kMaxDegree + 1], D[kMaxDegree + 1], S[kMaxDegree + 1];
+    for (int it = 0; it < kMaxBisections && n_open > 0; ++it) {
+        for (int q = 0; q < n_open; ++q) {
+            X[q] = b[open[q]].x;
+            V[q] = c[0], D[q] = 0.0, S[q] = 1.0;
+        }
+        for (int i = 1; i <= k; ++i) {
+            const double ci = c[i], ai = std::fabs(ci);
+            for (int q = 0; q < n_open; ++q) {
+                D[q] = D[q] * X[q] + V[q];
+                V[q] = V[q] * X[q] + ci;
+                S[q] = S[q] * std::fabs(X[q]) + ai;
+            }
+        }
+        int still = 0;
+        for (int q = 0; q < n_open; ++q) {
+            Bracket &r = b[open[q]];
+            const double x = r.x, f = V[q], df = D[q];
+            bool done = false;
+            if (std::fabs(f) <= noise * S[q]) { // one last step toward the root
+                const double last_step = x - f / df;
+                r.root = last_step > r.lo && last_step < r.hi ? last_step : x;
+                done = true;
+            } else {
+                if ((f < 0.0) == (r.flo < 0.0)) r.lo = x;
+                else r.hi = x;
+                const double step = f / df;
+                double next = x - step;
+                const bool newton = std::isfinite(next) && next > r.lo && next < r.hi &&
+                                    std::fabs(step) <= 0.5 * r.last;
+                if (newton && std::fabs(step) <= kStepRel * std::fabs(x) + DBL_MIN) {
+                    r.root = next;
+                    done = true;
+                } else {
+                    if (!newton) next = 0.5 * r.lo + 0.5 * r.hi;
+                    if (!(next > r.lo && next < r.hi)) {
+                        r.root = x;
+                        done = true;
+                    } else {
+                        r.last = std::fabs(next - x);
+                        r.x = r.root = next;
+                    }
+                }
+            }
+            if (!done) open[still++] = open[q];
+        }
+        n_open = still;
+    }
 }
 
 // Fujiwara's bound on the moduli of the roots of the monic polynomial c:
@@ -115,36 +140,50 @@ int real_roots(const double *c, int k, double bound, double *out) {
     for (int i = 0; i < k; ++i) deriv[i] = c[i] * (k - i) / k; // monic again
     double crit[kMaxDegree];
     const int nc = real_roots(deriv, k - 1, bound, crit);
-    // Break points -B, critical points, B; a critical point where p nearly
-    // vanishes is a multiple root and closes its neighbouring pieces.
-    double pts[kMaxDegree + 2];
+    // Break points -B, critical points, B, with the values of p there; a
+    // critical point where p nearly vanishes is a multiple root and closes
+    // its neighbouring pieces.
+    double pts[kMaxDegree + 2], val[kMaxDegree + 2];
     bool touch[kMaxDegree + 2];
     int np = 0;
     pts[np] = -bound;
+    val[np] = horner(c, k, -bound);
     touch[np++] = false;
     for (int i = 0; i < nc; ++i) {
         const double x = std::fmin(std::fmax(crit[i], -bound), bound);
         pts[np] = x;
-        touch[np++] = std::fabs(horner(c, k, x)) <= kTouchRel * term_size(c, k, x);
+        val[np] = horner(c, k, x);
+        touch[np] = std::fabs(val[np]) <= kTouchRel * term_size(c, k, x);
+        ++np;
     }
     pts[np] = bound;
+    val[np] = horner(c, k, bound);
     touch[np++] = false;
-    int count = 0;
-    auto push = [&](double r) {
-        if (count > 0 && r <= out[count - 1]) return; // one report per root
-        out[count++] = r;
-    };
+    // The reports in order: fixed values, or brackets (item >= 0 names one).
+    double fixed[2 * kMaxDegree + 4];
+    int item[2 * kMaxDegree + 4];
+    int n_items = 0, nb = 0;
+    Bracket br[kMaxDegree + 1];
+    auto report = [&](double r) { fixed[n_items] = r, item[n_items++] = -1; };
     for (int i = 0; i + 1 < np; ++i) {
-        if (touch[i]) push(pts[i]);
+        if (touch[i]) report(pts[i]);
         if (touch[i] || touch[i + 1]) continue;
-        const double fl = horner(c, k, pts[i]), fr = horner(c, k, pts[i + 1]);
+        const double fl = val[i], fr = val[i + 1];
         if (fl == 0.0) {
-            push(pts[i]);
+            report(pts[i]);
         } else if (fr != 0.0 && ((fl < 0.0) != (fr < 0.0))) {
-            push(refine(c, k, pts[i], pts[i + 1], fl));
+            br[nb] = {pts[i], pts[i + 1], fl, 0.0, 0.0, 0.0};
+            item[n_items++] = nb++;
         }
     }
-    if (touch[np - 1]) push(pts[np - 1]);
+    if (touch[np - 1]) report(pts[np - 1]);
+    refine_all(c, k, br, nb);
+    int count = 0;
+    for (int i = 0; i < n_items; ++i) {
+        const double r = item[i] < 0 ? fixed[i] : br[item[i]].root;
+        if (count > 0 && r <= out[count - 1]) continue; // one report per root
+        out[count++] = r;
+    }
     return count;
 }
 

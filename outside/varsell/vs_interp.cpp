@@ -7,8 +7,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "common/bs_spline.hpp"
+#include "common/bs_records.hpp"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_eval.h"
 #include "outside/varsell/vs_interp.h"
@@ -131,6 +132,43 @@ void BSfndspnarr(bs_short order, bs_long num_poles, bs_long n, const double *par
         }
         spans[i] = bs::find_span(order, num_poles, knots, params[i], bs::SpanSide::left, true);
     }
+}
+
+void BSnpftwcns2(bs_long n, const double *data, const double *params, const bs_long *spans,
+                 bs_short order, bs_long num_poles, const double *knots, bs_long dim,
+                 bs_long stride, bs_long ends, double *matrix, double *vector, double *out,
+                 bs_long *rc) {
+    if (n < 2 || num_poles != n || dim < 1 || stride < dim || ends != 1 || order < 1 ||
+        order > 64 || !data || !params || !spans || !knots || !out ||
+        (n > 2 && (!matrix || !vector))) {
+        *rc = RC_INVALID;
+        return;
+    }
+    const bs_long m = n - 2;
+    if (m == 0) return;
+    std::fill(matrix, matrix + (size_t)m * m, 0.0);
+    double N[64];
+    for (bs_long i = 1; i + 1 < n; ++i) {
+        const bs_long s = spans[i];
+        if (s < order - 1 || s > n - 1 || !(knots[s] <= params[i] && params[i] <= knots[s + 1])) {
+            *rc = RC_INVALID;
+            return;
+        }
+        BSbasisvals(order, knots, s, params[i], N);
+        double *rhs = vector + (size_t)(i - 1) * dim;
+        for (bs_long c = 0; c < dim; ++c) rhs[c] = data[(size_t)i * stride + c];
+        for (bs_long k = 0; k < order; ++k) {
+            const bs_long j = s - order + 1 + k;
+            if (j == 0 || j == n - 1) {
+                for (bs_long c = 0; c < dim; ++c) rhs[c] -= N[k] * out[(size_t)j * stride + c];
+            } else {
+                matrix[(size_t)(i - 1) * m + (j - 1)] += N[k];
+            }
+        }
+    }
+    if (!BSgauss(rc, &m, &dim, matrix, vector)) return;
+    for (bs_long i = 1; i + 1 < n; ++i)
+        for (bs_long c = 0; c < dim; ++c) out[(size_t)i * stride + c] = vector[(size_t)(i - 1) * dim + c];
 }
 
 void BSbasisvals(bs_short order, const double *knots, bs_long span, double t, double *values) {
@@ -289,11 +327,7 @@ void BS2cvsto1(bs_long *rc, const bspline_curve *first, const bspline_curve *sec
     out->num_poles = n;
     out->num_knots = n + k;
     out->rational = first->rational ? 1 : 0;
-    out->periodic = 0;
-    out->non_uniform = 1;
-    out->planar = (first->planar && second->planar) ? 1 : 0;
-    out->phy_closed = 0;
-    out->num_boundaries = 0;
+    bs::set_curve_flags(out, 1, ((first->planar && second->planar) ? 1 : 0), 0);
 }
 
 void BSsf_thrcvs(bs_long n, bspline_curve *const *sections, const double *params, bs_short opt1,

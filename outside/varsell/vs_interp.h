@@ -35,6 +35,23 @@ VARSELL_API void BSfndspnarr(bs_short order, bs_long num_poles, bs_long n, const
 VARSELL_API void BSbasisvals(bs_short order, const double *knots, bs_long span, double t,
                              double *values);
 
+/* Interpolation of n rows of dim values with prescribed end rows: the n
+ * poles (rows of stride doubles in out) of the spline of the given order
+ * on knots (num_poles = n, n + order knots) whose value at params[i] is
+ * data row i for i = 1 .. n-2, with out rows 0 and n-1 given by the caller
+ * beforehand (ends must be 1: the end rows are prescribed, the first and
+ * last data rows are not read).  spans[i] is the knot span of params[i]
+ * (BSfndspnarr).  matrix (room for (n-2)^2 doubles) and vector (room for
+ * dim (n-2)) are the caller's work areas.  Rows 1 .. n-2 of out are
+ * written.  RC_INVALID for n < 2, num_poles != n, dim < 1, stride < dim,
+ * ends != 1, null arrays or spans that do not hold their parameter;
+ * RC_SINGULAR when the parameters do not determine the poles
+ * (Schoenberg-Whitney fails); RC_NO_SCRATCH from the solver. */
+VARSELL_API void BSnpftwcns2(bs_long n, const double *data, const double *params,
+                             const bs_long *spans, bs_short order, bs_long num_poles,
+                             const double *knots, bs_long dim, bs_long stride, bs_long ends,
+                             double *matrix, double *vector, double *out, bs_long *rc);
+
 /* A new curve (BSalloccv, free with BSfreecv) of the given order on the
  * given knot vector (num_poles = num_knots - order) fitted to the n points
  * (3 doubles each) at the parameters: interpolation when n equals the pole

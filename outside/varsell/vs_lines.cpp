@@ -3,6 +3,7 @@
 // classification by the farthest point from the first, then the farthest
 // point from that line, then the largest distance from that plane.
 #include "common/bs_math.hpp"
+#include "common/bs_records.hpp"
 #include "outside/varsell/vs_lines.h"
 
 #include <cmath>
@@ -104,8 +105,6 @@ bs_short BSlngen(bs_long *rc, const double *p0, const double *p1, bspline_curve 
         return FALSE;
     }
     line->order = 2;
-    line->periodic = 0;
-    line->non_uniform = 0;
     line->num_poles = 2;
     for (int k = 0; k < 3; ++k) line->poles[k] = p0[k], line->poles[3 + k] = p1[k];
     line->num_knots = 4;
@@ -113,9 +112,7 @@ bs_short BSlngen(bs_long *rc, const double *p0, const double *p1, bspline_curve 
     line->knots[2] = line->knots[3] = 1.0;
     line->rational = 0;
     line->weights = nullptr;
-    line->planar = 0;
-    line->phy_closed = 0;
-    line->num_boundaries = 0;
+    bs::set_curve_flags(line, 0, 0, 0);
     line->boundaries = nullptr;
     double v[3];
     sub3(p1, p0, v);
@@ -156,6 +153,36 @@ bs_short BSlldist(bs_long *rc, const double *pa, const double *pb, const double 
         if (ca) ca[k] = x[k];
         if (cb) cb[k] = y[k];
     }
+    return TRUE;
+}
+
+bs_short BSdistll(bs_long *rc, const double *line1, const double *line2, double *t1, double *t2,
+                  double *nearest, double *dist) {
+    if (!line1 || !line2 || !nearest) {
+        *rc = RC_INVALID;
+        return FALSE;
+    }
+    double da[3], db[3], x[3], y[3], d = 0;
+    sub3(line1 + 3, line1, da);
+    sub3(line2 + 3, line2, db);
+    if (!(bs::norm3(da) > BSparameters[BSTOLPAR_dist_tol]) || !(bs::norm3(db) > BSparameters[BSTOLPAR_dist_tol])) {
+        *rc = RC_ZERO_LENGTH;
+        return FALSE;
+    }
+    bs_long local = RC_OK;
+    bs_short par = 0;
+    BSlldist(&local, line1, line2, da, db, &par, &d, x, y);
+    if (local != RC_OK || par) {
+        *rc = local != RC_OK ? local : RC_NO_SOLUTION;
+        return FALSE;
+    }
+    double wa[3], wb[3];
+    sub3(x, line1, wa);
+    sub3(y, line2, wb);
+    if (t1) *t1 = bs::dot3(wa, da) / bs::dot3(da, da);
+    if (t2) *t2 = bs::dot3(wb, db) / bs::dot3(db, db);
+    if (dist) *dist = d;
+    for (int k = 0; k < 3; ++k) nearest[k] = x[k], nearest[3 + k] = y[k];
     return TRUE;
 }
 

@@ -34,6 +34,16 @@ VARSELL_API bs_short BSlngen(bs_long *rc, const double *p0, const double *p1, bs
 VARSELL_API bs_short BSxln(bs_long *rc, const double *a0, const double *a1, const double *b0,
                            const double *b1, double *out);
 
+/* Mutually nearest points of two lines, each given by two points (line1
+ * through line1[0..2] and line1[3..5], line2 likewise): nearest[0..2] the
+ * point of line 1 nearest to line 2, nearest[3..5] the point of line 2
+ * nearest to line 1; *t1 and *t2 (may be null) their parameters (0 at the
+ * first point, 1 at the second), *dist (may be null) their distance.
+ * TRUE; FALSE with RC_ZERO_LENGTH for a line of coincident points,
+ * RC_NO_SOLUTION for parallel lines (no unique pair), nothing written. */
+VARSELL_API bs_short BSdistll(bs_long *rc, const double *line1, const double *line2, double *t1,
+                              double *t2, double *nearest, double *dist);
+
 /* Closest points of the line through pa along da and the line through pb
  * along db: ca on the first, cb on the second, dist their distance.
  * *parallel is 1 for parallel lines (ca = pa, cb its foot on the second

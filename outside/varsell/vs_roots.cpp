@@ -11,7 +11,7 @@
 #include <cmath>
 #include <complex>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_eigen.hpp"
 #include "outside/varsell/vs_roots.h"
 
@@ -20,6 +20,7 @@ namespace {
 constexpr double kEps = DBL_EPSILON;
 constexpr int kMaxQrSweeps = 60;   // per eigenvalue, exceptional shifts every 10
 constexpr int kPolishSteps = 3;
+constexpr double kTrustedStep = 1e-8; // relative size of a polishing step taken unchecked
 constexpr size_t kLocalDoubles = 1100; // fixed buffers before scratch is taken
 
 struct Root {
@@ -67,23 +68,44 @@ double polish_real(const double *a, int n, double x) {
     return x;
 }
 
-// The same for a complex root, in real arithmetic: value and derivative by
-// Horner, the step f / df, residuals compared by their squared moduli.
+// The same for a complex root, in real arithmetic: p and p' at z = x + iy
+// from the division of p by the real quadratic t^2 - r t - s with the roots
+// z and conj(z) (r = 2x, s = -|z|^2): p = (t^2 - r t - s) q + b1 (t - r) + b0
+// gives p(z) = b1 (z - r) + b0 and p'(z) = (2z - r) q(z) + b1 = 2iy q(z) +
+// b1, q(z) from the same division of q; residuals compared by their
+// squared moduli.  The QR roots are mostly that close already, so the
+// first step is taken unchecked when it is tiny.
 std::complex<double> polish_complex(const double *a, int n, std::complex<double> z0) {
     auto eval = [a, n](double x, double y, double *fr, double *fi, double *dr, double *di) {
-        double vr = a[n], vi = 0.0, wr = 0.0, wi = 0.0;
-        for (int k = n - 1; k >= 0; --k) {
-            const double tr = wr * x - wi * y + vr, ti = wr * y + wi * x + vi;
-            wr = tr, wi = ti;
-            const double ur = vr * x - vi * y + a[k], ui = vr * y + vi * x;
-            vr = ur, vi = ui;
+        const double r = 2.0 * x, s = -(x * x + y * y);
+        double b2 = 0.0, b1 = 0.0, c2 = 0.0, c1 = 0.0;
+        for (int k = n; k >= 2; --k) { // b_k and the division of q = sum b_k t^(k-2)
+            const double b = a[k] + r * b1 + s * b2;
+            b2 = b1, b1 = b;
+            const double c = b + r * c1 + s * c2;
+            c2 = c1, c1 = c;
         }
-        *fr = vr, *fi = vi, *dr = wr, *di = wi;
+        // Now b1 = b_2, b2 = b_3, c1 = c_2, c2 = c_3.
+        const double b_1 = a[1] + r * b1 + s * b2, b_0 = a[0] + r * b_1 + s * b1;
+        *fr = b_0 - x * b_1;
+        *fi = y * b_1;
+        const double qr = c1 - x * c2, qi = y * c2;
+        *dr = b_1 - 2.0 * y * qi;
+        *di = 2.0 * y * qr;
     };
     double x = z0.real(), y = z0.imag(), fr, fi, dr, di;
     eval(x, y, &fr, &fi, &dr, &di);
     double f2 = fr * fr + fi * fi;
-
+    {
+        // A step below kTrustedStep |z| is taken without a check: Newton's
+        // error after it is of the order of its square.
+        const double d2 = dr * dr + di * di;
+        if (d2 > 0.0 && std::isfinite(d2)) {
+            const double sr = (fr * dr + fi * di) / d2, si = (fi * dr - fr * di) / d2;
+            if (sr * sr + si * si <= kTrustedStep * kTrustedStep * (x * x + y * y))
+                return {x - sr, y - si};
+        }
+    }
     for (int it = 0; it < kPolishSteps && f2 != 0.0; ++it) {
         const double d2 = dr * dr + di * di;
         if (!(d2 > 0.0) || !std::isfinite(d2)) break;
@@ -115,11 +137,29 @@ bool pair_is_double_root(const double *a, int n, double x, double y, double tol)
     return y * y * qnorm <= tol * pnorm;
 }
 
+// The power of 2 f that balances off-diagonal column norm c against row
+// norm r (both > 0) when scaling row by 1/f and column by f lowers their
+// sum by at least 5 %; 1 otherwise.
+double balance_scale(double c, double r) {
+    constexpr double radix = 2.0, sqrdx = 4.0;
+    double g = r / radix, f = 1.0;
+    const double sum = c + r;
+    while (c < g) {
+        f *= radix;
+        c *= sqrdx;
+    }
+    g = r * radix;
+    while (c > g) {
+        f /= radix;
+        c /= sqrdx;
+    }
+    return (c + r) / f < 0.95 * sum ? f : 1.0;
+}
+
 // vs::balance for the companion matrix h (m x m, row-major): its only
 // off-diagonal entries are the first row and the subdiagonal, which a
 // diagonal similarity keeps, so each sweep costs O(m) instead of O(m^2).
 void balance_companion(double *h, int m) {
-    constexpr double radix = 2.0, sqrdx = 4.0;
     bool done = false;
     while (!done) {
         done = true;
@@ -133,20 +173,10 @@ void balance_companion(double *h, int m) {
             }
             if (i + 1 < m) c += std::fabs(h[(i + 1) * m + i]);
             if (c == 0.0 || r == 0.0) continue;
-            double g = r / radix, f = 1.0;
-            const double sum = c + r;
-            while (c < g) {
-                f *= radix;
-                c *= sqrdx;
-            }
-            g = r * radix;
-            while (c > g) {
-                f /= radix;
-                c /= sqrdx;
-            }
-            if ((c + r) / f < 0.95 * sum) {
+            const double f = balance_scale(c, r);
+            if (f != 1.0) {
                 done = false;
-                g = 1.0 / f;
+                const double g = 1.0 / f;
                 if (i == 0) {
                     for (int j = 1; j < m; ++j) h[j] *= g; // h[0] keeps its value
                 } else {
@@ -191,7 +221,6 @@ namespace vs {
 // Diagonal similarity by powers of 2 that makes row and column norms of the
 // matrix comparable (keeps the Hessenberg pattern, changes no eigenvalue).
 void balance(double *a, int n) {
-    constexpr double radix = 2.0, sqrdx = 4.0;
     bool done = false;
     while (!done) {
         done = true;
@@ -203,20 +232,10 @@ void balance(double *a, int n) {
                 r += std::fabs(a[i * n + j]);
             }
             if (c == 0.0 || r == 0.0) continue;
-            double g = r / radix, f = 1.0;
-            const double s = c + r;
-            while (c < g) {
-                f *= radix;
-                c *= sqrdx;
-            }
-            g = r * radix;
-            while (c > g) {
-                f /= radix;
-                c /= sqrdx;
-            }
-            if ((c + r) / f < 0.95 * s) {
+            const double f = balance_scale(c, r);
+            if (f != 1.0) {
                 done = false;
-                g = 1.0 / f;
+                const double g = 1.0 / f;
                 for (int j = 0; j < n; ++j) a[i * n + j] *= g;
                 for (int j = 0; j < n; ++j) a[j * n + i] *= f;
             }

@@ -12,6 +12,8 @@
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_textform.h"
 
+#include "common/bs_records.hpp"
+
 namespace {
 
 // Longest word of one number: the widest fixed-point form of a double
@@ -210,8 +212,9 @@ void put_poles(FILE *s, const double *poles, const double *weights, size_t n) {
 // an order of 2 to 16, at least order poles, order + poles knots that never
 // decrease.
 bool counts_kept(bs_long order, bs_long poles, bs_long num_knots, const double *knots) {
-    if (order < kPrintMinOrder || order > kPrintMaxOrder || poles < order ||
-        num_knots != order + poles || !knots || !all_finite(knots, (size_t)num_knots))
+    if (order < kPrintMinOrder ||
+        !bs::knot_vector_ok(order, poles, num_knots, knots, kPrintMaxOrder, bs::KnotCheck::none) ||
+        !all_finite(knots, (size_t)num_knots))
         return false;
     for (bs_long i = 1; i < num_knots; ++i)
         if (knots[i] < knots[i - 1]) return false;

@@ -9,7 +9,7 @@
 #include <array>
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "common/bs_math.hpp"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_curveedit.h"
@@ -50,31 +50,22 @@ struct Arc {
 Arc make_arc(const double *centre, double radius, const double *start, const double *end,
              const double *onormal) {
     Arc a{};
-    const double nn = std::sqrt(onormal[0] * onormal[0] + onormal[1] * onormal[1] +
-                                onormal[2] * onormal[2]);
-    double lu = 0.0;
+    const double nn = bs::norm3(onormal);
     for (int c = 0; c < 3; ++c) {
         a.c[c] = centre[c];
         a.n[c] = onormal[c] / nn;
         a.u[c] = start[c] - centre[c];
-        lu += a.u[c] * a.u[c];
     }
-    lu = std::sqrt(lu);
+    const double lu = bs::norm3(a.u);
     a.r = radius;
     for (int c = 0; c < 3; ++c) a.u[c] = lu > 0.0 ? a.u[c] / lu : 0.0;
-    a.w[0] = a.n[1] * a.u[2] - a.n[2] * a.u[1];
-    a.w[1] = a.n[2] * a.u[0] - a.n[0] * a.u[2];
-    a.w[2] = a.n[0] * a.u[1] - a.n[1] * a.u[0];
-    double x = 0.0, y = 0.0;
-    for (int c = 0; c < 3; ++c) {
-        x += (end[c] - centre[c]) * a.u[c];
-        y += (end[c] - centre[c]) * a.w[c];
-    }
-    a.sweep = std::atan2(y, x);
+    bs::cross3(a.n, a.u, a.w);
+    const double e[3] = {end[0] - centre[0], end[1] - centre[1], end[2] - centre[2]};
+    a.sweep = std::atan2(bs::dot3(e, a.w), bs::dot3(e, a.u));
     // A sweep that rounds to just below zero is an empty arc, not a full turn.
     if (a.sweep < 0.0)
         a.sweep = dist_sq(start, end) <= 1e-24 * (1.0 + radius * radius) ? 0.0
-                                                                          : a.sweep + 2.0 * bs::kPi;
+                                                                          : a.sweep + bs::kTwoPi;
     return a;
 }
 
@@ -86,13 +77,10 @@ void arc_point(const Arc &a, double theta, double *q) {
 // Distance of q from the arc: from its circle where q's angle lies within
 // the sweep, else from the nearer end point.
 double arc_distance(const Arc &a, const double *q) {
-    double x = 0.0, y = 0.0, z = 0.0;
-    for (int c = 0; c < 3; ++c) {
-        const double v = q[c] - a.c[c];
-        x += v * a.u[c], y += v * a.w[c], z += v * a.n[c];
-    }
+    const double v[3] = {q[0] - a.c[0], q[1] - a.c[1], q[2] - a.c[2]};
+    const double x = bs::dot3(v, a.u), y = bs::dot3(v, a.w), z = bs::dot3(v, a.n);
     double th = std::atan2(y, x);
-    if (th < 0.0) th += 2.0 * bs::kPi;
+    if (th < 0.0) th += bs::kTwoPi;
     if (th <= a.sweep) return std::hypot(std::hypot(x, y) - a.r, z);
     double e[3];
     arc_point(a, a.sweep, e);

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "common/bs_math.hpp"
 #include "outside/varsell/vs_arcs.h"
 #include "outside/varsell/vs_core.h"
@@ -25,18 +25,14 @@ constexpr bs_long kBlocks = 10;
 constexpr size_t kLocal = 100;
 constexpr size_t kLocalKnots = 116;
 
-double dot(const double *a, const double *b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-void cross(const double *a, const double *b, double *out) {
-    out[0] = a[1] * b[2] - a[2] * b[1];
-    out[1] = a[2] * b[0] - a[0] * b[2];
-    out[2] = a[0] * b[1] - a[1] * b[0];
-}
+using bs::cross3;
+using bs::dot3;
+using bs::kTwoPi;
 
 // Unit vector from a to b; false for coincident points.
 bool unit_from(const double *a, const double *b, double *u, double *length) {
     for (int c = 0; c < 3; ++c) u[c] = b[c] - a[c];
-    *length = std::sqrt(dot(u, u));
+    *length = std::sqrt(dot3(u, u));
     if (!(*length > 0.0)) return false;
     for (int c = 0; c < 3; ++c) u[c] /= *length;
     return true;
@@ -47,11 +43,11 @@ bool unit_from(const double *a, const double *b, double *u, double *length) {
 // circle) give the full turn, as the arc's curve has it.
 double sweep_of(const geom_curve &e) {
     double x[3];
-    cross(e.vectors[6], e.vectors[7], x);
-    double a = std::atan2(dot(x, e.vectors[5]), dot(e.vectors[6], e.vectors[7]));
-    if (a < 0.0) a += 2.0 * bs::kPi;
+    cross3(e.vectors[6], e.vectors[7], x);
+    double a = std::atan2(dot3(x, e.vectors[5]), dot3(e.vectors[6], e.vectors[7]));
+    if (a < 0.0) a += kTwoPi;
     const double slack = BSparameters[BSTOLPAR_dist_tol] / e.scalars[0];
-    if (a <= slack || 2.0 * bs::kPi - a <= slack) a = 2.0 * bs::kPi;
+    if (a <= slack || kTwoPi - a <= slack) a = kTwoPi;
     return a;
 }
 
@@ -123,7 +119,7 @@ bool fill_arc(geom_curve &e, const double *centre, double radius, const double *
     e.scalars[1] = sweep_of(e);
     double aux[3];
     bs_long spans = 0;
-    if (full_turn_is_circle && e.scalars[1] >= 2.0 * bs::kPi) {
+    if (full_turn_is_circle && e.scalars[1] >= kTwoPi) {
         e.type = GEOM_CV_CIRCLE;
         return BSprepcircp(rc, centre, start, normal, e.bspline, aux, &spans) != FALSE;
     }
@@ -142,7 +138,7 @@ bool append_arcs(Output &out, arc_piece *const *blocks, bs_long count, const dou
                  bs_long *rc) {
     const double dsq = BSparameters[BSTOLPAR_dist_sq_tol];
     const double ctol = BSparameters[BSTOLPAR_cos_tol];
-    double n[3], nl = std::sqrt(dot(onormal, onormal));
+    double n[3], nl = std::sqrt(dot3(onormal, onormal));
     for (int c = 0; c < 3; ++c) n[c] = onormal[c] / nl;
     bs_long first = 0;
     geom_curve *prev = out.count > 0 ? out.array + out.count - 1 : nullptr;
@@ -150,14 +146,14 @@ bool append_arcs(Output &out, arc_piece *const *blocks, bs_long count, const dou
         const arc_piece &e0 = entry(blocks, 0), &e1 = entry(blocks, 1);
         double d[3];
         for (int c = 0; c < 3; ++c) d[c] = prev->vectors[0][c] - e0.centre[c];
-        if (dot(d, d) < dsq) {
+        if (dot3(d, d) < dsq) {
             double v[3], x[3];
             for (int c = 0; c < 3; ++c) v[c] = (e1.start[c] - e0.centre[c]) / e0.radius;
-            const double dd = dot(prev->vectors[7], v);
-            double w = dd >= 1.0 ? 2.0 * bs::kPi : dd <= -1.0 ? bs::kPi : std::acos(dd);
-            cross(prev->vectors[7], v, x);
-            if (dot(x, prev->vectors[5]) < 0.0) w = 2.0 * bs::kPi - w;
-            if (!(prev->scalars[1] + w - ctol > 2.0 * bs::kPi)) {
+            const double dd = dot3(prev->vectors[7], v);
+            double w = dd >= 1.0 ? kTwoPi : dd <= -1.0 ? bs::kPi : std::acos(dd);
+            cross3(prev->vectors[7], v, x);
+            if (dot3(x, prev->vectors[5]) < 0.0) w = kTwoPi - w;
+            if (!(prev->scalars[1] + w - ctol > kTwoPi)) {
                 double centre[3], start[3], normal[3];
                 for (int c = 0; c < 3; ++c) {
                     centre[c] = (prev->vectors[0][c] + e0.centre[c]) / 2.0;
@@ -296,7 +292,7 @@ extern "C" QUELLAN_API void BSappcvacln(const bspline_curve *curve, bs_long *cou
                 if (!unit_from(p0, p1, u, &length)) continue;
                 geom_curve *prev = out.count > 0 ? out.array + out.count - 1 : nullptr;
                 if (prev && prev->type == GEOM_CV_LINESEG &&
-                    std::fabs(1.0 - dot(u, prev->vectors[5])) < ctol)
+                    std::fabs(1.0 - dot3(u, prev->vectors[5])) < ctol)
                     extend_line(*prev, p1, rc);
                 else
                     append_line(out, p0, p1, u, length, rc);

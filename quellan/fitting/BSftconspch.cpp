@@ -18,65 +18,12 @@
 #include "outside/varsell/vs_lines.h"
 #include "outside/varsell/vs_lsqfit.h"
 #include "quellan/fitting/internal.hpp"
+#include "quellan/fitting/junctions.hpp"
 #include "quellan/fitting/patches.h"
 
 namespace {
 
 using bs::ScratchArray;
-
-bool pair_ok(const bspline_curve *a, const bspline_curve *b) {
-    return bs::fit::curve_ok(a) && bs::fit::curve_ok(b) && a->order == b->order &&
-           a->num_poles == b->num_poles && a->num_knots == b->num_knots &&
-           (a->rational != 0) == (b->rational != 0);
-}
-
-// Knot vector less one copy of each listed value (within tol).
-bs_long reduce_knots(const bspline_curve *c, bs_long count, const double *values, double tol,
-                     double *out) {
-    bs_long w = 0, cur = 0;
-    for (bs_long i = 0; i < c->num_knots; ++i) {
-        if (cur < count && std::fabs(c->knots[i] - values[cur]) <= tol) {
-            ++cur; // dropped
-            continue;
-        }
-        out[w++] = c->knots[i];
-    }
-    return w;
-}
-
-// Split ratios (c, d) of pole m - 1 between poles m - 2 and m of a curve.
-void ratios(const bspline_curve *c, bs_long m, double *cr, double *dr, bs_long *rc) {
-    double A[3], B[3], C[3];
-    bs::fit::cartesian_pole(c, m - 2, A);
-    bs::fit::cartesian_pole(c, m - 1, B);
-    bs::fit::cartesian_pole(c, m, C);
-    const double a = BSdistptpt(rc, B, A), b = BSdistptpt(rc, B, C);
-    if (a + b > 0.0) {
-        *cr = a / (a + b);
-        *dr = b / (a + b);
-    } else {
-        *cr = *dr = 0.5;
-    }
-}
-
-// The pair's ratios at each listed index: a collapsed curve takes the
-// other's; both collapsed keep the previous ratios (0.5 before the first).
-void pair_ratios(const bspline_curve *c0, const bspline_curve *c1, bs_long count,
-                 const bs_long *idx, double *r, bs_long *rc) {
-    double prev[4] = {0.5, 0.5, 0.5, 0.5};
-    for (bs_long k = 0; k < count && *rc == RC_OK; ++k) {
-        bs_short g0 = 0, g1 = 0;
-        BStstcvdegn(c0, &g0, rc);
-        BStstcvdegn(c1, &g1, rc);
-        double x[4] = {prev[0], prev[1], prev[2], prev[3]};
-        if (!g0) ratios(c0, idx[k], &x[0], &x[1], rc);
-        if (!g1) ratios(c1, idx[k], &x[2], &x[3], rc);
-        if (g0 && !g1) x[0] = x[2], x[1] = x[3];
-        if (g1 && !g0) x[2] = x[0], x[3] = x[1];
-        std::memcpy(&r[4 * k], x, sizeof x);
-        std::memcpy(prev, x, sizeof x);
-    }
-}
 
 // Interpolates n points (minus those at the listed indices) at the reduced
 // nodes and puts the junction poles back; out receives n poles.
@@ -120,8 +67,8 @@ extern "C" void BSftconspch(bspline_curve *const *u_curves, bspline_curve *const
                             bspline_surface **out, bs_long *rc) {
     *rc = RC_OK;
     if (out) *out = nullptr;
-    if (!out || !u_curves || !v_curves || !pair_ok(u_curves[0], u_curves[1]) ||
-        !pair_ok(v_curves[0], v_curves[1])) {
+    if (!out || !u_curves || !v_curves || !bs::fit::boundary_pair_ok(u_curves[0], u_curves[1]) ||
+        !bs::fit::boundary_pair_ok(v_curves[0], v_curves[1])) {
         *rc = RC_INVALID;
         return bs::trace(rc, "BSftconspch");
     }
@@ -147,8 +94,8 @@ extern "C" void BSftconspch(bspline_curve *const *u_curves, bspline_curve *const
     BScvmktncsp(u0, u1, &su, uval.data(), uidx.data(), rc);
     if (*rc == RC_OK) BScvmktncsp(v0, v1, &sv, vval.data(), vidx.data(), rc);
     if (*rc != RC_OK) return bs::trace(rc, "BSftconspch");
-    const bs_long nku = reduce_knots(u0, su, uval.data(), tol_u, ured.data());
-    const bs_long nkv = reduce_knots(v0, sv, vval.data(), tol_v, vred.data());
+    const bs_long nku = bs::fit::reduce_knots(u0, su, uval.data(), tol_u, ured.data());
+    const bs_long nkv = bs::fit::reduce_knots(v0, sv, vval.data(), tol_v, vred.data());
     BSnodevals(ku, u0->num_knots, u0->knots, 0, &cnt, U.data(), rc);
     if (*rc == RC_OK) BSnodevals(ku, nku, ured.data(), 0, &cnt, Ur.data(), rc);
     if (*rc == RC_OK) BSnodevals(kv, v0->num_knots, v0->knots, 0, &cnt, V.data(), rc);
@@ -157,8 +104,8 @@ extern "C" void BSftconspch(bspline_curve *const *u_curves, bspline_curve *const
     if (*rc == RC_OK) BScvarrev0(rc, u1, U.data(), nu, A1.data());
     if (*rc == RC_OK) BScvarrev0(rc, v0, V.data(), nv, B0.data());
     if (*rc == RC_OK) BScvarrev0(rc, v1, V.data(), nv, B1.data());
-    if (*rc == RC_OK) pair_ratios(v0, v1, sv, vidx.data(), vratio.data(), rc);
-    if (*rc == RC_OK) pair_ratios(u0, u1, su, uidx.data(), uratio.data(), rc);
+    if (*rc == RC_OK) bs::fit::junction_ratios(v0, v1, sv, vidx.data(), vratio.data(), rc);
+    if (*rc == RC_OK) bs::fit::junction_ratios(u0, u1, su, uidx.data(), uratio.data(), rc);
     if (*rc != RC_OK) return bs::trace(rc, "BSftconspch");
     const double ua = U[0], ub = U[nu - 1], va = V[0], vb = V[nv - 1];
 

@@ -60,6 +60,30 @@ QUELLAN_API void BSnetarrcvs(bs_long nu, bspline_curve **u_curves, bs_long nv,
                              bspline_curve **v_curves, bspline_curve **out_u,
                              bspline_curve **out_v, bs_long *rc);
 
+/* Surface through a network of nu >= 2 u-curves and nv >= 2 v-curves
+ * (oriented as for BSnetarrcvs) patch by patch: the arrangement's pieces
+ * of each cell give its Coons patch (gostrin BSsfb4cvtan), and the
+ * (nv - 1) x (nu - 1) patches are joined into *out (BSfreesf), whose u
+ * direction runs along the u-curves.  u_tangents[0] and u_tangents[1] (may
+ * be null) are support surfaces the result is made tangent to along the
+ * first and the last u-curve, v_tangents likewise for the v-curves.  Every
+ * piece and patch is released here.  RC_INVALID for bad counts or null
+ * arrays, RC_NO_MEMORY / RC_NO_SCRATCH for refused memory, the codes of the
+ * arrangement, the patches and the join unchanged; *out is null on
+ * failure. */
+QUELLAN_API void BSsfnetcvtn(bs_long nu, bspline_curve **u_curves, bs_long nv,
+                             bspline_curve **v_curves, const bspline_surface *const *u_tangents,
+                             const bspline_surface *const *v_tangents, bspline_surface **out,
+                             bs_long *rc);
+
+/* Surface from cross-section and trace curves: calls gostrin BSmove_crs
+ * with arg1 .. arg4, the option shorts 0 and 1, a cleared 72-byte option
+ * area, four null optional inputs and arg5; the five arguments are passed
+ * through unread.  The code of BSmove_crs is returned (the stand-in of
+ * this build records the call and returns RC_UNSUPPORTED). */
+QUELLAN_API void BSsflof34cv(void *arg1, void *arg2, void *arg3, void *arg4, void *arg5,
+                             bs_long *rc);
+
 BS_EXTERN_C_END
 
 #endif

@@ -55,6 +55,26 @@ QUELLAN_API void BSfx4cvtlen(bspline_curve *const *u_curves, bspline_curve *cons
 QUELLAN_API void BSftconspch(bspline_curve *const *u_curves, bspline_curve *const *v_curves,
                              bspline_surface **out, bs_long *rc);
 
+/* Patch from two u-curves (rows 0 and last), two v-curves (columns 0 and
+ * last), each pair compatible with at least 4 poles, and the derivative
+ * fields across them: row_points[k] / row_tangents[k] hold nu points and
+ * vectors (nu = u_curves[0]'s pole count) along u-curve k at u_params,
+ * col_points / col_tangents nv entries along the v-curves at v_params
+ * (both rising, from 0 to 1 for the blends).  The rows next to the
+ * u-boundaries interpolate the poles the fields imply (end poles from the
+ * v-curves), the columns likewise; the inner corners reconcile both fits;
+ * the ring's legs take lengths interpolated between the corner legs; the
+ * interior is the Coons pole set of the ring; poles at multiple knots the
+ * pairs share go on their neighbours' chord.  *out (BSfreesf) is allocated
+ * before the fits and stays, partly filled, after a later failure.
+ * RC_INVALID for null or incompatible input, RC_NO_SCRATCH / RC_NO_MEMORY
+ * (the fit's work areas) for refused memory, the fits' codes. */
+QUELLAN_API void BSft4cvtpch(bspline_curve *const *u_curves, bspline_curve *const *v_curves,
+                             const double *const *row_points, const double *const *col_points,
+                             const double *const *row_tangents,
+                             const double *const *col_tangents, const double *u_params,
+                             const double *v_params, bspline_surface **out, bs_long *rc);
+
 BS_EXTERN_C_END
 
 #endif

@@ -49,6 +49,26 @@ QUELLAN_API void BSchtptstso(const bspline_surface *surface, bs_long opt1, bs_lo
 QUELLAN_API void BSchtptstsf(const bspline_surface *surface, bs_long *n_u, double **u_params,
                              bs_long *n_v, double **v_params, double **points, bs_long *rc);
 
+/* Piecewise refit: the surface is cut at num_cuts (1 .. 1001) rising
+ * parameters strictly inside its range in u (direction 0) or v (1); piece
+ * k spans [cut k-1, cut k] there (the range ends for the outer pieces) and
+ * [start, end] in the other direction, and is fitted with BSchtfittsf to
+ * the data grid rows between its bounds (n_u x n_v points, u fastest, at
+ * u_params and v_params; neighbouring pieces share the row at their cut).
+ * The fitted pieces (each parametrised as BSchtfittsf gives it) are joined
+ * in order along the cut direction into dst, whose poles and knots are
+ * allocated here (BSdbgalloc; dst is zeroed first).  RC_INVALID for bad
+ * records, orders (2 .. 16), counts, a direction other than 0 or 1, cuts
+ * that do not rise inside the range, a range [start, end] outside the
+ * surface's, or a piece bound missing (within knot_tol) from the data
+ * parameters; RC_NO_MEMORY for refused memory; the codes of the fit and
+ * the join unchanged. */
+QUELLAN_API void BSnrsffit(const bspline_surface *surface, bs_long direction, bs_long u_order,
+                           bs_long v_order, bs_long num_cuts, const double cuts[], double start,
+                           double end, bs_long n_u, const double u_params[], bs_long n_v,
+                           const double v_params[], const double points[],
+                           bspline_surface *dst, bs_long *rc);
+
 BS_EXTERN_C_END
 
 #endif

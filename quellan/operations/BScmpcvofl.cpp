@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_approx.h"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_curveedit.h"
@@ -68,9 +68,7 @@ void free_temp(bspline_curve *&c, bs_long *rc) {
 }
 
 bool curve_ok(const bspline_curve *c) {
-    return c && c->poles && c->knots && c->order >= 2 && c->num_poles >= c->order &&
-           c->num_knots == c->num_poles + c->order && (!c->rational || c->weights) &&
-           c->knots[c->num_poles] > c->knots[c->order - 1];
+    return bs::curve_record_ok(c, bs::kNoOrderLimit, bs::KnotCheck::range) && c->order >= 2;
 }
 
 // A new curve with src's sizes, src mapped into the frame (or copied).

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_legendre.h"
 #include "outside/varsell/vs_lgdroots.h"
 #include "tobrin/bases/polynomial_arithmetic.h"
@@ -77,10 +77,8 @@ void factor_out(bs_long d, const double *a, const double *b, double *tmp, double
     BScantlgd2(d, 1, tmp, out, rc);
 }
 
-} // namespace
-
-extern "C" void BSdeceuvl2(bs_long n, const double *F, double tol, bs_long *kind,
-                           bs_long *degrees, double *coef, bs_long *rc) {
+void factorise(bs_long n, const double *F, double tol, bs_long *kind, bs_long *degrees,
+               double *coef, bs_long *rc) {
     *rc = RC_OK;
     if (kind) *kind = 0;
     if (n < 2 || !F || !kind || !degrees || !coef || !std::isfinite(tol)) {
@@ -213,4 +211,18 @@ extern "C" void BSdeceuvl2(bs_long n, const double *F, double tol, bs_long *kind
     *kind = 2;
     degrees[0] = d0;
     degrees[1] = d1;
+}
+
+} // namespace
+
+// All memory is scratch from the outside allocator; should anything below
+// throw all the same (a trace that cannot be stored), the status says so
+// and no exception leaves the library.
+extern "C" void BSdeceuvl2(bs_long n, const double *F, double tol, bs_long *kind,
+                           bs_long *degrees, double *coef, bs_long *rc) {
+    try {
+        factorise(n, F, tol, kind, degrees, coef, rc);
+    } catch (...) {
+        if (*rc == RC_OK) *rc = RC_NO_SCRATCH;
+    }
 }

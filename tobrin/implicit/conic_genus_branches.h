@@ -174,7 +174,9 @@ TOBRIN_API void BSadjvertg(bs_long a, const double *F, const double *D, double e
 
 /* Rational branch (code 3) of a (2, 2) power-basis F crossing the box
  * [u0, u1] x [v0, v1] from (us, vs) (s = -1) to (ue, ve) (s = 1) through
- * Jacobi elliptic functions. */
+ * Jacobi elliptic functions.  RC_IMPRECISE when no middle point of the arc
+ * lies on the branch in the box, or when the result leaves the box or the
+ * curve (then no block). */
 TOBRIN_API void BScrsgenu1(const double *F, double u0, double u1, double v0, double v1,
                            double us, double vs, double ue, double ve, double tol,
                            bs_long *degree, double **block, bs_long *rc);
@@ -186,7 +188,9 @@ TOBRIN_API void BScrsugenu1(const double *F, double u0, double u1, double v0, do
                             bs_long *rc);
 /* Rational branch (code 3) of a (2, 2) power-basis F with discriminant D
  * (5 doubles) from (us, vs) to (ue, ve) in the box, u parametrised by the
- * normalised elliptic integral; retried with u and v exchanged. */
+ * normalised elliptic integral; retried with u and v exchanged.
+ * RC_UNSUPPORTED when neither pass finds an interval of D's (or Dv's) real
+ * roots that encloses the box. */
 TOBRIN_API void BScrsgenus1(const double *F, const double *D, double us, double vs, double ue,
                             double ve, double u0, double u1, double v0, double v1, double tol,
                             bs_long *degree, double **block, bs_long *rc);
@@ -194,7 +198,9 @@ TOBRIN_API void BScrsgenus1(const double *F, const double *D, double us, double 
  * in v; block of 4 (n + 1) doubles. */
 TOBRIN_API void BSlpgenus1(const double *F, genus1_record *record, double s_lo, double s_hi,
                            double tol, bs_long *degree, double **block, bs_long *rc);
-/* The whole branch over the record's interval running to infinity in v. */
+/* The whole branch over the record's interval running to infinity in v
+ * where C (degree 2) vanishes; RC_INVALID when C has no real root in the
+ * interval, RC_UNSUPPORTED when the sheet of a pole is undecided. */
 TOBRIN_API void BSinfgenus1(const double *F, genus1_record *record, double tol, bs_long *degree,
                             double **block, bs_long *rc);
 /* u along the record's interval as numerator / denominator (new owned

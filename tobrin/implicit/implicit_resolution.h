@@ -34,7 +34,10 @@ TOBRIN_API void BSreseuvl1(bs_long n, const double *F, double tol, bs_long *coun
                            double *ends, bs_long *rc);
 /* Factorisation of F (degrees (n, 2)): kind 1 one reduced (d0, 2) equation,
  * kind 2 two factors (d0, 1) then (d1, 1) back to back in coef (room for
- * 6 (n + 1) doubles), kind 0 none. */
+ * 6 (n + 1) doubles) when the discriminant is a square, kind 0 none (genus
+ * 1 or more).  RC_UNSUPPORTED for genus 0 or a negative square,
+ * RC_IMPRECISE when a common factor of the rows vanishes in [-1, 1],
+ * RC_NO_SOLUTION when it does not divide the first row. */
 TOBRIN_API void BSdeceuvl2(bs_long n, const double *F, double tol, bs_long *kind,
                            bs_long *degrees, double *coef, bs_long *rc);
 
@@ -92,7 +95,9 @@ TOBRIN_API void BSchkconti(bs_long n, const bs_long *link_start, const bs_long *
 /* ---- crossing branches --------------------------------------------------- */
 
 /* The branch through an open chain of m boxes from (u_s, v_s) to (u_e, v_e),
- * one owned block of Legendre rows in s (code 0, 1, 2 or 3). */
+ * one owned block of Legendre rows in s (code 0, 1, 2 or 3): an explicit
+ * graph, a genus-1 crossing, an integral along a monotone coordinate or a
+ * conic-guided walk.  RC_FAILED or RC_INVALID when none parametrises it. */
 TOBRIN_API void BSeuvcrsbnd(bs_long du, bs_long dv, bs_long m, const uv_rect *rects, double u_s,
                             double v_s, double u_e, double v_e, const derivative_table *table,
                             const crossing_lists *crossings, double tol, bs_long *degree,

@@ -2,8 +2,11 @@
 #ifndef TOBRIN_IMPLICIT_INTERNAL_HPP
 #define TOBRIN_IMPLICIT_INTERNAL_HPP
 
+#include <cmath>
+
 #include "common/bs_types.h"
 #include "common/bs_math.hpp"
+#include "tobrin/implicit/branch_images.hpp"
 
 namespace bs {
 
@@ -11,6 +14,20 @@ namespace bs {
 
 // Coincidence tolerance of computed parameters and points (50 x 2^-52).
 constexpr double kUvCoincide = 1.1102230246251565e-14;
+
+// Roots of a restriction to a side or a midline that lie within kUvCoincide
+// of an end of [-1, 1] become that end exactly.  The root finder returns a
+// root at an end a few ulps inside; the crossing rules and the corner counts
+// compare with -1 and 1 exactly, and the linking merges points closer than
+// kUvCoincide, so such a root would turn a corner contact into a crossing
+// inside the side, and two crossings at one corner into a piece closed on
+// itself.  The list stays sorted.
+inline void snap_interval_ends(bs_long n, double *roots) {
+    for (bs_long k = 0; k < n; ++k) {
+        if (std::fabs(roots[k] + 1.0) < kUvCoincide) roots[k] = -1.0;
+        else if (std::fabs(roots[k] - 1.0) < kUvCoincide) roots[k] = 1.0;
+    }
+}
 
 // Rows of a uv curve block of the given rational code (2, 3 or 4); 0 for a
 // code outside 0..4.
@@ -28,6 +45,24 @@ inline bs_long uv_block_rows(bs_long code) {
 // out = the legendre2_array in (degrees (du, dv), u index fastest) with v
 // index fastest: out[i (dv + 1) + j] = in[j (du + 1) + i].  out != in.
 void transpose_uv(bs_long du, bs_long dv, const double *in, double *out);
+
+// Runs the body of a resolution entry point that fills *result.  Its memory
+// comes from the outside allocators; should it throw all the same (a trace
+// that cannot be stored), the record is released, *result set to null and
+// the status to RC_NO_MEMORY, as when the record cannot be had: no
+// exception leaves the library.
+template <class Body>
+void resolve_without_exceptions(uv_branch_set **result, bs_long *rc, Body body) {
+    try {
+        body();
+    } catch (...) {
+        if (result) {
+            free_branch_set(*result);
+            *result = nullptr;
+        }
+        *rc = RC_NO_MEMORY;
+    }
+}
 
 // Value of a uv block (degree n, code) at t = -1 (first) or t = 1.
 void uv_block_end(bs_long n, bs_long code, const double *block, bool at_end, double *u,

@@ -118,8 +118,10 @@ TOBRIN_API void BSintconqul(const double *apex, const double *axis, double half_
 /* The same for the circular cylinder (axis, point on the axis, radius);
  * CURVE_ONE_BRANCH gives Legendre rows, CURVE_TWO_CONICS (a double point
  * at double_point) the exact rational quartic of BSintcylqs0 as power-basis
- * rows of degree 4.  RC_INVALID for any other curve_case; traces
- * "BSintcylqul". */
+ * rows of degree 4; with a second double point (a discriminant that is a
+ * square up to rounding, or within the height error tol / 2 allows) the
+ * conic through both exactly, in the same form.  RC_INVALID for any other
+ * curve_case; traces "BSintcylqul". */
 TOBRIN_API void BSintcylqul(const double *axis, const double *point, double radius,
                             const double *quadric, bs_long curve_case, const double *start_point,
                             const double *mid_point, const double *end_point,
@@ -129,7 +131,8 @@ TOBRIN_API void BSintcylqul(const double *axis, const double *point, double radi
 /* ---- rational B-spline curves ----------------------------------------------- */
 
 /* The piece of BSintconqul as a new rational B-spline curve (*curve,
- * BSfreecv) of the given order within tol, non-uniform flag set.
+ * BSfreecv) of the given order, its points within tol of both surfaces
+ * (tol / 2 for the fit, tol / 2 for the conversion), non-uniform flag set.
  * RC_UNSUPPORTED for order < 5 before any other work; *curve is null on
  * every failure; traces "BSintconqua". */
 TOBRIN_API void BSintconqua(const double *apex, const double *axis, double half_angle,
@@ -138,10 +141,9 @@ TOBRIN_API void BSintconqua(const double *apex, const double *axis, double half_
                             const double *double_point, double tol, bs_long order,
                             bspline_curve **curve, bs_long *rc);
 /* The piece of BSintcylqul as a new rational B-spline curve.  For
- * CURVE_TWO_CONICS the exact order-5 form (tol and order beyond the check
- * unused); a closed piece (start_point equal to end_point) is the two
- * halves of the conic joined.  Failures as BSintconqua; traces
- * "BSintcylqua". */
+ * CURVE_TWO_CONICS the exact order-5 form (order beyond the check unused);
+ * a closed piece (start_point equal to end_point) is the two halves of the
+ * conic joined.  Failures as BSintconqua; traces "BSintcylqua". */
 TOBRIN_API void BSintcylqua(double radius, const double *point, const double *axis,
                             const double *quadric, bs_long curve_case, const double *start_point,
                             const double *mid_point, const double *end_point,

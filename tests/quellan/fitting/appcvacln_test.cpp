@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_curveedit.h"
 #include "outside/varsell/vs_eval.h"
 #include "outside/varsell/vs_testing.h"
+#include "tests/support/leak_check.hpp"
 #include "quellan/fitting/arcs_lines.h"
 #include "tests/quellan/fitting/arc_fixtures.hpp"
 #include "tests/quellan/operations/op_fixtures.hpp"
@@ -22,20 +23,7 @@ namespace {
 
 using opfix::Curve;
 
-class LinesArcs : public ::testing::Test {
-protected:
-    void SetUp() override {
-        VStest_trace_clear();
-        owned_ = VStest_live_owned();
-        scratch_ = VStest_live_scratch();
-    }
-    void TearDown() override {
-        VStest_fail_nth_alloc(0);
-        EXPECT_EQ(VStest_live_owned(), owned_);
-        EXPECT_EQ(VStest_live_scratch(), scratch_);
-    }
-    bs_long owned_ = 0, scratch_ = 0;
-};
+using LinesArcs = testsupport::LeakCheck;
 
 // The elements of one call; frees their curves and the array.
 struct Elements {

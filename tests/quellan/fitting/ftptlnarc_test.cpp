@@ -12,25 +12,13 @@
 #include "outside/varsell/vs_curveedit.h"
 #include "outside/varsell/vs_eval.h"
 #include "outside/varsell/vs_testing.h"
+#include "tests/support/leak_check.hpp"
 #include "quellan/fitting/arcs_lines.h"
 #include "tests/quellan/operations/op_fixtures.hpp"
 
 namespace {
 
-class PointArcs : public ::testing::Test {
-protected:
-    void SetUp() override {
-        VStest_trace_clear();
-        owned_ = VStest_live_owned();
-        scratch_ = VStest_live_scratch();
-    }
-    void TearDown() override {
-        VStest_fail_nth_alloc(0);
-        EXPECT_EQ(VStest_live_owned(), owned_);
-        EXPECT_EQ(VStest_live_scratch(), scratch_);
-    }
-    bs_long owned_ = 0, scratch_ = 0;
-};
+using PointArcs = testsupport::LeakCheck;
 
 struct Result {
     bs_long count = -1, rc = RC_OK;
@@ -119,6 +107,14 @@ TEST_F(PointArcs, PointsOnCirclesComeBackAsArcs) {
         Result res(pts, 0.5, tol);
         check(res, pts, tol, {{0, 1, {1, 2, 3}, 4}});
         EXPECT_EQ(res.curves[0]->phy_closed, 0);
+    }
+    // Many points (work arrays beyond the local ones): still one arc.
+    {
+        const double c[3] = {0, 0, 0};
+        std::vector<double> pts;
+        circle_pts(pts, c, 6, kX, kY, 0.3, 4.0, 149);
+        Result res(pts, 0.5, tol);
+        check(res, pts, tol, {{0, 1, {0, 0, 0}, 6}});
     }
     // A closed ring of points: one full circle through point 0.
     {

@@ -10,6 +10,8 @@
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_curveedit.h"
 #include "outside/varsell/vs_eval.h"
+#include "outside/gostrin/gs_sweeps.h"
+#include "outside/varsell/vs_sfpoints.h"
 #include "outside/varsell/vs_testing.h"
 #include "quellan/fitting/networks.h"
 #include "tests/quellan/operations/op_fixtures.hpp"
@@ -491,6 +493,144 @@ TEST_F(Networks, ArrangementRefusesCurvesThatDoNotMeet) {
     EXPECT_EQ(rc, RC_INVALID);
     BSnetarrcvs(1, u, 2, net.vp.data(), out.u.data(), out.v.data(), &rc);
     EXPECT_EQ(rc, RC_INVALID);
+}
+
+// ---- network surface through patches -----------------------------------------
+
+// Largest distance of points along every curve of the network from s.
+double network_gap(const testnet::Net &net, const bspline_surface *s) {
+    double worst = 0;
+    for (const auto *fam : {&net.u, &net.v})
+        for (const bspline_curve *c : *fam)
+            for (double t : {0.0, 0.15, 0.3, 0.5, 0.72, 0.9, 1.0}) {
+                const auto p = opfix::at(c, t);
+                double u = 0, v = 0, foot[3], d = 1;
+                bs_long rc = RC_OK;
+                BSmdistptsf(&rc, s, p.data(), &u, &v, foot, &d);
+                EXPECT_EQ(rc, RC_OK);
+                worst = std::fmax(worst, d);
+            }
+    return worst;
+}
+
+TEST_F(Networks, PatchNetworkContainsEveryCurve) {
+    const testnet::Field F3{{{0, 0, -0.2}, {0, 0, 0.4}, {0.3, 0, 0.1}}};
+    const testnet::Field F4{{{0, 0, 0, 0.2}, {0, 0, -0.5}, {0, 0.4}, {0.3}}};
+    struct Case {
+        int nu, nv, order, mult;
+        const testnet::Field *F;
+    } cases[] = {{3, 3, 3, 2, &F3}, {3, 3, 4, 3, &F4}, {2, 4, 3, 2, &F3}, {4, 2, 4, 2, &F4}};
+    const bspline_surface *none[2] = {nullptr, nullptr};
+    for (const auto &cs : cases) {
+        testnet::Net net(cs.nu, cs.nv, cs.order, cs.mult, *cs.F);
+        Out out;
+        bs_long rc = 99;
+        BSsfnetcvtn(cs.nu, net.u.data(), cs.nv, net.v.data(), none, none, &out.s, &rc);
+        ASSERT_EQ(rc, RC_OK) << cs.nu << "x" << cs.nv << " order " << cs.order;
+        EXPECT_LT(network_gap(net, out.s), 1e-9) << cs.nu << "x" << cs.nv << " order " << cs.order;
+        // the corners of the network are the surface's corners
+        const auto c00 = sf_at(out.s, 0, 0), c11 = sf_at(out.s, 1, 1);
+        EXPECT_LT(opfix::dist(c00, opfix::at(net.u[0], 0.0)), 1e-12);
+        EXPECT_LT(opfix::dist(c11, opfix::at(net.u[cs.nu - 1], 1.0)), 1e-12);
+    }
+}
+
+TEST_F(Networks, PatchNetworkIsTangentToItsSupports) {
+    // the first u-curve lies in the plane y = 0 and the first v-curve in
+    // x = 0; with those planes as supports the second pole row (column)
+    // leaves the boundary within the plane
+    const testnet::Field F3{{{0, 0, -0.2}, {0, 0, 0.4}, {0.3, 0, 0.1}}};
+    testnet::Net net(3, 3, 3, 2, F3);
+    auto plane = [](int axis) {
+        bspline_surface *p = nullptr;
+        bs_long rc = RC_OK;
+        BSallocsf(2, 2, 2, 2, 0, 0, &p, &rc);
+        const double a[4][2] = {{-1, -1}, {2, -1}, {-1, 2}, {2, 2}};
+        for (int k = 0; k < 4; ++k) {
+            p->poles[3 * k + axis] = 0;
+            p->poles[3 * k + (axis == 0 ? 1 : 0)] = a[k][0];
+            p->poles[3 * k + 2] = a[k][1];
+        }
+        const double kn[4] = {0, 0, 1, 1};
+        for (int k = 0; k < 4; ++k) p->u_knots[k] = p->v_knots[k] = kn[k];
+        return p;
+    };
+    Out y0, x0;
+    y0.s = plane(1);
+    x0.s = plane(0);
+    const bspline_surface *ut[2] = {y0.s, nullptr}, *vt[2] = {x0.s, nullptr};
+    Out out;
+    bs_long rc = 99;
+    BSsfnetcvtn(3, net.u.data(), 3, net.v.data(), ut, vt, &out.s, &rc);
+    ASSERT_EQ(rc, RC_OK);
+    EXPECT_LT(network_gap(net, out.s), 1e-9);
+    const bspline_surface *s = out.s;
+    const bs_long nu = s->u_num_poles, nv = s->v_num_poles;
+    // (poles of the joints between patches are the network curves' own)
+    for (bs_long c = 1; c + 1 < nu; ++c)
+        if (s->u_knots[c + 1] != s->u_knots[c + 2]) EXPECT_NEAR(s->poles[3 * (nu + c) + 1], 0.0, 1e-12) << c;
+    for (bs_long r = 1; r + 1 < nv; ++r)
+        if (s->v_knots[r + 1] != s->v_knots[r + 2]) EXPECT_NEAR(s->poles[3 * (r * nu + 1)], 0.0, 1e-12) << r;
+    // without supports the second row leaves the plane
+    const bspline_surface *none[2] = {nullptr, nullptr};
+    Out plain;
+    BSsfnetcvtn(3, net.u.data(), 3, net.v.data(), none, none, &plain.s, &rc);
+    ASSERT_EQ(rc, RC_OK);
+    EXPECT_GT(std::fabs(plain.s->poles[3 * (nu + 1) + 1]), 1e-3);
+}
+
+TEST_F(Networks, PatchNetworkFailuresLeaveNothing) {
+    const testnet::Field F3{{{0, 0, -0.2}, {0, 0, 0.4}, {0.3, 0, 0.1}}};
+    testnet::Net net(3, 3, 3, 2, F3);
+    const bspline_surface *none[2] = {nullptr, nullptr};
+    Out out;
+    bs_long rc = 99;
+    BSsfnetcvtn(1, net.u.data(), 3, net.v.data(), none, none, &out.s, &rc);
+    EXPECT_EQ(rc, RC_INVALID);
+    BSsfnetcvtn(3, net.u.data(), 3, net.v.data(), nullptr, none, &out.s, &rc);
+    EXPECT_EQ(rc, RC_INVALID);
+    EXPECT_STREQ(VStest_trace_name(VStest_trace_count() - 1), "BSsfnetcvtn");
+    // a v-curve that misses the u-curves: the arrangement's code
+    Curve far = opfix::line({0.5, 0, 5}, {0.5, 1, 5});
+    bspline_curve *v[3] = {net.v[0], far.cv, net.v[2]};
+    BSsfnetcvtn(3, net.u.data(), 3, v, none, none, &out.s, &rc);
+    EXPECT_EQ(rc, RC_INVALID);
+    EXPECT_EQ(out.s, nullptr);
+    VStest_reset_alloc_count();
+    BSsfnetcvtn(3, net.u.data(), 3, net.v.data(), none, none, &out.s, &rc);
+    ASSERT_EQ(rc, RC_OK);
+    bs_long freed = RC_OK;
+    BSfreesf(&freed, out.s);
+    out.s = nullptr;
+    const bs_long total = VStest_alloc_count();
+    for (bs_long n = 1; n <= total; ++n) {
+        VStest_fail_nth_alloc(n);
+        BSsfnetcvtn(3, net.u.data(), 3, net.v.data(), none, none, &out.s, &rc);
+        VStest_fail_nth_alloc(0);
+        EXPECT_TRUE(rc == RC_NO_MEMORY || rc == RC_NO_SCRATCH) << n << " " << rc;
+        EXPECT_EQ(out.s, nullptr) << n;
+    }
+}
+
+TEST_F(Networks, CrossSectionSweepIsHandedOnInItsPositions) {
+    int a1, a2, a3, a4, a5;
+    const bs_long before = BSmove_crs_record()->calls;
+    bs_long rc = 99;
+    BSsflof34cv(&a1, &a2, &a3, &a4, &a5, &rc);
+    EXPECT_EQ(rc, RC_UNSUPPORTED);
+    EXPECT_STREQ(VStest_trace_name(VStest_trace_count() - 1), "BSsflof34cv");
+    const gs_move_crs_call *call = BSmove_crs_record();
+    EXPECT_EQ(call->calls, before + 1);
+    void *expect[4] = {&a1, &a2, &a3, &a4};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(call->args[k], expect[k]);
+        EXPECT_EQ(call->optional[k], nullptr);
+    }
+    EXPECT_EQ(call->arg5, (void *)&a5);
+    EXPECT_EQ(call->option1, 0);
+    EXPECT_EQ(call->option2, 1);
+    EXPECT_NE(call->area, nullptr);
+    for (unsigned char b : call->area_bytes) EXPECT_EQ(b, 0);
 }
 
 } // namespace

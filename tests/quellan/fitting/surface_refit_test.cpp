@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_testing.h"
 #include "quellan/fitting/surface_refit.h"
 #include "tobrin/approximation/surface_approximation.h"

@@ -63,14 +63,7 @@ void check_chain(const Pieces &out, const Chain &ch, double d, double &length, b
         auto prev = at(c, lo(c));
         for (int j = 0; j <= 100; ++j) {
             const auto x = at(c, lo(c) + (hi(c) - lo(c)) * j / 100);
-            double best = 1e300;
-            for (const auto &comp : ch.comps) {
-                double t, foot[3], dist;
-                bs_long rc = RC_OK;
-                BSmdstptcv(comp.cv, x.data(), &t, foot, &dist, &rc);
-                best = std::min(best, dist);
-            }
-            EXPECT_NEAR(best, d, 1e-6) << i << " " << j;
+            EXPECT_NEAR(opfix::nearest_distance(ch.comps, x), d, 1e-6) << i << " " << j;
             length += opfix::dist(x, prev);
             prev = x;
         }

@@ -11,6 +11,7 @@
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_curveedit.h"
 #include "outside/varsell/vs_testing.h"
+#include "tests/support/leak_check.hpp"
 #include "quellan/operations/curve_offsets.h"
 #include "tests/quellan/operations/op_fixtures.hpp"
 
@@ -19,20 +20,7 @@ namespace {
 using opfix::at;
 using opfix::Curve;
 
-class CompositeOffset : public ::testing::Test {
-protected:
-    void SetUp() override {
-        VStest_trace_clear();
-        owned_ = VStest_live_owned();
-        scratch_ = VStest_live_scratch();
-    }
-    void TearDown() override {
-        VStest_fail_nth_alloc(0);
-        EXPECT_EQ(VStest_live_owned(), owned_);
-        EXPECT_EQ(VStest_live_scratch(), scratch_);
-    }
-    bs_long owned_ = 0, scratch_ = 0;
-};
+using CompositeOffset = testsupport::LeakCheck;
 
 // A polyline chain in the plane through origin spanned by the unit vectors
 // u and v: component i is the line from 2-D point i to point i + 1.
@@ -77,17 +65,6 @@ struct Result {
 double lo(const bspline_curve *c) { return c->knots[c->order - 1]; }
 double hi(const bspline_curve *c) { return c->knots[c->num_poles]; }
 
-double chain_dist(const Chain &ch, const std::vector<double> &x) {
-    double best = 1e300;
-    for (const auto &comp : ch.comps) {
-        double t, foot[3], dist;
-        bs_long rc = RC_OK;
-        BSmdstptcv(comp.cv, x.data(), &t, foot, &dist, &rc);
-        best = std::min(best, dist);
-    }
-    return best;
-}
-
 // Every sample of the curves at distance d from the chain and in its plane
 // (through plane_pt); consecutive curves meet (and the last the first when
 // closed).
@@ -98,7 +75,7 @@ void check_at_distance(bspline_curve *const *c, bs_long n, const Chain &ch, cons
         SCOPED_TRACE("curve " + std::to_string(i));
         for (int j = 0; j <= 60; ++j) {
             const auto x = at(c[i], lo(c[i]) + (hi(c[i]) - lo(c[i])) * j / 60);
-            EXPECT_NEAR(chain_dist(ch, x), d, 1e-6) << j;
+            EXPECT_NEAR(opfix::nearest_distance(ch.comps, x), d, 1e-6) << j;
             double h = 0;
             for (int k = 0; k < 3; ++k) h += (x[k] - plane_pt[k]) * ch.normal[k] / nl;
             EXPECT_NEAR(h, 0.0, 1e-9) << j;

@@ -2,11 +2,13 @@
 #ifndef TESTS_QUELLAN_OPERATIONS_OP_FIXTURES_HPP
 #define TESTS_QUELLAN_OPERATIONS_OP_FIXTURES_HPP
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "outside/varsell/vs_arcs.h"
 #include "outside/varsell/vs_core.h"
+#include "outside/varsell/vs_curveedit.h"
 #include "outside/varsell/vs_eval.h"
 
 namespace opfix {
@@ -64,6 +66,18 @@ inline double dist(const std::vector<double> &a, const std::vector<double> &b) {
 
 inline double dist(const std::vector<double> &a, const double *b) {
     return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+}
+
+// Distance of x from the nearest of the curves (BSmdstptcv each).
+inline double nearest_distance(const std::vector<Curve> &curves, const std::vector<double> &x) {
+    double best = 1e300;
+    for (const auto &c : curves) {
+        double t, foot[3], d;
+        bs_long rc = RC_OK;
+        BSmdstptcv(c.cv, x.data(), &t, foot, &d, &rc);
+        best = std::min(best, d);
+    }
+    return best;
 }
 
 } // namespace opfix

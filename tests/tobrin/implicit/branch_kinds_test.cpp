@@ -160,6 +160,7 @@ TEST(BranchKinds, ClosedLoopsAreOneLinkedBranchEach) {
         bs_long du, dv;
         Vec can;
         size_t loops;
+        bs_long code; // rational code of every loop
         double ftol;
     };
     // v^2 + (u^2 - 0.25)^2 - 0.04: two ovals over 0.05 < u^2 < 0.45
@@ -168,14 +169,16 @@ TEST(BranchKinds, ClosedLoopsAreOneLinkedBranchEach) {
     Vec quartic(25, 0.0);
     quartic[0] = -0.8, quartic[2] = 3, quartic[4] = 1, quartic[10] = 3, quartic[20] = 1;
     const Case cases[] = {
-        {"centred circle", 2, 2, rt::circle_can(0, 0, 0.5), 1, 1e-9},
-        {"shifted circle", 2, 2, rt::circle_can(0.2, -0.1, 0.5), 1, 1e-9},
-        {"circle touching u = 1", 2, 2, rt::circle_can(0.5, 0, 0.5), 1, 1e-9},
-        {"two ovals", 4, 2, ovals, 2, 1e-8},
+        {"centred circle", 2, 2, rt::circle_can(0, 0, 0.5), 1, 0, 1e-9},
+        {"shifted circle", 2, 2, rt::circle_can(0.2, -0.1, 0.5), 1, 0, 1e-9},
+        {"circle touching u = 1", 2, 2, rt::circle_can(0.5, 0, 0.5), 1, 0, 1e-9},
+        {"two ovals", 4, 2, ovals, 2, 0, 1e-8},
         // one Legendre series of degree 63 over the whole loop: its
         // coefficients fall like 1.3^-n (the radius has complex
         // singularities at Im theta = 0.84), so about 1e-7 is reached
-        {"quartic oval", 4, 4, quartic, 1, 1e-7},
+        {"quartic oval", 4, 4, quartic, 1, 0, 1e-7},
+        // D = -4 (u^2 - 0.25)(1 + u^2), square-free: the rational genus-1 loop
+        {"genus-1 loop", 2, 2, {-0.25, 0, 1, 0, 0, 0, 1, 0, 1}, 1, 3, 1e-9},
     };
     for (const Case &c : cases) {
         const Resolved r = resolve(c.du, c.dv, c.can, 1e-10);
@@ -183,6 +186,7 @@ TEST(BranchKinds, ClosedLoopsAreOneLinkedBranchEach) {
         ASSERT_EQ(r.branches.size(), c.loops) << c.name;
         for (const Branch &b : r.branches) {
             EXPECT_EQ(b.kind, BRANCH_LINKED) << c.name;
+            EXPECT_EQ(b.code, c.code) << c.name;
             EXPECT_TRUE(closed(b)) << c.name;
             EXPECT_LE(distance(b.samples.front(), b.samples.back()), 1e-7) << c.name;
         }
@@ -285,6 +289,9 @@ TEST(BranchKinds, EveryAllocationCanFail) {
         {"conic-guided", 2, 2, {-0.05, 0, -1.5, 0, 5, 0, -1.5, 0, 0}},
         {"integration", 2, 3, {-1, 0, 1, 3, 0, 0, 0, 0, 0, 1, 0, 0}},
         {"two ovals", 4, 2, {0.0625 - 0.04, 0, -0.5, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0}},
+        {"corner point", 2, 2, rt::circle_can(2, 2, std::sqrt(2.0))},
+        {"side touched from outside", 2, 2, rt::circle_can(2, 0, 1)},
+        {"touch and arc", 2, 2, {0.25, 0, 1, -0.25, 0, 0, -0.5, 0, 0}},
     };
     for (const Case &k : cases) {
         VStest_reset_alloc_count();
@@ -317,6 +324,19 @@ TEST(BranchKinds, EveryAllocationCanFail) {
             EXPECT_EQ(VStest_live_scratch(), scratch) << k.name << " allocation " << n;
         }
     }
+}
+
+TEST(BranchKinds, CodesFixedByTheSteps) {
+    // u^2 + v^2 + 0.3 u^3: an isolated double point at the origin, an
+    // interior extremum on the curve; after the genus test (negative square
+    // discriminant: no factors) the driver refuses it with 50
+    const Resolved r = resolve(3, 2, {0, 0, 1, 0.3, 0, 0, 0, 0, 1, 0, 0, 0}, 1e-10);
+    EXPECT_EQ(r.rc, RC_UNSUPPORTED);
+    // the circle of the loop builder, as two arcs when it crosses the
+    // sides: every chain kind ends with status 0
+    const Resolved arcs = resolve(2, 2, rt::circle_can(0.6, 0, 0.5), 1e-10);
+    ASSERT_EQ(arcs.rc, RC_OK);
+    check_on_curve("circle across u = 1", 2, 2, rt::circle_can(0.6, 0, 0.5), arcs, 1e-9);
 }
 
 TEST(QuadraticInV, GenusTestDecidesTheSplit) {
