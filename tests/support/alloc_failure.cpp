@@ -12,10 +12,11 @@ namespace {
 
 long g_new_count = 0;
 long g_new_countdown = 0;
+bool g_fail_all = false;
 
 bool fail_this_new() {
     ++g_new_count;
-    return g_new_countdown > 0 && --g_new_countdown == 0;
+    return g_fail_all || (g_new_countdown > 0 && --g_new_countdown == 0);
 }
 
 void *plain(std::size_t n) {
@@ -41,6 +42,7 @@ void *or_throw(void *p) {
 namespace allocfail {
 
 void fail_nth_new(long n) { g_new_countdown = n > 0 ? n : 0; }
+void fail_all_new(bool on) { g_fail_all = on; }
 long new_count() { return g_new_count; }
 void reset_new_count() { g_new_count = 0; }
 

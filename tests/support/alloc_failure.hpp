@@ -25,6 +25,8 @@ namespace allocfail {
 // throwing forms throw std::bad_alloc, the nothrow forms return null);
 // 0 switches injection off.  Only one failure is injected.
 void fail_nth_new(long n);
+// While on, every operator new fails.
+void fail_all_new(bool on);
 // operator new calls since the last reset_new_count.
 long new_count();
 void reset_new_count();
