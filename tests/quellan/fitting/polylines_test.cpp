@@ -129,3 +129,20 @@ TEST_F(Polylines, BadInputIsRefused) {
 }
 
 } // namespace
+
+namespace {
+
+// A band far narrower than the curve is big: the number of inserts per
+// chord comes from a ratio beyond any integer and is clamped before it is
+// converted (no undefined behaviour, no spurious scratch failure).
+TEST_F(Polylines, HugeChordToBandRatioIsClamped) {
+    Curve c(3, {0, 0, 0, 1e17, 1e17, 0, 2e17, 0, 0}, {0, 0, 0, 1, 1, 1});
+    c->planar = 1;
+    const double ref[3] = {1e17, -1e17, 0};
+    Result r;
+    BSiotlstrcv(c.cv, 1e-12, 1e-12, ref, &r.count, &r.pts, &r.rc);
+    EXPECT_NE(r.rc, RC_NO_SCRATCH);
+    EXPECT_TRUE(r.rc == RC_OK || r.rc == RC_IMPRECISE) << r.rc;
+}
+
+} // namespace
