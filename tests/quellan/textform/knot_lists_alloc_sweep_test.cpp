@@ -100,8 +100,33 @@ TEST(KnotListsAllocation, EveryAllocationFailureIsReportedAndFreed) {
     bspline_surface *work = fx::surface_with_room(coarse, 9, 8);
     const double tu[] = {0, 0, 0, 0, 0.2, 0.4, 0.4, 0.7, 1, 1, 1, 1};
     const double tv[] = {0, 0, 0, 0.25, 0.5, 0.5, 0.75, 1, 1, 1};
+    // Points on the parameter lists: a grid of 601 x 3 values over the wide
+    // surface, and a Bezier curve of order 48, whose evaluations no longer
+    // fit the evaluator's stack room.
+    std::vector<double> u(601), v(3), grid(3 * 601 * 3);
+    bspline_curve *high = fx::curve(48, clamped(48, 1), bumpy(48, 1));
+    std::vector<double> params(48), points(3 * params.size());
 
     allocfail::sweep_all({
+        {"BSsfktpts",
+         [&] {
+             bs_long nu = 0, nv = 0, np = 0, rc = RC_OK;
+             BSsfktpts(wide, 9, 0, &nu, &nv, u.data(), v.data(), &np, grid.data(), &rc);
+             return rc;
+         }},
+        {"BScvktpts",
+         [&] {
+             bs_long count = 0, rc = RC_OK;
+             BScvktpts(high, 8, &count, params.data(), points.data(), &rc);
+             return rc;
+         }},
+        {"BScvnodptrg",
+         [&] {
+             const double lo = 0.2, hi = 0.8;
+             bs_long count = 0, rc = RC_OK;
+             BScvnodptrg(high, &lo, &hi, (bs_long)params.size(), &count, params.data(), points.data(), &rc);
+             return rc;
+         }},
         {"BSsfincktm",
          [&] {
              bs_long rc = RC_OK;
@@ -160,16 +185,14 @@ TEST(KnotListsAllocation, EveryAllocationFailureIsReportedAndFreed) {
          }},
     });
 
-    for (bspline_curve *c : {segments, quarter, cubic, inserted, soft, removed}) free_curve(c);
+    for (bspline_curve *c : {high, segments, quarter, cubic, inserted, soft, removed}) free_curve(c);
     for (bspline_surface *sf : {wide, raised, rows, coarse, work}) free_surface(sf);
 }
 
 TEST(KnotListsAllocation, ParameterListsAllocateNothing) {
     const std::vector<double> kv = clamped(4, 12, 2);
-    std::vector<double> params(1 + (kv.size() - 8 + 1) * 4), points(3 * params.size());
+    std::vector<double> params(1 + (kv.size() - 8 + 1) * 4);
     bspline_curve *cv = fx::curve(4, kv, bumpy((int)kv.size() - 4, 1));
-    bspline_surface *sf = fx::surface(4, 3, {0, 0, 0, 0, 0.4, 1, 1, 1, 1}, {0, 0, 0, 0.5, 1, 1, 1}, bumpy(5, 4));
-    std::vector<double> u(16), v(16), grid(3 * 16 * 16);
     const std::vector<double> doubles = {0, 0, 0, 1, 1, 2, 3, 3, 3};
     double mids[20];
     nofail::expect_no_allocation({
@@ -177,25 +200,6 @@ TEST(KnotListsAllocation, ParameterListsAllocateNothing) {
          [&] {
              bs_long count = 0, rc = RC_OK;
              BSktvals(4, (bs_long)kv.size(), kv.data(), 3, &count, params.data(), &rc);
-             return rc;
-         }},
-        {"BScvktpts",
-         [&] {
-             bs_long count = 0, rc = RC_OK;
-             BScvktpts(cv, 3, &count, params.data(), points.data(), &rc);
-             return rc;
-         }},
-        {"BSsfktpts",
-         [&] {
-             bs_long nu = 0, nv = 0, np = 0, rc = RC_OK;
-             BSsfktpts(sf, 2, 3, &nu, &nv, u.data(), v.data(), &np, grid.data(), &rc);
-             return rc;
-         }},
-        {"BScvnodptrg",
-         [&] {
-             const double lo = 1.5, hi = 9.5;
-             bs_long count = 0, rc = RC_OK;
-             BScvnodptrg(cv, &lo, &hi, (bs_long)params.size(), &count, params.data(), points.data(), &rc);
              return rc;
          }},
         {"BSdivcvkt",
@@ -219,7 +223,6 @@ TEST(KnotListsAllocation, ParameterListsAllocateNothing) {
          }},
     });
     free_curve(cv);
-    free_surface(sf);
 }
 
 } // namespace
