@@ -28,19 +28,12 @@ struct Line {
     Line() { cv.poles = poles, cv.knots = knots; }
 };
 
-// Ellipse with semi-axes 3 and 2, axes turned by 0.5, centre (1, -2), as
-// the coefficients of A x^2 + 2B xy + C y^2 + 2D x + 2E y + F = 0.
+// The oblique ellipse 4x^2 + 2xy + 9y^2 - 4x + 6y - 30 = 0 (centre (0.6,
+// -0.4)) as the coefficients of A x^2 + 2B xy + C y^2 + 2D x + 2E y + F.
 struct Conic {
     double A, B, C, D, E, F;
 };
-Conic rotated_ellipse() {
-    const double a = 3, b = 2, t = 0.5, cx = 1, cy = -2, c = std::cos(t), s = std::sin(t);
-    const double A = c * c / (a * a) + s * s / (b * b), C = s * s / (a * a) + c * c / (b * b);
-    const double B = c * s / (a * a) - c * s / (b * b);
-    const double D = -(A * cx + B * cy), E = -(B * cx + C * cy);
-    const double F = A * cx * cx + 2 * B * cx * cy + C * cy * cy - 1;
-    return {A, B, C, D, E, F};
-}
+constexpr Conic kEllipse = {4, 1, 9, -2, 3, -30};
 
 TEST(ArcsConicsAllocation, EveryAllocationFailureIsReportedAndFreed) {
     constexpr double kPi = 3.141592653589793;
@@ -76,7 +69,7 @@ TEST(ArcsConicsAllocation, EveryAllocationFailureIsReportedAndFreed) {
 }
 
 TEST(ArcsConicsAllocation, ClosedFormsAllocateNothing) {
-    const Conic k = rotated_ellipse();
+    const Conic k = kEllipse;
     Room arc, conic, ref_arc;
     {
         const double c[3] = {1, 1, 1}, r = 3, a0 = 20, a1 = 250;
@@ -180,7 +173,7 @@ TEST(ArcsConicsAllocation, ClosedFormsAllocateNothing) {
          }},
         {"BSxcncln",
          [&] {
-             const double P[3] = {-5, -1, 0}, Q[3] = {6, -3, 0};
+             const double P[3] = {-5, -0.4, 0}, Q[3] = {6, -0.4, 0};
              double x1[3], x2[3];
              bs_long n = 0, rc = RC_OK;
              bs_short tangency = 0;

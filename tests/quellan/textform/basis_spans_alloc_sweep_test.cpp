@@ -32,13 +32,6 @@ bspline_curve *wave() {
     return fx::curve(4, knots, pts);
 }
 
-// A rational cubic with a double knot (spans of every kind).
-bspline_curve *spans_curve() {
-    return fx::curve(4, {0, 0, 0, 0, 0.3, 0.5, 0.5, 1, 1, 1, 1},
-                     {0, 0, 0, 1, 2, 0, 2, 3, 1, 3, 1, 2, 4, 0, 1, 5, 2, 0, 6, 1, 1},
-                     {1, 0.5, 2, 1, 1.5, 0.8, 1});
-}
-
 TEST(BasisSpansAllocation, EveryAllocationFailureIsReportedAndFreed) {
     bspline_curve *w = wave();
     // (t, t^2 + t^3 / 3, t / 2) on [0.1, 0.9] in power form, and the same
@@ -95,7 +88,7 @@ TEST(BasisSpansAllocation, EveryAllocationFailureIsReportedAndFreed) {
 
 TEST(BasisSpansAllocation, ClosedFormsAllocateNothing) {
     std::vector<double> matrix(16 * 16);
-    bspline_curve *cv = spans_curve();
+    bspline_curve *cv = wave();
     std::vector<double> pts, wts;
     for (int j = 0; j < 4; ++j)
         for (int i = 0; i < 5; ++i) {

@@ -94,6 +94,14 @@ TEST(KnotListsAllocation, EveryAllocationFailureIsReportedAndFreed) {
     bspline_curve *soft = fx::curve(3, {0, 0, 0, 0.5, 0.5, 1, 1, 1},
                                     {0, 0, 0, 1, 1, 0, 2, 1 + 1e-8, 0, 3, 1, 0, 4, 0, 0});
     bspline_curve *removed = fx::curve(4, std::vector<double>(10, 0.0), std::vector<double>(18, 0.0));
+    auto removal = [&](const bspline_curve *from, bs_short mode, double knot) {
+        return [=] {
+            bs_long count = 0, rc = RC_OK;
+            double knots[8];
+            BSrmktsnchg(from, mode, knot, removed, &count, knots, &rc);
+            return rc;
+        };
+    };
     // Refinement in u and in v of a surface copied back before each run.
     bspline_surface *coarse = fx::surface(4, 3, {0, 0, 0, 0, 0.4, 1, 1, 1, 1}, {0, 0, 0, 0.5, 1, 1, 1},
                                           bumpy(5, 4));
@@ -161,20 +169,8 @@ TEST(KnotListsAllocation, EveryAllocationFailureIsReportedAndFreed) {
              free_curve(a), free_curve(b);
              return rc;
          }},
-        {"BSrmktsnchg",
-         [&] {
-             bs_long count = 0, rc = RC_OK;
-             double knots[8];
-             BSrmktsnchg(inserted, 0, 0.0, removed, &count, knots, &rc);
-             return rc;
-         }},
-        {"BSrmktsnchg within tolerance",
-         [&] {
-             bs_long count = 0, rc = RC_OK;
-             double knots[8];
-             BSrmktsnchg(soft, 1, 0.5, removed, &count, knots, &rc);
-             return rc;
-         }},
+        {"BSrmktsnchg", removal(inserted, 0, 0.0)},
+        {"BSrmktsnchg within tolerance", removal(soft, 1, 0.5)},
         {"BSrefine_sf",
          [&] {
              bs_long rc = RC_OK;
