@@ -6,6 +6,9 @@
 
 #include <cfloat>
 #include <cmath>
+#include <complex>
+
+#include "outside/varsell/vs_roots.h"
 
 namespace {
 
@@ -45,7 +48,6 @@ void refine_all(const double *c, int k, Bracket *b, int nb) {
     int open[kMaxDegree + 1];
     int n_open = 0;
     for (int i = 0; i < nb; ++i) {
-        b[i].x = 0.5 * b[i].lo + 0.5 * b[i].hi;
         b[i].last = INFINITY;
         b[i].root = b[i].x;
         open[n_open++] = i;
@@ -112,12 +114,12 @@ double root_bound(const double *c, int k) {
     return 2.0 * b;
 }
 
-// Real roots of the monic polynomial c (degree k >= 1) in [-bound, bound],
+// Real roots of the monic polynomial c (degree k >= 1) in [lo, hi],
 // ascending, each once.
-int real_roots(const double *c, int k, double bound, double *out) {
+int real_roots(const double *c, int k, double lo, double hi, double *out) {
     if (k == 1) {
         out[0] = -c[1];
-        return 1;
+        return out[0] >= lo && out[0] <= hi ? 1 : 0;
     }
     if (k == 2) {
         // The same decisions in closed form: the stationary point -c1/2 is
@@ -127,37 +129,40 @@ int real_roots(const double *c, int k, double bound, double *out) {
         const double f = horner(c, 2, x);
         if (std::fabs(f) <= kTouchRel * term_size(c, 2, x)) {
             out[0] = x;
-            return 1;
+            return x >= lo && x <= hi ? 1 : 0;
         }
         if (f > 0.0) return 0;
         const double q = -0.5 * (c[1] + std::copysign(std::sqrt(c[1] * c[1] - 4.0 * c[2]), c[1]));
         const double r0 = q, r1 = c[2] / q;
-        out[0] = std::fmin(r0, r1);
-        out[1] = std::fmax(r0, r1);
-        return out[1] > out[0] ? 2 : 1;
+        const double two[2] = {std::fmin(r0, r1), std::fmax(r0, r1)};
+        int count = 0;
+        for (int i = 0; i < 2; ++i)
+            if (two[i] >= lo && two[i] <= hi && (count == 0 || two[i] > out[count - 1]))
+                out[count++] = two[i];
+        return count;
     }
     double deriv[kMaxDegree + 1];
     for (int i = 0; i < k; ++i) deriv[i] = c[i] * (k - i) / k; // monic again
     double crit[kMaxDegree];
-    const int nc = real_roots(deriv, k - 1, bound, crit);
+    const int nc = real_roots(deriv, k - 1, lo, hi, crit);
     // Break points -B, critical points, B, with the values of p there; a
     // critical point where p nearly vanishes is a multiple root and closes
     // its neighbouring pieces.
     double pts[kMaxDegree + 2], val[kMaxDegree + 2];
     bool touch[kMaxDegree + 2];
     int np = 0;
-    pts[np] = -bound;
-    val[np] = horner(c, k, -bound);
+    pts[np] = lo;
+    val[np] = horner(c, k, lo);
     touch[np++] = false;
     for (int i = 0; i < nc; ++i) {
-        const double x = std::fmin(std::fmax(crit[i], -bound), bound);
+        const double x = std::fmin(std::fmax(crit[i], lo), hi);
         pts[np] = x;
         val[np] = horner(c, k, x);
         touch[np] = std::fabs(val[np]) <= kTouchRel * term_size(c, k, x);
         ++np;
     }
-    pts[np] = bound;
-    val[np] = horner(c, k, bound);
+    pts[np] = hi;
+    val[np] = horner(c, k, hi);
     touch[np++] = false;
     // The reports in order: fixed values, or brackets (item >= 0 names one).
     double fixed[2 * kMaxDegree + 4];
@@ -172,7 +177,7 @@ int real_roots(const double *c, int k, double bound, double *out) {
         if (fl == 0.0) {
             report(pts[i]);
         } else if (fr != 0.0 && ((fl < 0.0) != (fr < 0.0))) {
-            br[nb] = {pts[i], pts[i + 1], fl, 0.0, 0.0, 0.0};
+            br[nb] = {pts[i], pts[i + 1], fl, 0.5 * pts[i] + 0.5 * pts[i + 1], 0.0, 0.0};
             item[n_items++] = nb++;
         }
     }
@@ -185,6 +190,105 @@ int real_roots(const double *c, int k, double bound, double *out) {
         out[count++] = r;
     }
     return count;
+}
+
+// Real roots of the monic polynomial c (degree k >= 3) in [-bound, bound]
+// from estimates of all its complex roots (BSrpoly: eigenvalues of the
+// companion matrix, polished): the real estimates, and the real parts of
+// the pairs whose inclusion disc k (|p(z)| + e(z)) / |p'(z)| (e the bound of
+// the rounding error of p(z)) reaches the real axis, are candidates.
+// Candidates are grouped where the sign of p between them is not certain
+// (p at the midpoint within a thousand times its rounding bound).  An
+// interval between certain signs holding one real candidate and a sign
+// change holds one simple root, refined in its bracket from the estimate;
+// every other interval with candidates (clusters, touching roots, pairs
+// near the axis) is searched by the derivative cascade restricted to it.
+// False when the estimates are not available (the caller then runs the
+// cascade on the whole line).
+bool real_roots_from_estimates(const double *c, int k, double bound, double *out, int *count) {
+    double low[kMaxDegree + 1], re[kMaxDegree], im[kMaxDegree];
+    for (int i = 0; i <= k; ++i) low[i] = c[k - i];
+    bs_long vrc = RC_OK;
+    bs_short deg = static_cast<bs_short>(k);
+    if (!BSrpoly(&vrc, low, &deg, re, im) || deg != k) return false;
+    const double noise = 2.0 * k * DBL_EPSILON;
+    double cand[kMaxDegree];
+    bool sure[kMaxDegree];
+    int nc = 0;
+    for (int j = 0; j < k; ++j) {
+        if (im[j] == 0.0) {
+            cand[nc] = re[j], sure[nc++] = true;
+            continue;
+        }
+        if (im[j] < 0.0) continue; // the pair is taken at its upper root
+        const std::complex<double> z(re[j], im[j]);
+        std::complex<double> f = c[0], df = 0.0;
+        double e = std::fabs(c[0]);
+        for (int i = 1; i <= k; ++i) {
+            df = df * z + f;
+            f = f * z + c[i];
+            e = e * std::abs(z) + std::fabs(c[i]);
+        }
+        const double radius = k * (std::abs(f) + noise * e) / std::abs(df);
+        if (!(radius < im[j])) cand[nc] = re[j], sure[nc++] = false;
+    }
+    // The candidates are in ascending order: BSrpoly orders its roots by
+    // real part.
+    // Group ends: a group [first, last] of candidates, separated from the
+    // next by a point of certain sign.
+    double sep[kMaxDegree + 1], sval[kMaxDegree + 1];
+    int gfirst[kMaxDegree + 1];
+    int ng = 0;
+    sep[0] = -bound, sval[0] = horner(c, k, -bound);
+    gfirst[0] = 0;
+    ng = 1;
+    for (int i = 0; i + 1 < nc; ++i) {
+        const double m = 0.5 * cand[i] + 0.5 * cand[i + 1];
+        const double v = horner(c, k, m);
+        if (cand[i + 1] > cand[i] && std::fabs(v) > 1e3 * noise * term_size(c, k, m)) {
+            sep[ng] = m, sval[ng] = v;
+            gfirst[ng++] = i + 1;
+        }
+    }
+    sep[ng] = bound, sval[ng] = horner(c, k, bound);
+    gfirst[ng] = nc;
+    int n = 0;
+    Bracket br[kMaxDegree];
+    int nb = 0;
+    // Brackets first (refined together), then the cascades in their
+    // intervals; the results merged in order at the end.
+    int kind[kMaxDegree + 1]; // -1: cascade, >= 0: bracket index, -2: none
+    for (int g = 0; g < ng; ++g) {
+        const int first = gfirst[g], last = gfirst[g + 1];
+        const double fl = sval[g], fr = sval[g + 1];
+        const bool change = (fl < 0.0) != (fr < 0.0) && fl != 0.0 && fr != 0.0;
+        kind[g] = -1;
+        if (last - first == 1 && change) {
+            if (sure[first]) {
+                const double x = cand[first];
+                br[nb] = {sep[g], sep[g + 1], fl,
+                          x > sep[g] && x < sep[g + 1] ? x : 0.5 * sep[g] + 0.5 * sep[g + 1], 0.0,
+                          0.0};
+                kind[g] = nb++;
+            }
+        }
+    }
+    refine_all(c, k, br, nb);
+    for (int g = 0; g < ng; ++g) {
+        double part[kMaxDegree];
+        int np = 0;
+        if (kind[g] >= 0) {
+            part[np++] = br[kind[g]].root;
+        } else {
+            np = real_roots(c, k, sep[g], sep[g + 1], part);
+        }
+        for (int i = 0; i < np; ++i) {
+            if (n > 0 && part[i] <= out[n - 1]) continue; // one report per root
+            out[n++] = part[i];
+        }
+    }
+    *count = n;
+    return true;
 }
 
 } // namespace
@@ -235,7 +339,9 @@ bs_short MArpoly(bs_long *rc, const bs_short *degree, const double *coefficients
     double found[kMaxDegree];
     // The bound, made a little wider so no root sits on an end of the line.
     const double bound = 1.0 + 1.0625 * root_bound(monic, k);
-    const int count = real_roots(monic, k, bound, found);
+    int count = 0;
+    if (k < 3 || !real_roots_from_estimates(monic, k, bound, found, &count))
+        count = real_roots(monic, k, -bound, bound, found);
     for (int i = 0; i < count; ++i) roots[i] = found[i];
     *n = static_cast<bs_short>(count);
     if (count == 0) {

@@ -214,6 +214,62 @@ void quadratic_roots(double c0, double c1, double c2, Root *out) {
     }
 }
 
+// Estimates of the three roots of the cubic a[0] + a[1] t + a[2] t^2 +
+// a[3] t^3 (a[0], a[3] nonzero) for the polishing, without the eigenvalue
+// iteration.  About the inflection point x0 the monic cubic reads s^3 + c s
+// + q0 (c = p'(x0), q0 = p(x0)); it has a real root on the side opposite
+// to the sign of q0, and beyond x0 - sign(q0) (|q0|^(1/3) + max(0, -c)^(1/2))
+// the cubic has the sign of -q0 and no inflection, so Newton's iteration
+// started there moves monotonically to that root.  The root is then divided
+// out (forward for the larger roots, backward for the smaller, so that the
+// division is stable) and the quadratic solved.  False when the
+// coefficients are out of the range where this is safe (the caller then
+// takes the eigenvalues).
+bool cubic_estimates(const double *a, double *wr, double *wi) {
+    const double b2 = a[2] / a[3], b1 = a[1] / a[3], b0 = a[0] / a[3];
+    constexpr double kRange = 0x1p300;
+    if (!(std::fabs(b2) < kRange && std::fabs(b1) < kRange && std::fabs(b0) < kRange) ||
+        b0 == 0.0)
+        return false;
+    const double x0 = -b2 / 3.0;
+    const double q0 = ((x0 + b2) * x0 + b1) * x0 + b0;
+    const double c = (3.0 * x0 + 2.0 * b2) * x0 + b1;
+    double x = x0;
+    if (q0 != 0.0) {
+        const double dir = q0 > 0.0 ? -1.0 : 1.0;
+        x = x0 + dir * (std::cbrt(std::fabs(q0)) + std::sqrt(std::fmax(0.0, -c)));
+        double last = INFINITY;
+        for (int it = 0; it < 200; ++it) {
+            const double f = ((x + b2) * x + b1) * x + b0;
+            const double df = (3.0 * x + 2.0 * b2) * x + b1;
+            if (f == 0.0 || df == 0.0) break;
+            const double step = f / df;
+            // The iteration moves back toward x0 (step has the sign of
+            // dir) with shrinking steps until rounding stops it.
+            if (!(step * dir > 0.0) || !(std::fabs(step) < last)) break;
+            last = std::fabs(step);
+            x -= step;
+            if (last <= kEps * std::fabs(x)) break;
+        }
+    }
+    if (!std::isfinite(x) || x == 0.0) return false;
+    double e1, e0;
+    if (std::fabs(x * x * x) >= std::fabs(b0)) {
+        e1 = b2 + x;
+        e0 = b1 + x * e1;
+    } else {
+        e0 = -b0 / x;
+        e1 = (e0 - b1) / x;
+    }
+    if (e0 == 0.0 || !std::isfinite(e0) || !std::isfinite(e1)) return false;
+    Root q[2];
+    quadratic_roots(e0, e1, 1.0, q);
+    wr[0] = x, wi[0] = 0.0;
+    wr[1] = q[0].re, wi[1] = q[0].im;
+    wr[2] = q[1].re, wi[2] = q[1].im;
+    return true;
+}
+
 } // namespace
 
 namespace vs {
@@ -349,24 +405,39 @@ bool hessenberg_eigenvalues(double *a, int n, double *wr, double *wi) {
                 z = r / s;
                 q /= p;
                 r /= p;
-                for (int j = k; j <= nn; ++j) {
-                    p = A(k, j) + q * A(k + 1, j);
-                    if (k != nn - 1) {
-                        p += r * A(k + 2, j);
-                        A(k + 2, j) -= p * z;
-                    }
-                    A(k + 1, j) -= p * y;
-                    A(k, j) -= p * x;
-                }
+                // The reflector applied to rows k..k+2 (columns k..nn) and to
+                // columns k..k+2 (rows l..min(nn, k+3)); the three-row form
+                // and the two-row one at the end of the sweep are separate
+                // loops so that the row loop has no branch and vectorizes.
+                double *__restrict r0 = a + (size_t)k * n;
+                double *__restrict r1 = r0 + n;
                 const int mmin = nn < k + 3 ? nn : k + 3;
-                for (int i = l; i <= mmin; ++i) {
-                    p = x * A(i, k) + y * A(i, k + 1);
-                    if (k != nn - 1) {
-                        p += z * A(i, k + 2);
-                        A(i, k + 2) -= p * r;
+                double *col = a + (size_t)l * n + k;
+                if (k != nn - 1) {
+                    double *__restrict r2 = r1 + n;
+                    for (int j = k; j <= nn; ++j) {
+                        const double v = r0[j] + q * r1[j] + r * r2[j];
+                        r2[j] -= v * z;
+                        r1[j] -= v * y;
+                        r0[j] -= v * x;
                     }
-                    A(i, k + 1) -= p * q;
-                    A(i, k) -= p;
+                    for (int i = l; i <= mmin; ++i, col += n) {
+                        const double v = x * col[0] + y * col[1] + z * col[2];
+                        col[2] -= v * r;
+                        col[1] -= v * q;
+                        col[0] -= v;
+                    }
+                } else {
+                    for (int j = k; j <= nn; ++j) {
+                        const double v = r0[j] + q * r1[j];
+                        r1[j] -= v * y;
+                        r0[j] -= v * x;
+                    }
+                    for (int i = l; i <= mmin; ++i, col += n) {
+                        const double v = x * col[0] + y * col[1];
+                        col[1] -= v * q;
+                        col[0] -= v;
+                    }
                 }
             }
         }
@@ -428,11 +499,14 @@ bs_short BSrpoly(bs_long *rc, const double *coef, bs_short *degree, double *re, 
         double *h = work;
         double *wr = work + (size_t)m * m;
         double *wi = wr + m;
-        std::fill(h, h + (size_t)m * m, 0.0);
-        for (int j = 0; j < m; ++j) h[j] = -a[m - 1 - j] / a[m];
-        for (int i = 1; i < m; ++i) h[i * m + i - 1] = 1.0;
-        balance_companion(h, m);
-        if (!vs::hessenberg_eigenvalues(h, m, wr, wi)) {
+        const bool closed = m == 3 && cubic_estimates(a, wr, wi);
+        if (!closed) {
+            std::fill(h, h + (size_t)m * m, 0.0);
+            for (int j = 0; j < m; ++j) h[j] = -a[m - 1 - j] / a[m];
+            for (int i = 1; i < m; ++i) h[i * m + i - 1] = 1.0;
+            balance_companion(h, m);
+        }
+        if (!closed && !vs::hessenberg_eigenvalues(h, m, wr, wi)) {
             *rc = RC_FAILED;
             *degree = 0;
             return FALSE;
