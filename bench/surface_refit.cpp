@@ -5,7 +5,7 @@
 // the input on a 61 x 61 grid.
 #include <benchmark/benchmark.h>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "quellan/fitting/surface_refit.h"
 #include "tests/support/test_surfaces.hpp"
 

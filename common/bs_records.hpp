@@ -54,6 +54,18 @@ inline bool surface_record_ok(const bspline_surface *s, bs_long max_order, KnotC
                           check);
 }
 
+// The flags of a curve record a routine has just built: not periodic, no
+// boundaries counted (the boundary array pointer is left as it is), and the
+// given non_uniform, planar and phy_closed flags.
+inline void set_curve_flags(bspline_curve *c, bs_short non_uniform, bs_short planar,
+                            bs_short phy_closed) {
+    c->periodic = 0;
+    c->non_uniform = non_uniform;
+    c->planar = planar;
+    c->phy_closed = phy_closed;
+    c->num_boundaries = 0;
+}
+
 } // namespace bs
 
 #endif

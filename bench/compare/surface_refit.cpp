@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench/compare/compare.hpp"
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_eval.h"
 #include "quellan/fitting/surface_refit.h"
 #include "tests/support/test_surfaces.hpp"

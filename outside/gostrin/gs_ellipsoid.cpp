@@ -5,8 +5,9 @@
 #include <cmath>
 
 #include "common/bs_ellipsoid.hpp"
-#include "common/bs_guard.hpp"
+#include "common/bs_math.hpp"
 #include "outside/gostrin/gs_ellipsoid.h"
+#include "outside/varsell/vs_core.h"
 
 extern "C" {
 

@@ -2,6 +2,7 @@
 // multiplicity order - 1 from the derivatives on either side, exact knot
 // removal at such a run (the deleted joint pole is the knot-insertion
 // combination of its neighbours), and the cusp test of a pole row.
+#include "common/bs_records.hpp"
 #include "outside/gostrin/gs_multiknots.h"
 
 #include <algorithm>
@@ -32,9 +33,7 @@ Direction direction_of(bspline_surface *s, int dir) {
 }
 
 bool valid_surface(const bspline_surface *s) {
-    return s && s->poles && s->u_knots && s->v_knots && !s->rational && !s->u_periodic &&
-           !s->v_periodic && s->u_order >= 1 && s->v_order >= 1 &&
-           s->u_num_poles >= s->u_order && s->v_num_poles >= s->v_order;
+    return bs::surface_record_ok(s, bs::kNoOrderLimit, bs::KnotCheck::none) && !s->rational && !s->u_periodic && !s->v_periodic;
 }
 
 // True when k names a run of multiplicity order - 1 (see the header).

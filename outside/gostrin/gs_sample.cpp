@@ -7,19 +7,13 @@
 
 #include "outside/gostrin/gs_sample.h"
 #include "common/bs_vec.hpp"
+#include "common/bs_records.hpp"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_eval.h"
 
 namespace {
 
 constexpr int kMaxDepth = 10;
-
-bool surface_ok(const bspline_surface *s) {
-    return s && s->poles && s->u_knots && s->v_knots && s->u_order >= 1 && s->v_order >= 1 &&
-           s->u_num_poles >= s->u_order && s->v_num_poles >= s->v_order &&
-           s->u_num_knots == s->u_num_poles + s->u_order &&
-           s->v_num_knots == s->v_num_poles + s->v_order && (!s->rational || s->weights);
-}
 
 double seg_dist(const double *p, const double *a, const double *b) {
     double ab[3], ap[3];
@@ -111,7 +105,7 @@ void direction(const bspline_surface *s, bool u_dir, bs_long min_count, bs::Vec<
 extern "C" void BSchtptsfsz(const bspline_surface *sf, const bs_long *options, double, double,
                             bs_long *n_u, double **u, bs_long *n_v, double **v, double **pts,
                             bs_long *rc) {
-    if (!surface_ok(sf) || !n_u || !u || !n_v || !v || !pts) {
+    if (!bs::surface_record_ok(sf, bs::kNoOrderLimit, bs::KnotCheck::none) || !n_u || !u || !n_v || !v || !pts) {
         *rc = RC_INVALID;
         return;
     }

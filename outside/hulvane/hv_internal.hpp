@@ -25,9 +25,7 @@ inline void copy3(const double *a, double *c) {
     c[1] = a[1];
     c[2] = a[2];
 }
-inline bool finite3(const double *p) {
-    return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
-}
+using bs::finite3;
 
 // Sine below which two directions count as parallel (and three points as
 // collinear) throughout hulvane.

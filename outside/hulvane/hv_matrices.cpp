@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/hulvane/hv_internal.hpp"
 #include "outside/varsell/vs_core.h"
 
@@ -93,15 +94,13 @@ bs_short MAinvmx(bs_long *rc, const bs_short *n, const double *in, double *out) 
         return FALSE;
     }
     const size_t cells = static_cast<size_t>(d) * d;
-    double local[kLocalInverse * kLocalInverse];
-    double *w = local;
-    if (d > kLocalInverse) {
-        w = static_cast<double *>(BSdbgsalloc(cells * sizeof(double)));
-        if (!w) {
-            *rc = MA_NO_MEMORY;
-            return FALSE;
-        }
+    bs_long scratch = RC_OK;
+    bs::LocalOrScratch<double, kLocalInverse * kLocalInverse> work(cells, &scratch);
+    if (scratch != RC_OK) {
+        *rc = MA_NO_MEMORY;
+        return FALSE;
     }
+    double *w = work.data();
     double big = 0.0;
     bool finite = true;
     for (size_t i = 0; i < cells; ++i) {
@@ -113,18 +112,12 @@ bs_short MAinvmx(bs_long *rc, const bs_short *n, const double *in, double *out) 
     // row exchanges are undone as column exchanges at the end.
     const double threshold = d * DBL_EPSILON * big;
     bool ok = finite && big > 0.0;
-    int swaps_local[kLocalInverse];
-    int *swaps = swaps_local;
-    void *swap_block = nullptr;
-    if (ok && d > kLocalInverse) {
-        swap_block = BSdbgsalloc(static_cast<size_t>(d) * sizeof(int));
-        if (!swap_block) {
-            BSdbgsfree(w);
-            *rc = MA_NO_MEMORY;
-            return FALSE;
-        }
-        swaps = static_cast<int *>(swap_block);
+    bs::LocalOrScratch<int, kLocalInverse> swap_store(ok ? static_cast<size_t>(d) : 0, &scratch);
+    if (scratch != RC_OK) {
+        *rc = MA_NO_MEMORY;
+        return FALSE;
     }
+    int *swaps = swap_store.data();
     for (int col = 0; ok && col < d; ++col) {
         int piv = col;
         for (int r = col + 1; r < d; ++r)
@@ -155,8 +148,6 @@ bs_short MAinvmx(bs_long *rc, const bs_short *n, const double *in, double *out) 
     } else {
         *rc = MA_FAILURE;
     }
-    if (w != local) BSdbgsfree(w);
-    BSdbgsfree(swap_block);
     return ok ? TRUE : FALSE;
 }
 

@@ -185,11 +185,7 @@ bool approximate_one(const bspline_curve *cv, bs_long n2, const double *T, bool 
     out->num_knots = n2 + k;
     out->rational = cv->rational ? 1 : 0;
     if (!cv->rational) out->weights = nullptr;
-    out->periodic = 0;
-    out->non_uniform = 1;
-    out->planar = cv->planar;
-    out->phy_closed = cv->phy_closed;
-    out->num_boundaries = 0;
+    bs::set_curve_flags(out, 1, cv->planar, cv->phy_closed);
     return true;
 }
 

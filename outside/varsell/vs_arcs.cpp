@@ -6,6 +6,7 @@
 // t = 1/2 and the chord direction, turned into principal axes by the angle
 // that diagonalises their Gram form.
 #include "common/bs_math.hpp"
+#include "common/bs_records.hpp"
 #include "outside/varsell/vs_arcs.h"
 
 #include <cmath>
@@ -20,7 +21,7 @@ constexpr double kMaxSpanAngle = kTwoPi / 3.0; // three spans close a circle
 constexpr double kAngleSlack = 1e-12;
 
 inline bool finite3(const double *p) {
-    return p && std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+    return p && bs::finite3(p);
 }
 inline bool room(const bspline_curve *c) { return c && c->poles && c->knots && c->weights; }
 
@@ -90,8 +91,6 @@ bool solve_in_plane(const double *f, const double *g, const double *d, double *x
 void write_single_span(const double *p0, const double *p1, const double *p2, double w,
                        bspline_curve *c) {
     c->order = 3;
-    c->periodic = 0;
-    c->non_uniform = 0;
     c->num_poles = 3;
     c->num_knots = 6;
     for (int k = 0; k < 3; ++k) {
@@ -102,9 +101,7 @@ void write_single_span(const double *p0, const double *p1, const double *p2, dou
     c->weights[0] = 1.0, c->weights[1] = w, c->weights[2] = 1.0;
     for (int i = 0; i < 3; ++i) c->knots[i] = 0.0, c->knots[3 + i] = 1.0;
     c->rational = 1;
-    c->planar = 1;
-    c->phy_closed = 0;
-    c->num_boundaries = 0;
+    bs::set_curve_flags(c, 0, 1, 0);
 }
 
 } // namespace
@@ -144,11 +141,10 @@ bs_short VSellarc(bs_long *rc, const double *centre, const double *u, const doub
         for (int k = 0; k < 3; ++k) p[3 + k] = w * (centre[k] + u[k] * cm + v[k] * sm);
         arc->weights[2 * i + 1] = w;
     }
-    if (std::fabs(std::fabs(sweep) - kTwoPi) <= kAngleSlack)
+    const bool closed = std::fabs(std::fabs(sweep) - kTwoPi) <= kAngleSlack;
+    if (closed)
         for (int k = 0; k < 3; ++k) arc->poles[6 * n + k] = arc->poles[k]; // close exactly
     arc->order = 3;
-    arc->periodic = 0;
-    arc->non_uniform = n > 1 ? 1 : 0;
     arc->num_poles = 2 * n + 1;
     arc->num_knots = 2 * n + 4;
     double *kn = arc->knots;
@@ -156,9 +152,7 @@ bs_short VSellarc(bs_long *rc, const double *centre, const double *u, const doub
     for (int i = 1; i < n; ++i) kn[1 + 2 * i] = kn[2 + 2 * i] = (double)i / n;
     kn[2 * n + 1] = kn[2 * n + 2] = kn[2 * n + 3] = 1.0;
     arc->rational = 1;
-    arc->planar = 1;
-    arc->phy_closed = std::fabs(std::fabs(sweep) - kTwoPi) <= kAngleSlack ? 1 : 0;
-    arc->num_boundaries = 0;
+    bs::set_curve_flags(arc, n > 1 ? 1 : 0, 1, closed ? 1 : 0);
     return TRUE;
 }
 

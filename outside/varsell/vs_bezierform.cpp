@@ -223,11 +223,7 @@ void BScvincktm(const bspline_curve *curve, bspline_curve *out, bs_long *rc) {
     out->num_knots = np + k;
     out->rational = curve->rational;
     if (!rational) out->weights = nullptr;
-    out->periodic = 0;
-    out->non_uniform = np != k ? 1 : 0;
-    out->planar = curve->planar;
-    out->phy_closed = curve->phy_closed;
-    out->num_boundaries = 0;
+    bs::set_curve_flags(out, (np != k ? 1 : 0), curve->planar, curve->phy_closed);
 }
 
 } // extern "C"

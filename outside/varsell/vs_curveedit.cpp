@@ -66,8 +66,6 @@ void BSptcvgen(const double *point, bs_short order, bs_short rational, bspline_c
         return;
     }
     out->order = order;
-    out->periodic = 0;
-    out->non_uniform = 0;
     out->num_poles = order;
     out->num_knots = 2 * order;
     out->rational = rational ? 1 : 0;
@@ -77,9 +75,7 @@ void BSptcvgen(const double *point, bs_short order, bs_short rational, bspline_c
         out->knots[order + i] = 1.0;
         if (rational) out->weights[i] = 1.0;
     }
-    out->planar = 1;
-    out->phy_closed = 0;
-    out->num_boundaries = 0;
+    bs::set_curve_flags(out, 0, 1, 0);
 }
 
 bs_short BScvsplit(bs_long *rc, const bspline_curve *curve, const double *t, bspline_curve *first,

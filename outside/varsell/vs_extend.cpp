@@ -2,6 +2,7 @@
 // and bisection; curvature from the first two derivatives; joins of two
 // clamped curves at a knot of multiplicity order - 1 after order raising;
 // continuation by a span tangent to the end.
+#include "outside/varsell/vs_guard.hpp"
 #include "common/bs_math.hpp"
 #include "common/bs_records.hpp"
 #include "outside/varsell/vs_extend.h"
@@ -85,14 +86,6 @@ double end_gap(const bspline_curve *a, bool a_end, const bspline_curve *b, bool 
     const double *p = a->poles + 3 * ia, *q = b->poles + 3 * ib;
     return std::hypot(p[0] / wa - q[0] / wb, p[1] / wa - q[1] / wb, p[2] / wa - q[2] / wb);
 }
-
-struct Owned {
-    bspline_curve *c = nullptr;
-    ~Owned() {
-        bs_long r = RC_OK;
-        BSfreecv(&r, c);
-    }
-};
 
 } // namespace
 
@@ -268,11 +261,7 @@ bs_short BSpoly_ext(bs_long *rc, const bspline_curve *curve, const bs_short *end
     out->num_knots = 2 * k;
     out->rational = curve->rational ? 1 : 0;
     if (!curve->rational) out->weights = nullptr;
-    out->periodic = 0;
-    out->non_uniform = 0;
-    out->planar = curve->planar;
-    out->phy_closed = 0;
-    out->num_boundaries = 0;
+    bs::set_curve_flags(out, 0, curve->planar, 0);
     out->boundaries = nullptr;
     return TRUE;
 }
@@ -294,47 +283,46 @@ bs_short join_curves(bs_long *rc, const bspline_curve *first, const bspline_curv
         return FALSE;
     }
     const bs_short k = std::max(first->order, second->order);
-    Owned A, B;
-    A.c = clamped_copy(first, k, rc);
-    if (!A.c) return FALSE;
-    B.c = clamped_copy(second, k, rc);
-    if (!B.c) return FALSE;
+    bs::CurveOwner A(clamped_copy(first, k, rc));
+    if (!A.get()) return FALSE;
+    bs::CurveOwner B(clamped_copy(second, k, rc));
+    if (!B.get()) return FALSE;
     // Orient the parts so that the first's end meets the second's start.
     const double tol = BSparameters[BSTOLPAR_dist_tol];
-    if (orient && end_gap(A.c, true, B.c, false) > tol) {
-        if (end_gap(A.c, false, B.c, false) <= tol) {
-            reverse(A.c);
-        } else if (end_gap(A.c, true, B.c, true) <= tol) {
-            reverse(B.c);
-        } else if (end_gap(A.c, false, B.c, true) <= tol) {
-            reverse(A.c);
-            reverse(B.c);
+    if (orient && end_gap(A.get(), true, B.get(), false) > tol) {
+        if (end_gap(A.get(), false, B.get(), false) <= tol) {
+            reverse(A.get());
+        } else if (end_gap(A.get(), true, B.get(), true) <= tol) {
+            reverse(B.get());
+        } else if (end_gap(A.get(), false, B.get(), true) <= tol) {
+            reverse(A.get());
+            reverse(B.get());
         }
     }
-    const bs_long na = A.c->num_poles, nb = B.c->num_poles, n = na + nb - 1;
+    const bs_long na = A.get()->num_poles, nb = B.get()->num_poles, n = na + nb - 1;
     auto weight = [](const bspline_curve *c, bs_long i) { return c->rational ? c->weights[i] : 1.0; };
-    const double wa = weight(A.c, na - 1), wb = weight(B.c, 0);
+    const double wa = weight(A.get(), na - 1), wb = weight(B.get(), 0);
     const double scale = wa / wb;
-    const double shift = A.c->knots[na] - B.c->knots[k - 1];
+    const double shift = A.get()->knots[na] - B.get()->knots[k - 1];
     try {
         vs::Vec<double> poles(3 * (size_t)n), weights((size_t)n), knots((size_t)(n + k));
         for (bs_long i = 0; i < na - 1; ++i) {
-            for (int c = 0; c < 3; ++c) poles[3 * i + c] = A.c->poles[3 * i + c];
-            weights[(size_t)i] = weight(A.c, i);
+            for (int c = 0; c < 3; ++c) poles[3 * i + c] = A.get()->poles[3 * i + c];
+            weights[(size_t)i] = weight(A.get(), i);
         }
         double J[3];
         for (int c = 0; c < 3; ++c)
-            J[c] = 0.5 * (A.c->poles[3 * (na - 1) + c] / wa + B.c->poles[c] / wb);
+            J[c] = 0.5 * (A.get()->poles[3 * (na - 1) + c] / wa + B.get()->poles[c] / wb);
         for (int c = 0; c < 3; ++c) poles[3 * (na - 1) + c] = wa * J[c];
         weights[(size_t)(na - 1)] = wa;
         for (bs_long i = 1; i < nb; ++i) {
             const bs_long o = na - 1 + i;
-            for (int c = 0; c < 3; ++c) poles[3 * o + c] = scale * B.c->poles[3 * i + c];
-            weights[(size_t)o] = scale * weight(B.c, i);
+            for (int c = 0; c < 3; ++c) poles[3 * o + c] = scale * B.get()->poles[3 * i + c];
+            weights[(size_t)o] = scale * weight(B.get(), i);
         }
         bs_long m = 0;
-        for (bs_long i = 0; i < na + k - 1; ++i) knots[(size_t)m++] = A.c->knots[i];
-        for (bs_long i = k; i < nb + k; ++i) knots[(size_t)m++] = B.c->knots[i] + shift;
+        for (bs_long i = 0; i < na + k - 1; ++i) knots[(size_t)m++] = A.get()->knots[i];
+        for (bs_long i = k; i < nb + k; ++i) knots[(size_t)m++] = B.get()->knots[i] + shift;
         std::memcpy(out->poles, poles.data(), sizeof(double) * 3 * (size_t)n);
         std::memcpy(out->knots, knots.data(), sizeof(double) * (size_t)(n + k));
         if (rational) std::memcpy(out->weights, weights.data(), sizeof(double) * (size_t)n);
@@ -456,12 +444,12 @@ void BSmergarrcv(bs_long count, bspline_curve **curves, bspline_curve **merged, 
         planar = planar && curves[i]->planar;
     }
     try {
-        vs::Vec<Owned> parts((size_t)count);
+        vs::Vec<bs::CurveOwner> parts((size_t)count);
         bs_long n = 1;
         for (bs_long i = 0; i < count; ++i) {
-            parts[(size_t)i].c = clamped_copy(curves[i], k, rc);
-            if (!parts[(size_t)i].c) return;
-            n += parts[(size_t)i].c->num_poles - 1;
+            parts[(size_t)i].reset(clamped_copy(curves[i], k, rc));
+            if (!parts[(size_t)i].get()) return;
+            n += parts[(size_t)i].get()->num_poles - 1;
         }
         bspline_curve *out = nullptr;
         BSalloccv(k, n, rational ? 1 : 0, 0, &out, rc);
@@ -472,7 +460,7 @@ void BSmergarrcv(bs_long count, bspline_curve **curves, bspline_curve **merged, 
         bs_long m = 0, q = 0; // knots and poles written
         double scale = 1.0;   // weight factor of the current part
         for (bs_long i = 0; i < count; ++i) {
-            const bspline_curve *c = parts[(size_t)i].c;
+            const bspline_curve *c = parts[(size_t)i].get();
             const bs_long nc = c->num_poles;
             const double a = c->knots[k - 1], b = c->knots[nc];
             const double lo = (double)i / (double)count, width = 1.0 / (double)count;

@@ -3,6 +3,7 @@
 // through the same affine transformation, applied to weighted poles with the
 // origin scaled by the weight, which keeps rational curves exact.
 #include "common/bs_records.hpp"
+#include "common/bs_math.hpp"
 #include "outside/varsell/vs_frames.h"
 #include "outside/varsell/vs_lines.h"
 
@@ -14,7 +15,7 @@
 namespace {
 
 inline bool finite3(const double *p) {
-    return p && std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+    return p && bs::finite3(p);
 }
 
 // Orthonormal basis (columns u, v, n) with n along the given normal.

@@ -7,8 +7,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "common/bs_spline.hpp"
+#include "common/bs_records.hpp"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_eval.h"
 #include "outside/varsell/vs_interp.h"
@@ -326,11 +327,7 @@ void BS2cvsto1(bs_long *rc, const bspline_curve *first, const bspline_curve *sec
     out->num_poles = n;
     out->num_knots = n + k;
     out->rational = first->rational ? 1 : 0;
-    out->periodic = 0;
-    out->non_uniform = 1;
-    out->planar = (first->planar && second->planar) ? 1 : 0;
-    out->phy_closed = 0;
-    out->num_boundaries = 0;
+    bs::set_curve_flags(out, 1, ((first->planar && second->planar) ? 1 : 0), 0);
 }
 
 void BSsf_thrcvs(bs_long n, bspline_curve *const *sections, const double *params, bs_short opt1,

@@ -7,7 +7,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_bases.h"
 #include "outside/varsell/vs_eigen.hpp"
 #include "outside/varsell/vs_gauss.h"
@@ -105,10 +105,9 @@ void BSfndrtlgd1(bs_long d, const double *c, double tol, bs_long *count, double 
     }
     if (n == 0) return;
     const size_t N = (size_t)n, need = N * N + 3 * N;
-    std::array<double, kLocalDoubles> local;
-    bs::ScratchArray<double> big(need > kLocalDoubles ? need : 0, rc);
+    bs::LocalOrScratch<double, kLocalDoubles> work(need, rc);
     if (*rc != RC_OK) return;
-    double *h = need > kLocalDoubles ? big.data() : local.data();
+    double *h = work.data();
     double *wr = h + N * N, *wi = wr + N, *dc = wi + N;
     derivative_series(n, c, dc);
     // Transposed colleague matrix: H[j][k] = C[k][j].

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_linalg.h"
 
 namespace {
@@ -23,14 +23,13 @@ bs_short BSgauss(bs_long *rc, const bs_long *n_in, const bs_long *nrhs_in, doubl
     }
     const size_t n = (size_t)*n_in, m = (size_t)*nrhs_in;
     const size_t need = n * n + n * m;
-    std::array<double, kLocalDoubles> local;
     bs_long scratch_rc = RC_OK;
-    bs::ScratchArray<double> big(need > kLocalDoubles ? need : 0, &scratch_rc);
+    bs::LocalOrScratch<double, kLocalDoubles> work(need, &scratch_rc);
     if (scratch_rc != RC_OK) {
         *rc = scratch_rc;
         return FALSE;
     }
-    double *a = need > kLocalDoubles ? big.data() : local.data();
+    double *a = work.data();
     double *b = a + n * n;
     std::memcpy(a, A, n * n * sizeof(double));
     if (m > 0) std::memcpy(b, B, n * m * sizeof(double));

@@ -3,6 +3,7 @@
 // classification by the farthest point from the first, then the farthest
 // point from that line, then the largest distance from that plane.
 #include "common/bs_math.hpp"
+#include "common/bs_records.hpp"
 #include "outside/varsell/vs_lines.h"
 
 #include <cmath>
@@ -104,8 +105,6 @@ bs_short BSlngen(bs_long *rc, const double *p0, const double *p1, bspline_curve 
         return FALSE;
     }
     line->order = 2;
-    line->periodic = 0;
-    line->non_uniform = 0;
     line->num_poles = 2;
     for (int k = 0; k < 3; ++k) line->poles[k] = p0[k], line->poles[3 + k] = p1[k];
     line->num_knots = 4;
@@ -113,9 +112,7 @@ bs_short BSlngen(bs_long *rc, const double *p0, const double *p1, bspline_curve 
     line->knots[2] = line->knots[3] = 1.0;
     line->rational = 0;
     line->weights = nullptr;
-    line->planar = 0;
-    line->phy_closed = 0;
-    line->num_boundaries = 0;
+    bs::set_curve_flags(line, 0, 0, 0);
     line->boundaries = nullptr;
     double v[3];
     sub3(p1, p0, v);

@@ -3,6 +3,9 @@
 // O = C + s d N with O' = C' + s d N' + s d' N (N' from the derivative of
 // n x C'), corners joined by arcs; distance laws; loop removal by cutting
 // out the parameter intervals closed by self-intersections.
+#include "common/bs_math.hpp"
+#include "common/bs_records.hpp"
+#include "common/bs_spline.hpp"
 #include "outside/varsell/vs_offset.h"
 
 #include <algorithm>
@@ -28,22 +31,11 @@ using vs::Vec;
 constexpr int kMaxDepth = 22;
 
 bool consistent(const bspline_curve *c) {
-    if (!c || !c->poles || !c->knots || c->order < 2 || c->num_poles < c->order ||
-        c->num_knots != c->num_poles + c->order || (c->rational && !c->weights))
-        return false;
-    return c->knots[c->num_poles] > c->knots[c->order - 1];
+    return bs::curve_record_ok(c, bs::kNoOrderLimit, bs::KnotCheck::range) && c->order >= 2;
 }
 
-void cross(const double *a, const double *b, double *o) {
-    o[0] = a[1] * b[2] - a[2] * b[1];
-    o[1] = a[2] * b[0] - a[0] * b[2];
-    o[2] = a[0] * b[1] - a[1] * b[0];
-}
-double dot(const double *a, const double *b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-double norm(const double *a) { return std::sqrt(dot(a, a)); }
-bool finite3(const double *a) {
-    return std::isfinite(a[0]) && std::isfinite(a[1]) && std::isfinite(a[2]);
-}
+using bs::finite3;
+
 double dist3(const double *a, const double *b) {
     return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
 }
@@ -125,21 +117,10 @@ struct Evaluator {
         double a[12];
         BSevlcvbsp3(4, c->order, h.data(), c->knots, s, 2, t, a, rc);
         if (*rc != RC_OK) return false;
-        const double w = a[3];
-        if (w == 0.0) {
+        if (!bs::rational_derivatives(a, 2, out)) {
             *rc = RC_WEIGHT_TOO_SMALL;
             return false;
         }
-        for (int j = 0; j <= 2; ++j)
-            for (int k = 0; k < 3; ++k) {
-                double v = a[4 * j + k];
-                double binom = 1;
-                for (int i = 1; i <= j; ++i) {
-                    binom = binom * (j - i + 1) / i;
-                    v -= binom * a[4 * i + 3] * out[3 * (j - i) + k];
-                }
-                out[3 * j + k] = v / w;
-            }
         return true;
     }
 };
@@ -160,16 +141,16 @@ struct OffsetTarget : Target {
         double x[9];
         if (!ev->eval(span, t, x, rc)) return false;
         double m[3], mp[3];
-        cross(n, x + 3, m);
-        cross(n, x + 6, mp);
-        const double len = norm(m);
+        bs::cross3(n, x + 3, m);
+        bs::cross3(n, x + 6, mp);
+        const double len = bs::norm3(m);
         if (!(len > 0)) {
             *rc = RC_ZERO_LENGTH;
             return false;
         }
         double N[3], Np[3];
         for (int k = 0; k < 3; ++k) N[k] = m[k] / len;
-        const double proj = dot(N, mp);
+        const double proj = bs::dot3(N, mp);
         for (int k = 0; k < 3; ++k) Np[k] = (mp[k] - N[k] * proj) / len;
         double dd = 0;
         const double dist = d->at(t, &dd);
@@ -187,12 +168,12 @@ struct ArcTarget : Target {
     bool at(double v, double *p, double *dp, bs_long *) const override {
         const double a = angle * v, c = std::cos(a), s = std::sin(a);
         double nx[3];
-        cross(n, r0, nx);
-        const double nd = dot(n, r0);
+        bs::cross3(n, r0, nx);
+        const double nd = bs::dot3(n, r0);
         double r[3];
         for (int k = 0; k < 3; ++k) r[k] = r0[k] * c + nx[k] * s + n[k] * nd * (1 - c);
         double t[3];
-        cross(n, r, t);
+        bs::cross3(n, r, t);
         for (int k = 0; k < 3; ++k) p[k] = centre[k] + r[k], dp[k] = angle * t[k];
         return true;
     }
@@ -296,8 +277,8 @@ bool exact_offset(const bspline_curve *c, const double *n, double side, double d
             p1[k] = c->poles[3 * (c->num_poles - 1) + k] / (w ? w[c->num_poles - 1] : 1);
             dir[k] = p1[k] - p0[k];
         }
-        cross(n, dir, N);
-        const double len = norm(N);
+        bs::cross3(n, dir, N);
+        const double len = bs::norm3(N);
         if (!(len > BSparameters[BSTOLPAR_zero_tol])) return false; // no direction: fit instead
         bspline_curve *o = new_copy(c, rc);
         if (!o) return true;
@@ -314,7 +295,7 @@ bool exact_offset(const bspline_curve *c, const double *n, double side, double d
     if (!is_arc || !(r > 0)) return false;
     double x[6], m[3];
     if (!BScveval(c, lo, 1, x, rc)) return true;
-    cross(n, x + 3, m);
+    bs::cross3(n, x + 3, m);
     double away = 0;
     for (int k = 0; k < 3; ++k) away += m[k] * (x[k] - centre[k]);
     const double sigma = away >= 0 ? 1.0 : -1.0;
@@ -367,10 +348,10 @@ bool hermite_offset(const bspline_curve *c, const double *n, double side, const 
             }
             double r1[3], cr[3];
             for (int j = 0; j < 3; ++j) r1[j] = p0[j] - x[j];
-            cross(arc.r0, r1, cr);
-            arc.angle = std::atan2(dot(cr, n), dot(arc.r0, r1));
-            const double radius = norm(arc.r0);
-            const double speed = std::max(norm(x + 3), 1e-300);
+            bs::cross3(arc.r0, r1, cr);
+            arc.angle = std::atan2(bs::dot3(cr, n), bs::dot3(arc.r0, r1));
+            const double radius = bs::norm3(arc.r0);
+            const double speed = std::max(bs::norm3(x + 3), 1e-300);
             const double ulen = std::max(radius * std::fabs(arc.angle) / speed, 1e-9 * (hi - lo));
             double q0[3], e0[3], q1[3], e1[3];
             arc.at(0, q0, e0, rc);
@@ -399,11 +380,11 @@ bool hermite_offset(const bspline_curve *c, const double *n, double side, const 
         }
         double r1[3], cr[3];
         for (int j = 0; j < 3; ++j) r1[j] = first_pt[j] - c1[j];
-        cross(arc.r0, r1, cr);
-        arc.angle = std::atan2(dot(cr, n), dot(arc.r0, r1));
-        const double speed = std::max(norm(c0 + 3), 1e-300);
+        bs::cross3(arc.r0, r1, cr);
+        arc.angle = std::atan2(bs::dot3(cr, n), bs::dot3(arc.r0, r1));
+        const double speed = std::max(bs::norm3(c0 + 3), 1e-300);
         const double ulen =
-            std::max(norm(arc.r0) * std::fabs(arc.angle) / speed, 1e-9 * (hi - lo));
+            std::max(bs::norm3(arc.r0) * std::fabs(arc.angle) / speed, 1e-9 * (hi - lo));
         double q0[3], e0[3], q1[3], e1[3];
         arc.at(0, q0, e0, rc);
         arc.at(1, q1, e1, rc);
@@ -421,7 +402,7 @@ bool hermite_offset(const bspline_curve *c, const double *n, double side, const 
 bool offset_curve(const bspline_curve *c, const double *normal, bs_long side, const Distance &d,
                   bspline_curve **out, double *max_err, bs_long *pieces, bs_long *rc) {
     double n[3] = {normal[0], normal[1], normal[2]};
-    const double len = norm(n);
+    const double len = bs::norm3(n);
     if (!(len > BSparameters[BSTOLPAR_zero_tol])) {
         *rc = RC_ZERO_LENGTH;
         return false;
@@ -469,11 +450,7 @@ void join_parts(const bspline_curve *A, const bspline_curve *B, bspline_curve *o
     out->num_poles = na + nb - 1;
     out->num_knots = na + nb - 1 + k;
     out->rational = A->rational;
-    out->periodic = 0;
-    out->non_uniform = 1;
-    out->planar = A->planar && B->planar;
-    out->phy_closed = 0;
-    out->num_boundaries = 0;
+    bs::set_curve_flags(out, 1, (A->planar && B->planar), 0);
 }
 
 // A new curve: the part of c from a to b, where b may run past the end of a
@@ -657,8 +634,8 @@ void BSfndoffdir(const bspline_curve *base, bs_long plane_option, const double *
         if (!BScveval(base, lo + (hi - lo) * i / samples, 0, x, rc)) return;
         const double a[3] = {prev[0] - first[0], prev[1] - first[1], prev[2] - first[2]};
         const double b[3] = {x[0] - first[0], x[1] - first[1], x[2] - first[2]};
-        cross(a, b, c);
-        area += dot(c, normal);
+        bs::cross3(a, b, c);
+        area += bs::dot3(c, normal);
         std::memcpy(prev, x, sizeof x);
     }
     *side = area > 0 ? -1 : 1;

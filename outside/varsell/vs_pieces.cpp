@@ -3,6 +3,7 @@
 // the curve there; the poles between the cuts form the piece.  The nearest
 // point on a curve is found by sampling every span and a few Newton steps on
 // C'(t) . (C(t) - P) = 0.
+#include "common/bs_records.hpp"
 #include "outside/varsell/vs_pieces.h"
 
 #include <cmath>
@@ -16,12 +17,6 @@ namespace {
 
 constexpr int kSamplesPerSpan = 16;
 constexpr int kNewtonSteps = 30;
-
-bool consistent(const bspline_curve *c) {
-    return c && c->poles && c->knots && c->order >= 1 && c->num_poles >= c->order &&
-           c->num_knots == c->num_poles + c->order && (!c->rational || c->weights) &&
-           c->knots[c->num_poles] > c->knots[c->order - 1];
-}
 
 // Inserts t into the homogeneous curve (h: 4 doubles per pole) until its
 // multiplicity is p + 1.  n poles, knots u (n + p + 1 of them); both arrays
@@ -55,7 +50,7 @@ extern "C" {
 
 bs_short BSactivsplt(bs_long *rc, const bspline_curve *cv, const double *t0p, const double *t1p,
                      bspline_curve *out, const bs_short *option) {
-    if (!consistent(cv) || !t0p || !t1p || !out || !out->poles || !out->knots ||
+    if (!bs::curve_record_ok(cv, bs::kNoOrderLimit, bs::KnotCheck::range) || !t0p || !t1p || !out || !out->poles || !out->knots ||
         (cv->rational && !out->weights) || !std::isfinite(*t0p) || !std::isfinite(*t1p)) {
         *rc = RC_INVALID;
         return FALSE;
@@ -94,14 +89,10 @@ bs_short BSactivsplt(bs_long *rc, const bspline_curve *cv, const double *t0p, co
     }
     for (bs_long i = 0; i < m + p + 1; ++i) out->knots[i] = u[a + i];
     out->order = cv->order;
-    out->periodic = 0;
-    out->non_uniform = cv->non_uniform;
+    bs::set_curve_flags(out, cv->non_uniform, cv->planar, 0);
     out->num_poles = m;
     out->num_knots = m + p + 1;
     out->rational = cv->rational;
-    out->planar = cv->planar;
-    out->phy_closed = 0;
-    out->num_boundaries = 0;
     BSdbgsfree(u);
     BSdbgsfree(h);
     (void)option;
@@ -110,7 +101,7 @@ bs_short BSactivsplt(bs_long *rc, const bspline_curve *cv, const double *t0p, co
 
 bs_short BSprptoncv(bs_long *rc, const bspline_curve *cv, const double *point, double *param,
                     bs_short *on) {
-    if (!consistent(cv) || !point || !param || !on) {
+    if (!bs::curve_record_ok(cv, bs::kNoOrderLimit, bs::KnotCheck::range) || !point || !param || !on) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -152,7 +143,7 @@ bs_short BSprptoncv(bs_long *rc, const bspline_curve *cv, const double *point, d
 bs_short BSaxeslen(bs_long *rc, const bs_long *kind, const bspline_curve *cv, const double *normal,
                    double *a1s, double *a1e, double *a2s, double *a2e, double *len1,
                    double *len2) {
-    if (!kind || *kind != CONIC_ELLIPSE || !consistent(cv) || cv->order != 3 || !cv->rational ||
+    if (!kind || *kind != CONIC_ELLIPSE || !bs::curve_record_ok(cv, bs::kNoOrderLimit, bs::KnotCheck::range) || cv->order != 3 || !cv->rational ||
         !normal || !a1s || !a1e || !a2s || !a2e || !len1 || !len2 ||
         (cv->num_poles > 3 && cv->knots[3] != cv->knots[4])) {
         *rc = RC_INVALID;

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <complex>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_eigen.hpp"
 #include "outside/varsell/vs_roots.h"
 

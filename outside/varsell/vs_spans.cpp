@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "common/bs_records.hpp"
 #include "outside/varsell/vs_blossom.hpp"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_knots.h"
@@ -100,11 +101,7 @@ bs_short BSextrcvspn(bs_long *rc, const bs_long *span, const bspline_curve *curv
     out->num_knots = 2 * k;
     out->rational = curve->rational ? 1 : 0;
     if (!curve->rational) out->weights = nullptr;
-    out->periodic = 0;
-    out->non_uniform = 0;
-    out->planar = curve->planar;
-    out->phy_closed = 0;
-    out->num_boundaries = 0;
+    bs::set_curve_flags(out, 0, curve->planar, 0);
     out->boundaries = nullptr;
     return TRUE;
 }

@@ -28,9 +28,7 @@ constexpr double kLeafFraction = 2e-3; // leaf size against the whole record's b
 constexpr int kMaxStarts = 4096;     // Newton starts of one search
 constexpr int kNewtonSteps = 40;
 
-bool finite3(const double *p) {
-    return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
-}
+using bs::finite3;
 
 // Solves the 3 x 3 system with columns c0, c1, c2 for rhs (Cramer's rule);
 // false when singular.

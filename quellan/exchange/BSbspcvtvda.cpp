@@ -3,7 +3,7 @@
 // power coefficients on [0, 1] by the Bernstein-to-power matrix.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_bezierform.h"
 #include "outside/varsell/vs_knots.h"
 #include "outside/varsell/vs_spans.h"

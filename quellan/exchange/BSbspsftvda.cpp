@@ -4,7 +4,7 @@
 // applied along v and then along u.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_bezierform.h"
 #include "outside/varsell/vs_knots.h"
 #include "quellan/exchange/internal.hpp"

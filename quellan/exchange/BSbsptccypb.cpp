@@ -4,25 +4,11 @@
 // parameter, S/4 + P/2 + E/4.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_bezierform.h"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_curvefit.h"
 #include "quellan/exchange/point_chains.h"
-
-namespace {
-
-// Frees the work curves on every return.
-struct WorkCurves {
-    bspline_curve *fitted = nullptr, *bezier = nullptr;
-    ~WorkCurves() {
-        bs_long local = RC_OK;
-        BSfreecv(&local, fitted);
-        BSfreecv(&local, bezier);
-    }
-};
-
-} // namespace
 
 extern "C" void BSbsptccypb(const bspline_curve *curve, bs_long point_capacity,
                             double tangent_tol, bs_long *num_segments, double *points,
@@ -42,15 +28,15 @@ extern "C" void BSbsptccypb(const bspline_curve *curve, bs_long point_capacity,
         return bs::trace(rc, "BSbsptccypb");
     }
     const double t0 = curve->knots[curve->order - 1], t1 = curve->knots[curve->num_poles];
-    WorkCurves work;
-    BSftnrcvtcv(curve, 3, t0, t1, (t0 + t1) / 2.0, 1, &work.fitted, rc);
+    bs::CurveOwner fitted, bezier;
+    BSftnrcvtcv(curve, 3, t0, t1, (t0 + t1) / 2.0, 1, fitted.out(), rc);
     if (*rc != RC_OK) return bs::trace(rc, "BSbsptccypb");
-    const bs_long k = work.fitted->order, p = work.fitted->num_poles;
-    BSalloccv(3, (p - k) * (k - 1) + k, work.fitted->rational, work.fitted->num_boundaries,
-              &work.bezier, rc);
-    if (*rc == RC_OK) BScvincktm(work.fitted, work.bezier, rc);
+    const bs_long k = fitted->order, p = fitted->num_poles;
+    BSalloccv(3, (p - k) * (k - 1) + k, fitted->rational, fitted->num_boundaries,
+              bezier.out(), rc);
+    if (*rc == RC_OK) BScvincktm(fitted.get(), bezier.get(), rc);
     if (*rc != RC_OK) return bs::trace(rc, "BSbsptccypb");
-    const bs_long n = (work.bezier->num_poles - 1) / 2;
+    const bs_long n = (bezier->num_poles - 1) / 2;
     *num_segments = n;
     double *pts = points;
     bs_short *flags = joint_flags;
@@ -72,7 +58,7 @@ extern "C" void BSbsptccypb(const bspline_curve *curve, bs_long point_capacity,
         *rc = RC_INVALID;
         return bs::trace(rc, "BSbsptccypb");
     }
-    const double *P = work.bezier->poles;
+    const double *P = bezier->poles;
     for (int c = 0; c < 3; ++c) pts[c] = P[c];
     for (bs_long s = 1; s <= n; ++s) {
         for (int c = 0; c < 3; ++c) {

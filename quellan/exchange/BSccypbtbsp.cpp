@@ -2,7 +2,7 @@
 // poles S, 2 M - (S + E) / 2, E and spans [i / n, (i + 1) / n].
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_curveprops.h"
 #include "outside/varsell/vs_lines.h"
 #include "quellan/exchange/point_chains.h"

@@ -4,7 +4,7 @@
 // P0/4 + P1/2 + P2/4.
 #include <cstdint>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_network.h"
 #include "quellan/exchange/point_chains.h"

@@ -2,7 +2,7 @@
 // curves: every segment is re-expressed on [0, 1] in a scratch copy by the
 // affine change s = L_k t (coefficient m times L_k^m), then converted as a
 // joined VDA-FS chain.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "quellan/exchange/internal.hpp"
 #include "tobrin/bases/legendre_restriction.h"
 

@@ -2,7 +2,7 @@
 // [0, Lu] x [0, Lv]) to B-spline surfaces: scratch copies in VDA-FS order
 // rescaled to the unit square (coefficient of s^m t^l times Lu^m Lv^l),
 // then the banded VDA-FS conversion.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "quellan/exchange/internal.hpp"
 #include "tobrin/bases/legendre_restriction.h"
 

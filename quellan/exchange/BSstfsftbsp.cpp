@@ -5,7 +5,7 @@
 // networks) by blended strips skinned across the v curves.
 #include <cstdint>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_network.h"
 #include "quellan/exchange/point_chains.h"

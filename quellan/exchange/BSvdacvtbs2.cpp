@@ -2,7 +2,7 @@
 // Bezier poles of every segment by the power-to-Bernstein matrix, runs of
 // equal segments joined at knots of multiplicity order - 1, then exact knot
 // removal.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "quellan/exchange/internal.hpp"
 
 extern "C" void BSvdacvtbs2(bs_long num_segments, const double *seg_params, bs_short group,

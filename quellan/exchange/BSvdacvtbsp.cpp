@@ -1,6 +1,6 @@
 // VDA-FS chain to B-spline curves with runs of equal segments always
 // joined.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "quellan/exchange/power_forms.h"
 
 extern "C" void BSvdacvtbsp(bs_long num_segments, const double *seg_params,

@@ -2,7 +2,7 @@
 // surfaces: Bezier poles of every patch by the power-to-Bernstein matrices
 // in u and v; one surface per band of equal rows or columns, per patch, or
 // one joined surface at common orders; then exact knot removal.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "quellan/exchange/internal.hpp"
 
 namespace bs {

@@ -1,6 +1,6 @@
 // VDA-FS grid of power-basis patches to B-spline surfaces, banded by rows
 // or columns of equal patches, else one surface per patch.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "quellan/exchange/internal.hpp"
 
 extern "C" void BSvdasftbsp(bs_long num_u_patches, bs_long num_v_patches, const double *u_params,

@@ -9,7 +9,7 @@
 #include <array>
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "common/bs_math.hpp"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_curveedit.h"

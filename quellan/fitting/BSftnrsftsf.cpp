@@ -17,7 +17,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/gostrin/gs_multiknots.h"
 #include "outside/varsell/vs_eval.h"
 #include "outside/varsell/vs_knots.h"

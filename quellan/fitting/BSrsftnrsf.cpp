@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "quellan/fitting/surface_refit.h"
 
 extern "C" void BSrsftnrsf(const bspline_surface *src, bs_short u_order, bs_short v_order,

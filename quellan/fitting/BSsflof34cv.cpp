@@ -3,7 +3,7 @@
 // no optional inputs.
 #include <cstring>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/gostrin/gs_sweeps.h"
 #include "quellan/fitting/networks.h"
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstddef>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "common/bs_types.h"
 #include "common/bs_records.hpp"
 

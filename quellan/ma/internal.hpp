@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "common/bs_math.hpp"
 #include "common/bs_types.h"
 #include "outside/varsell/vs_core.h"
 #include "quellan/ma/ma_types.h"
@@ -22,9 +23,7 @@ inline bs_short ma_exit(const bs_long *rc, const char *name, bs_short result) {
 }
 
 inline bool ma_finite(double x) { return std::isfinite(x); }
-inline bool ma_finite3(const double *p) {
-    return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
-}
+inline bool ma_finite3(const double *p) { return bs::finite3(p); }
 
 // A line record with both point pointers set.
 inline bool ma_line_valid(const ma_line *line) {

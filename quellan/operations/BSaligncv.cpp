@@ -6,7 +6,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "common/bs_math.hpp"
 #include "common/bs_records.hpp"
 #include "outside/varsell/vs_curveedit.h"

@@ -1,6 +1,6 @@
 // Partition-line cell whose four edges all cross: the four edge points are
 // searched and joined in the pairs their presence allows.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "quellan/operations/internal.hpp"
 #include "quellan/operations/partition_lines.h"
 

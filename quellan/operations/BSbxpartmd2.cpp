@@ -1,6 +1,6 @@
 // Partition-line cell with zero corners along its edges: the lines run
 // along the edges between the zero corners; no search is needed.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "quellan/operations/internal.hpp"
 #include "quellan/operations/partition_lines.h"
 

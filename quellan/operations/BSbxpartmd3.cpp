@@ -4,7 +4,7 @@
 // the zero corners is a line of its own.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "quellan/operations/internal.hpp"
 #include "quellan/operations/partition_lines.h"
 

@@ -1,7 +1,7 @@
 // Partition-line cell with one zero corner and crossings on the edges that
 // do not touch it: the crossing points are joined with each other and with
 // the zero corner.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "quellan/operations/internal.hpp"
 #include "quellan/operations/partition_lines.h"
 

@@ -1,7 +1,7 @@
 // Partition-line cell with a zero corner facing a crossing edge, or with two
 // crossing edges: the line joins the edge point to the corner, or the two
 // edge points.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "quellan/operations/internal.hpp"
 #include "quellan/operations/partition_lines.h"
 

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_approx.h"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_curveedit.h"

@@ -6,7 +6,7 @@
 // to contain the curve, else the pole box is used.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_boxes.h"
 #include "quellan/operations/boxes_ranges.h"
 #include "quellan/operations/internal.hpp"

@@ -6,7 +6,7 @@
 // the offset elsewhere.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "common/bs_records.hpp"
 #include "outside/varsell/vs_bezierform.h"
 #include "outside/varsell/vs_curveedit.h"

@@ -1,7 +1,7 @@
 // Offset with a distance law for callers that give the side as a flag and
 // the normal as a vector: the frame is made from the normal, the work done
 // by BScvoff3dwl.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_bezierform.h"
 #include "outside/varsell/vs_frames.h"
 #include "quellan/operations/curve_offsets.h"

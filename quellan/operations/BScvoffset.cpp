@@ -1,6 +1,6 @@
 // Constant-distance offset of a planar curve through the outside offset,
 // with the status word first and a TRUE/FALSE result.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_offset.h"
 #include "quellan/operations/curve_offsets.h"
 

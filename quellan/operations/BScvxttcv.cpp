@@ -6,7 +6,7 @@
 // several) ends the arc on the unprojected circle.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_extend.h"
 #include "outside/varsell/vs_frames.h"
 #include "outside/varsell/vs_intersect.h"

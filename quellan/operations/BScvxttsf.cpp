@@ -3,7 +3,7 @@
 // about the centre of curvature is intersected with the surface, the hit
 // chosen (nearest the surface point nearest the reference point when
 // several) ends the arc, and the arc is joined to the curve.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_pieces.h"
 #include "outside/varsell/vs_surfhits.h"
 #include "quellan/operations/curve_extension.h"

@@ -1,6 +1,6 @@
 // Pole deletion: removes knot v and pole v - 1 for each listed index v by
 // compacting the knot, pole and weight arrays in one pass each.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "quellan/operations/curve_edits.h"
 
 namespace {

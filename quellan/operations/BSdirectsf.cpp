@@ -1,7 +1,7 @@
 // Re-orientation of a surface: the parameters of the given point decide
 // which directions are reversed so that its corner becomes (u start,
 // v start).
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/gostrin/gs_sfedit.h"
 #include "outside/varsell/vs_sfpoints.h"
 #include "quellan/operations/surface_edits.h"

@@ -1,7 +1,7 @@
 // Fillet between two surfaces on the side of a reference point: the side
 // of each surface is the sign of the surface normal at the foot of the
 // reference point against the direction to the point.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/gostrin/gs_fillet.h"
 #include "outside/varsell/vs_sfpoints.h"
 #include "quellan/operations/surface_edits.h"

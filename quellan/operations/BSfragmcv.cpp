@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "common/bs_records.hpp"
 #include "outside/varsell/vs_arcs.h"
 #include "outside/varsell/vs_curveedit.h"
@@ -78,11 +78,7 @@ bool copy_piece(const bspline_curve *piece, bs_long code, Output &out, bs_long *
         if (rational) c->weights[i] = piece->weights[i];
     }
     c->rational = rational;
-    c->periodic = 0;
-    c->non_uniform = piece->non_uniform;
-    c->planar = piece->planar;
-    c->phy_closed = 0;
-    c->num_boundaries = 0;
+    bs::set_curve_flags(c.get(), piece->non_uniform, piece->planar, 0);
     return out.add(code == FRAG_POINT ? FRAG_LINE : code, c.release());
 }
 

@@ -3,7 +3,7 @@
 // direction taken, the first on a tie.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_surfhits.h"
 #include "quellan/operations/internal.hpp"
 #include "quellan/operations/surface_projection.h"

@@ -3,7 +3,7 @@
 // projected onto the surface, the hit chosen (the one nearest the surface
 // point nearest the reference point when several) must lie ahead of the end,
 // and the line from the end to the hit is joined to the curve.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_eval.h"
 #include "outside/varsell/vs_extend.h"
 #include "outside/varsell/vs_lines.h"

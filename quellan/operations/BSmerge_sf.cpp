@@ -1,6 +1,6 @@
 // Merge of two surfaces with the result's knot vectors normalised to
 // [0, 1].
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_knots.h"
 #include "quellan/operations/surface_merge.h"
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/gostrin/gs_sfedit.h"
 #include "outside/gostrin/gs_sfmerge.h"
 #include "outside/varsell/vs_eval.h"

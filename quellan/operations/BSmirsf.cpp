@@ -1,6 +1,6 @@
 // Mirror image of a surface: every pole reflected in the plane (rational
 // poles unweighted, reflected and weighted again), orientation flag turned.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/gostrin/gs_sfedit.h"
 #include "outside/varsell/vs_sfpoints.h"
 #include "quellan/operations/surface_edits.h"

@@ -2,7 +2,7 @@
 // poles of one boundary, or a corner with every pole that coincides with it
 // (a closed or collapsed surface keeps its seams).  Weighted poles move by
 // weight times the vector.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "quellan/operations/surface_edits.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The gostrin surface edit BSmvcsnsfvc with its vector option off and a
 // zero vector; every other word goes through unchanged.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/gostrin/gs_sfedit.h"
 #include "quellan/operations/surface_edits.h"
 

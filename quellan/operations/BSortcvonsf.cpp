@@ -1,6 +1,6 @@
 // The gostrin surface edit BSortcvsfvc with its vector option off and the
 // zero vector; every other word goes through unchanged.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/gostrin/gs_sfedit.h"
 #include "quellan/operations/surface_edits.h"
 

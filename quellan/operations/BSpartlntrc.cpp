@@ -4,7 +4,7 @@
 // direction; the found samples and the ends make the line.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/gostrin/gs_partition.h"
 #include "quellan/operations/partition_lines.h"
 

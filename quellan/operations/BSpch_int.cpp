@@ -1,6 +1,6 @@
 // Patch intersection through the varsell core with its parameter ranges
 // fixed to the unit interval and its options off.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_surfhits.h"
 #include "quellan/operations/surface_projection.h"
 

@@ -4,7 +4,7 @@
 // positive or within dist_tol of zero.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_surfhits.h"
 #include "quellan/operations/internal.hpp"
 #include "quellan/operations/surface_projection.h"

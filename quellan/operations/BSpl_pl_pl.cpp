@@ -7,7 +7,7 @@
 // whether the line of planes 1 and 2 lies on plane 3.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_lines.h"
 #include "quellan/operations/internal.hpp"
 #include "quellan/operations/planes_quads.h"

@@ -3,7 +3,7 @@
 // by the offset of the second point along the first normal.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "quellan/operations/internal.hpp"
 #include "quellan/operations/planes_quads.h"
 

@@ -3,7 +3,7 @@
 // one and a half times the foot of the aim point on the end tangent, until
 // the continued curve meets the surface; it is then trimmed at the hit
 // nearest the surface point nearest the aim point.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_eval.h"
 #include "outside/varsell/vs_extend.h"
 #include "outside/varsell/vs_lines.h"

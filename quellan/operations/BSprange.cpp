@@ -7,7 +7,7 @@
 // recovered from the union box and the corner moves held in the edges.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "quellan/operations/boxes_ranges.h"
 
 namespace {

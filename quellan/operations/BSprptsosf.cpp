@@ -1,6 +1,6 @@
 // Nearest points on a surface of an array of points, through the outside
 // array projection with twice the chord-height tolerance.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_surfhits.h"
 #include "quellan/operations/surface_projection.h"
 

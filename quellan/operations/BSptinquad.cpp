@@ -7,7 +7,7 @@
 // Cramer's rule.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_roots.h"
 #include "quellan/operations/internal.hpp"
 #include "quellan/operations/planes_quads.h"

@@ -4,7 +4,7 @@
 // one coordinate and the whole residual decides.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "quellan/operations/internal.hpp"
 #include "quellan/operations/planes_quads.h"
 

@@ -5,7 +5,7 @@
 // of a collapsed edge or corner is defined.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_knots.h"
 #include "outside/varsell/vs_surfhits.h"
 #include "quellan/operations/internal.hpp"

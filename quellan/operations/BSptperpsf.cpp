@@ -5,7 +5,7 @@
 // lies in its pole box, so no farther box can hold a nearer foot).
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_bezierform.h"
 #include "outside/varsell/vs_boxes.h"
 #include "outside/varsell/vs_curveedit.h"

@@ -2,7 +2,7 @@
 // coordinate plane the two edge vectors from the corners of S to those of T
 // that bound the swept hexagon (the corner differences dmin = T.min - S.min
 // and dmax = T.max - S.max, paired by which way the box moves).
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "quellan/operations/boxes_ranges.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Surface point whose normal is parallel to a vector: both unit partials
 // perpendicular to the vector, solved by Newton's method in (u, v) from the
 // surface point nearest a given point.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_curvepts.h"
 #include "outside/varsell/vs_eval.h"
 #include "outside/varsell/vs_knots.h"

@@ -1,7 +1,7 @@
 // Point of a surface parameter line where the unit normal is perpendicular
 // to a vector: one-variable Newton solve of vector . N(t) = 0 within the
 // given bounds.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_curvepts.h"
 #include "outside/varsell/vs_newton.h"
 #include "outside/varsell/vs_sfpoints.h"

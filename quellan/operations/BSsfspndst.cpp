@@ -1,7 +1,7 @@
 // Squared distances from a point to the axis boxes of the poles of span
 // pairs: the surface lies in the hull of the poles of each span pair, so
 // the box distance bounds the distance to that piece from below.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_boxes.h"
 #include "quellan/operations/internal.hpp"
 #include "quellan/operations/surface_projection.h"

@@ -1,7 +1,7 @@
 // Boundary array of a surface from scratch memory.  A hidden leading entry
 // records how many entries were allocated, so that the release frees
 // exactly those whatever num_boundaries says.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "quellan/operations/internal.hpp"
 #include "quellan/operations/surface_edits.h"
 

@@ -1,6 +1,6 @@
 // Release of a surface's boundary array and of its point buffers: every
 // entry that BSstallsfbd allocated, whatever num_boundaries says.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "quellan/operations/internal.hpp"
 #include "quellan/operations/surface_edits.h"
 

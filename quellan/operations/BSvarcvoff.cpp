@@ -3,7 +3,7 @@
 // leg lengths.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_offset.h"
 #include "quellan/operations/curve_offsets.h"
 

@@ -8,7 +8,7 @@
 // trusted a shrinking eleven-point search around the candidate decides.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_curvehits.h"
 #include "outside/varsell/vs_curveedit.h"
 #include "outside/varsell/vs_eval.h"

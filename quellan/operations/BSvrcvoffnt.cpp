@@ -1,6 +1,6 @@
 // Variable-distance offset over the curve's parameter range: the outside
 // offset with the range added to the caller's words.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_offset.h"
 #include "quellan/operations/curve_offsets.h"
 

@@ -1,6 +1,6 @@
 // Variable-distance offset with results in three further words: the
 // outside offset with the curve's parameter range added.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_offset.h"
 #include "quellan/operations/curve_offsets.h"
 

@@ -1,7 +1,7 @@
 // Exit of a surface intersection from a parameter box through the varsell
 // routine, with the unit parameter pair and the options off.  The status
 // word is left to the callee.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_surfhits.h"
 #include "quellan/operations/intersection_box.h"
 

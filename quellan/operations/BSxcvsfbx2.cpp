@@ -6,7 +6,7 @@
 // exit.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_surfhits.h"
 #include "quellan/operations/intersection_box.h"
 #include "quellan/operations/internal.hpp"

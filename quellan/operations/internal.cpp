@@ -39,29 +39,23 @@ bool boundary_array_free(surface_boundary *entries) {
 
 // ---- temporary curves ---------------------------------------------------
 
-TempCurve::~TempCurve() {
-    if (!cv_) return;
-    bs_long local = RC_OK;
-    BSfreecv(&local, cv_);
-    if (local != RC_OK && rc_ && *rc_ == RC_OK) *rc_ = local;
-}
-
 bool TempCurve::alloc(bs_short order, bs_long num_poles, bs_short rational, bs_long *rc,
                       bs_long code) {
-    rc_ = rc;
+    report_to(rc);
     bs_long local = RC_OK;
-    BSalloccv(order, num_poles, rational, 0, &cv_, &local);
+    bspline_curve *c = nullptr;
+    BSalloccv(order, num_poles, rational, 0, &c, &local);
     if (local != RC_OK) {
-        cv_ = nullptr;
         *rc = code != RC_OK && local == RC_NO_MEMORY ? code : local;
         return false;
     }
+    reset(c);
     return true;
 }
 
 bool TempCurve::copy_of(const bspline_curve *src, bs_long *rc, bs_long code) {
     if (!alloc(src->order, src->num_poles, src->rational, rc, code)) return false;
-    return BScv_copy(rc, src, cv_) == TRUE && *rc == RC_OK;
+    return BScv_copy(rc, src, get()) == TRUE && *rc == RC_OK;
 }
 
 void flatten_z(bspline_curve *c) {
@@ -178,7 +172,7 @@ void partition_line_step(const PartitionCell &cell, const CellEnd &e1, const Cel
 
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/gostrin/gs_knots.h"
 #include "outside/varsell/vs_eval.h"
 #include "outside/varsell/vs_isocurve.h"

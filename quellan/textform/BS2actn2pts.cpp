@@ -5,7 +5,7 @@
 // normal line at an end meets the normal line at the joint.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_lines.h"
 #include "outside/varsell/vs_roots.h"
 #include "quellan/textform/arcs_circles.h"

@@ -2,7 +2,7 @@
 // pi into the second and third quadrants; the negative x axis gives -pi.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "common/bs_math.hpp"
 #include "quellan/textform/arcs_circles.h"
 

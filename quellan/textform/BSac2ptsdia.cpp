@@ -1,6 +1,6 @@
 // Half circle on a diameter: centre at the midpoint, plane normal
 // (start - end) x (plane point - end), built counterclockwise about it.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_arcs.h"
 #include "quellan/textform/arcs_circles.h"
 #include "quellan/textform/internal.hpp"

@@ -5,7 +5,7 @@
 // centre and the side of the chord, the major flag the long or short arc.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_arcs.h"
 #include "outside/varsell/vs_frames.h"
 #include "quellan/textform/arcs_circles.h"

@@ -2,7 +2,7 @@
 // double knots (or range ends), so that each such span splits in two.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "quellan/textform/knot_lists.h"
 
 extern "C" {

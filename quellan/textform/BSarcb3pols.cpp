@@ -4,7 +4,7 @@
 // that triangle the circle.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "quellan/textform/conics.h"
 #include "quellan/textform/internal.hpp"
 

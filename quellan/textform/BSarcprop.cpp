@@ -1,6 +1,6 @@
 // Centre, radius and end points of a circular-arc curve, read through a
 // circular-arc geometry record.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_geomprops.h"
 #include "quellan/textform/arcs_circles.h"
 

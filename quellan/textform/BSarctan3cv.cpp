@@ -6,7 +6,7 @@
 // storage while the solver runs, so the routine is not reentrant.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "common/bs_records.hpp"
 #include "outside/varsell/vs_arcs.h"
 #include "outside/varsell/vs_curvepts.h"

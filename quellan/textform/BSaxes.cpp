@@ -3,7 +3,7 @@
 // written where the arc holds its vertices.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_arcs.h"
 #include "outside/varsell/vs_eval.h"
 #include "outside/varsell/vs_lines.h"

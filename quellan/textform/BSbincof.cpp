@@ -1,6 +1,6 @@
 // Bernstein-to-power matrix: B_i(t) = C(n-1, i) t^i (1 - t)^(n-1-i) has the
 // power coefficients C(n-1, i) C(n-1-i, j-i) (-1)^(i+j) for j >= i.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_spans.h"
 #include "quellan/textform/basis_spans.h"
 

@@ -4,7 +4,7 @@
 // nearer the reference point.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_arcs.h"
 #include "quellan/textform/arcs_circles.h"
 #include "quellan/textform/internal.hpp"

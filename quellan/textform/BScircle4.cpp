@@ -4,7 +4,7 @@
 // half length.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "quellan/textform/arcs_circles.h"
 
 extern "C" bs_short BScircle4(bs_long *rc, const double *c1, const double *r1p, const double *c2,

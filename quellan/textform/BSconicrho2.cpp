@@ -1,7 +1,7 @@
 // Conic arc from end points and end tangents with a shape factor: the
 // tangent lines must be coplanar and meet in the apex of the arc's control
 // triangle; the middle weight rho / (1 - rho) follows from rho.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_arcs.h"
 #include "outside/varsell/vs_lines.h"
 #include "quellan/textform/conics.h"

@@ -2,7 +2,7 @@
 // the power coefficients times the power-to-Bernstein matrix.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_curveprops.h"
 #include "outside/varsell/vs_lines.h"
 #include "quellan/textform/basis_spans.h"

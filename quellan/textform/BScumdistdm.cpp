@@ -2,7 +2,7 @@
 // of consecutive points, each point divided by its weight when weighted.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "quellan/textform/basis_spans.h"
 
 extern "C" {

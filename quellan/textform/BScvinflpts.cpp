@@ -3,7 +3,7 @@
 // turning-side vector from the curvature), and both ends of straight spans.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_curveprops.h"
 #include "outside/varsell/vs_knots.h"

@@ -1,5 +1,5 @@
 // Curve points on the parameter list of the curve's knot vector.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_eval.h"
 #include "quellan/textform/knot_lists.h"
 

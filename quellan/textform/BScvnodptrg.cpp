@@ -1,6 +1,6 @@
 // Curve points at the node values (Greville abscissae) of the curve inside
 // a parameter range, with the curve's knot tolerance as the merge distance.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_eval.h"
 #include "outside/varsell/vs_knots.h"
 #include "quellan/textform/knot_lists.h"

@@ -4,7 +4,7 @@
 // the axis (unweighted, moved, weighted again).
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_arcs.h"
 #include "outside/varsell/vs_lines.h"
 #include "quellan/textform/cylinders_ellipsoids.h"

@@ -1,5 +1,5 @@
 // Evenly spaced parameters over a curve's range; the last is the end knot.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "quellan/textform/knot_lists.h"
 
 extern "C" {

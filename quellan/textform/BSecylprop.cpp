@@ -2,7 +2,7 @@
 // section conic (BScncprop) at the start of the straight direction, the
 // height to the top pole, the lateral area as height times the section's
 // arc length and the volume pi a b h.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "common/bs_math.hpp"
 #include "quellan/textform/cylinders_ellipsoids.h"
 #include "quellan/textform/internal.hpp"

@@ -4,7 +4,7 @@
 // to it, about the minor axis (oblate), built by BSellpsd1.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/gostrin/gs_ellipsoid.h"
 #include "quellan/textform/cylinders_ellipsoids.h"
 

@@ -4,7 +4,7 @@
 // when its cosine does not reproduce the matrix entry.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "common/bs_math.hpp"
 #include "outside/varsell/vs_frames.h"
 #include "quellan/textform/lines_frames.h"

@@ -1,6 +1,6 @@
 // Release of a blocked entry list: the two owned pointers of every entry
 // (second, then first), each block, then the block table.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "quellan/textform/point_utilities.h"
 
 namespace {

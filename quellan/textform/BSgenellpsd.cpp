@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "common/bs_ellipsoid.hpp"
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_pointsets.h"
 #include "quellan/textform/cylinders_ellipsoids.h"
 

@@ -5,7 +5,7 @@
 // rotation that removes the xy term) when the two points coincide.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "common/bs_math.hpp"
 #include "outside/gostrin/gs_ellipses.h"
 #include "outside/hulvane/hv_arcs.h"
@@ -29,7 +29,7 @@ double dist2d(const double *p, const double *q) { return std::hypot(p[0] - q[0],
 // Polar angle of the unit vector (cq, sq) in [0, 2 pi).
 double polar_angle(double cq, double sq) {
     if (sq == 0) return cq > 0 ? 0.0 : kPi;
-    if (cq == 0) return sq > 0 ? kPi / 2 : 4.71238898038469;
+    if (cq == 0) return sq > 0 ? kPi / 2 : 1.5 * kPi;
     const double a = std::acos(cq < -1 ? -1 : (cq > 1 ? 1 : cq));
     return sq > 0 ? a : kTwoPi - a;
 }
@@ -48,7 +48,7 @@ void make_polynomial(bspline_curve *cv) {
 // The whole ellipse of the equation starting at the foot X1.
 void whole_ellipse(double A, double B, double C, double D, double E, double F, const double *X1,
                    bspline_curve *curve, bs_long *rc) {
-    const double th = std::fabs(A - C) < kTiny ? 0.7853981633974483 : 0.5 * std::atan2(2 * B, A - C);
+    const double th = std::fabs(A - C) < kTiny ? 0.25 * kPi : 0.5 * std::atan2(2 * B, A - C);
     const double s = std::sin(th), c = std::cos(th);
     const double Ap = A * c * c + 2 * B * c * s + C * s * s;
     const double Cp = A * s * s - 2 * B * c * s + C * c * c;

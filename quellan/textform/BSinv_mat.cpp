@@ -2,7 +2,7 @@
 // partial pivoting.
 #include <cstddef>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_linalg.h"
 #include "quellan/textform/lines_frames.h"
 

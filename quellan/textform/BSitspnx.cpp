@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_curveprops.h"
 #include "outside/varsell/vs_knots.h"
 #include "outside/varsell/vs_roots.h"

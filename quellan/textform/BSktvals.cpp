@@ -2,7 +2,7 @@
 // and the end knot; spans not longer than param_space_tol are skipped.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "quellan/textform/knot_lists.h"
 
 extern "C" {

@@ -3,7 +3,7 @@
 // arc-length spacing or at one arc distance (inverse arc length).
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_approx.h"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_spans.h"

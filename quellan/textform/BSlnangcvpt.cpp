@@ -3,7 +3,7 @@
 // ends at the foot of the given point on the whole line through S.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_curvepts.h"
 #include "outside/varsell/vs_lines.h"
 #include "outside/varsell/vs_spans.h"

@@ -1,6 +1,6 @@
 // Line from a curve point along its principal normal, ending at the foot of
 // the given point on that normal line.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_curvepts.h"
 #include "outside/varsell/vs_eval.h"
 #include "outside/varsell/vs_lines.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_curvepts.h"
 #include "outside/varsell/vs_lines.h"
 #include "quellan/textform/internal.hpp"

@@ -3,7 +3,8 @@
 // trimming, the one farther from F; the result runs from that end to F.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "common/bs_records.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "quellan/textform/internal.hpp"
 #include "quellan/textform/lines_frames.h"
 
@@ -43,17 +44,13 @@ extern "C" bs_short BSlnxt(bs_long *rc, const bspline_curve *in, const double *p
     }
     bs::store(kept, out->poles);
     out->order = 2;
-    out->periodic = 0;
-    out->non_uniform = 0;
     out->num_poles = 2;
     out->num_knots = 4;
     out->knots[0] = out->knots[1] = 0.0;
     out->knots[2] = out->knots[3] = 1.0;
     out->rational = 0;
     out->weights = nullptr;
-    out->planar = 0;
-    out->phy_closed = 0;
-    out->num_boundaries = 0;
+    bs::set_curve_flags(out, 0, 0, 0);
     out->boundaries = nullptr;
     return TRUE;
 }

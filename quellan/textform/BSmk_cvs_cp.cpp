@@ -4,7 +4,7 @@
 // non-rational curve given unit weights when the other is rational.
 #include <algorithm>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/gostrin/gs_knots.h"
 #include "outside/varsell/vs_knots.h"
 #include "quellan/textform/knot_lists.h"

@@ -3,7 +3,7 @@
 // (C1 wherever the legs are aligned), range [0, 1]; poles unchanged.
 #include <cstring>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_knots.h"
 #include "quellan/textform/internal.hpp"
 #include "quellan/textform/knot_lists.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_knots.h"
 #include "quellan/textform/internal.hpp"
 #include "quellan/textform/knot_lists.h"

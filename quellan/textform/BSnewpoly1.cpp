@@ -2,7 +2,7 @@
 // repeated synthetic division, then coefficient i scaled by s^i.
 #include <cstring>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "quellan/textform/basis_spans.h"
 
 extern "C" {

@@ -1,7 +1,7 @@
 // Lateral surface of a parallelepiped: the closed base polygon p0, p1, p2,
 // p0 + (p2 - p1), p0 extruded by p3 - p2, bilinear, with the u knots at the
 // chord-length fractions of the base perimeter.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_lines.h"
 #include "quellan/textform/cylinders_ellipsoids.h"
 

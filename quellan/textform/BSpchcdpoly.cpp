@@ -4,7 +4,7 @@
 // basis values there.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "quellan/textform/basis_spans.h"
 
 namespace {

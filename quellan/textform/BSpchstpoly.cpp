@@ -1,7 +1,7 @@
 // Power patch of one surface span: the u derivatives of every column of
 // local poles at the span start, then the v derivatives of those, divided
 // by a! b!, are the coefficients of u^a v^b on the normalised span.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_knots.h"
 #include "quellan/textform/basis_spans.h"
 

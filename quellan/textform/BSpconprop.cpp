@@ -6,7 +6,7 @@
 // lateral area of the frustum sector (R + r) sweep / 2 times the slant.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_lines.h"
 #include "outside/varsell/vs_pointsets.h"
 #include "quellan/textform/cylinders_ellipsoids.h"

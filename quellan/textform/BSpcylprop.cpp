@@ -4,7 +4,7 @@
 // from the start to the end radius vector, and the area r h sweep.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_lines.h"
 #include "quellan/textform/cylinders_ellipsoids.h"
 #include "quellan/textform/internal.hpp"

@@ -3,7 +3,7 @@
 // (BScncprop), the height is the distance to the top pole, the lateral
 // area the height times the section's arc length, and the start and end
 // radius vectors are ordered to turn positively about the axis.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "quellan/textform/cylinders_ellipsoids.h"
 #include "quellan/textform/internal.hpp"
 

@@ -4,7 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_newton.h"
 #include "quellan/textform/conics.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_pointsets.h"
 #include "quellan/textform/point_utilities.h"
 

@@ -1,5 +1,5 @@
 // Value of a power-basis polynomial by Horner's rule.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "quellan/textform/basis_spans.h"
 
 extern "C" {

@@ -1,6 +1,6 @@
 // Values and derivatives of an order-quadruple polynomial by repeated
 // synthetic division (the Taylor coefficients at t), times d!.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "quellan/textform/basis_spans.h"
 
 namespace {

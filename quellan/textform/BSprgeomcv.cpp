@@ -3,7 +3,7 @@
 // and the keyword form of the B-spline curve when one is present.
 #include <cstdio>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_textform.h"
 #include "quellan/textform/geom_text.h"
 #include "quellan/textform/internal.hpp"

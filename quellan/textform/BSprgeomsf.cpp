@@ -4,7 +4,7 @@
 // surface.
 #include <cstdio>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_textform.h"
 #include "quellan/textform/geom_text.h"
 #include "quellan/textform/internal.hpp"

@@ -3,7 +3,7 @@
 // of one or two surfaces (kinds 1, 2), the end codes, values and limits.
 #include <cstdio>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "quellan/textform/geom_text.h"
 
 namespace {

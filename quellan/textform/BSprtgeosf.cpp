@@ -5,7 +5,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "quellan/textform/geom_text.h"
 #include "quellan/textform/internal.hpp"
 

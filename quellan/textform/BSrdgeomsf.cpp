@@ -5,7 +5,7 @@
 // end of the input or the number that starts the next record.
 #include <cstring>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_core.h"
 #include "quellan/textform/geom_text.h"
 #include "quellan/textform/internal.hpp"

@@ -4,7 +4,7 @@
 // and boundary counts are checked before any array is sized from them.
 #include <cstring>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_core.h"
 #include "quellan/textform/geom_text.h"
 #include "quellan/textform/internal.hpp"

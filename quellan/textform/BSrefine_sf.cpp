@@ -3,7 +3,7 @@
 // by raising that value's multiplicity, then the outer end knots are moved.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/gostrin/gs_knots.h"
 #include "outside/varsell/vs_knots.h"
 #include "quellan/textform/knot_lists.h"

@@ -1,6 +1,6 @@
 // Power-to-Bernstein matrix: t^r = sum over s >= r of C(s, r) / C(n-1, r)
 // B_s(t), so Bezier pole s is the sum over r of a_r C(s, r) / C(n-1, r).
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_spans.h"
 #include "quellan/textform/basis_spans.h"
 

@@ -3,7 +3,7 @@
 // dropped; the survivors are compacted to the front in their order.
 #include <cstddef>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "quellan/textform/point_utilities.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_approx.h"
 #include "outside/varsell/vs_knots.h"
 #include "quellan/textform/knot_lists.h"

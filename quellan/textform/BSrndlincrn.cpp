@@ -8,7 +8,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "common/bs_math.hpp"
 #include "outside/varsell/vs_lines.h"
 #include "quellan/textform/corner_blend.h"

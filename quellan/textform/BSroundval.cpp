@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "quellan/textform/knot_lists.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // are kept), then the surface refined onto the new vectors (BSsadd_kts).
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/gostrin/gs_knots.h"
 #include "outside/varsell/vs_knots.h"
 #include "quellan/textform/knot_lists.h"

@@ -1,5 +1,5 @@
 // Surface point grid on the parameter lists of both knot vectors.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_eval.h"
 #include "quellan/textform/knot_lists.h"
 

@@ -5,7 +5,7 @@
 // umbilics), and the curvature of a plane section by Meusnier's theorem.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "quellan/textform/point_utilities.h"
 
 extern "C" {

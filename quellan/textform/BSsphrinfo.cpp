@@ -2,7 +2,7 @@
 // (p0, p1, p2) and (p0, p1, p3) are the meeting points of their chord
 // bisectors; the centre is where the two triangle axes (the lines through
 // the circumcentres along the triangle normals) meet.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_lines.h"
 #include "outside/varsell/vs_pointsets.h"
 #include "quellan/textform/cylinders_ellipsoids.h"

@@ -3,7 +3,7 @@
 // cos phi).
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "common/bs_math.hpp"
 #include "quellan/textform/cylinders_ellipsoids.h"
 

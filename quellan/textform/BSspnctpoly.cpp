@@ -1,7 +1,7 @@
 // Power coefficients of one curve span on its normalised parameter: the
 // derivatives at the span start (BSpchcdpoly on the local poles) divided
 // by L!.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "quellan/textform/basis_spans.h"
 
 namespace {

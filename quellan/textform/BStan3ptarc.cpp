@@ -1,7 +1,7 @@
 // Tangent of the arc through three points at one of them: normal x radius
 // vector of the circumcircle, oriented so the arc runs p0, p1, p2; the
 // chord direction for collinear points.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_arcs.h"
 #include "outside/varsell/vs_lines.h"
 #include "quellan/textform/arcs_circles.h"

@@ -3,7 +3,7 @@
 // column divided by H[3][3].
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "quellan/textform/lines_frames.h"
 
 extern "C" void BStrfrhommx(const double *H, double *rotation, double *translation, double *scale,

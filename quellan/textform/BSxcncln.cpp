@@ -3,7 +3,7 @@
 // G twice the polar form of P and Q; its real roots are the intersections.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_roots.h"
 #include "quellan/textform/conics.h"
 

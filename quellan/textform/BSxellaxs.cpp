@@ -5,7 +5,7 @@
 // the derivative numerator of (X(s) . d) / W(s) on each rational span.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/gostrin/gs_ellipses.h"
 #include "outside/varsell/vs_arcs.h"
 #include "outside/varsell/vs_eval.h"

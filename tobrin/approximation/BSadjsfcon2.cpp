@@ -1,7 +1,7 @@
 // Corner poles of a joined Bezier-form surface set to the surface's corner
 // points, which a clamped B-spline surface interpolates: one 2 x 2
 // evaluator call.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/approximation/internal.hpp"
 #include "tobrin/approximation/surface_approximation.h"
 

@@ -8,7 +8,7 @@
 #include <array>
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_implicitfit.h"
 #include "tobrin/approximation/rational_implicit_fits.h"
 #include "tobrin/bases/linear_algebra.h"

@@ -3,7 +3,7 @@
 // then the row is halved in v with the rest of the tolerance.
 #include <algorithm>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/approximation/internal.hpp"
 #include "tobrin/approximation/surface_approximation.h"
 #include "tobrin/bases/structured_entries.h"

@@ -4,7 +4,7 @@
 // halved again, down to a bounded depth.
 #include <initializer_list>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/approximation/internal.hpp"
 #include "tobrin/approximation/surface_approximation.h"
 #include "tobrin/bases/structured_entries.h"

@@ -5,7 +5,7 @@
 // again, down to a bounded depth.
 #include <algorithm>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/approximation/internal.hpp"
 #include "tobrin/approximation/surface_approximation.h"
 #include "tobrin/bases/structured_entries.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/approximation/internal.hpp"
 #include "tobrin/approximation/surface_approximation.h"
 #include "tobrin/bases/structured_entries.h"

@@ -1,6 +1,6 @@
 // Degeneracy of a pole set: every pole (divided by its weight when
 // rational) within tol of the centroid of all poles.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/approximation/curve_reapproximation.h"
 
 extern "C" void BSchkcvdegn(bs_long ndim, bs_long rational, bs_long n, const double values[],

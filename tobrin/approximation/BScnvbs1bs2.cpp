@@ -1,7 +1,7 @@
 // Re-approximation of a B-spline curve by a uniform non-rational one: a
 // truncated Legendre series within half the tolerance, turned into a
 // uniform B-spline of the clamped order within the tolerance.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/approximation/curve_reapproximation.h"
 #include "tobrin/bases/legendre_bspline.h"
 

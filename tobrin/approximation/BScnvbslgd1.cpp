@@ -4,7 +4,7 @@
 // series is truncated within the tolerance.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_eval.h"
 #include "outside/varsell/vs_gauss.h"
 #include "outside/varsell/vs_legendre.h"

@@ -2,7 +2,7 @@
 // curve's own range, compared pair by pair.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_eval.h"
 #include "tobrin/approximation/curve_reapproximation.h"
 

@@ -2,7 +2,7 @@
 // rectangles, the first one optionally offset along its unit normals.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_eval.h"
 #include "outside/varsell/vs_sfpoints.h"
 #include "tobrin/approximation/curve_reapproximation.h"

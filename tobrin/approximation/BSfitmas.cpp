@@ -1,5 +1,5 @@
 // Point fitting with parameter correction and no end conditions.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/approximation/legendre_fitting.h"
 
 extern "C" void BSfitmas(bs_long m, bs_long n, const double *points, bs_long start_degree,

@@ -3,7 +3,7 @@
 // `passes` least-squares tensor Legendre fits followed by one Gauss-Newton
 // correction of all parameters, until the largest point distance is below
 // the tolerance.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/approximation/legendre_fitting.h"
 #include "tobrin/bases/power_bezier_legendre.h"
 

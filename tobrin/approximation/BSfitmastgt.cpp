@@ -6,7 +6,7 @@
 // within tol instead.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_lgdroots.h"
 #include "tobrin/approximation/legendre_fitting.h"
 #include "tobrin/bases/legendre_restriction.h"

@@ -5,7 +5,7 @@
 // along the curves.
 #include <vector>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_sfcomb.h"
 #include "tobrin/approximation/internal.hpp"
 #include "tobrin/approximation/legendre_fitting.h"

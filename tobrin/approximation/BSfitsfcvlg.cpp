@@ -4,7 +4,7 @@
 // cross direction of a tensor Legendre surface.
 #include <algorithm>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/approximation/legendre_fitting.h"
 
 namespace {

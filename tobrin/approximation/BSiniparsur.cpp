@@ -3,7 +3,7 @@
 // onto [-1, 1].
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/approximation/legendre_fitting.h"
 
 extern "C" void BSiniparsur(bs_long rows, const bs_long *counts, bs_long n,

@@ -3,7 +3,7 @@
 // transposed, and every column of equal u index is fitted to degree dv.
 // Both steps are the one-dimensional Gauss projection of BShifit, so data of
 // a polynomial of degrees (du, dv) is reproduced exactly.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_gauss.h"
 #include "tobrin/approximation/surface_approximation.h"
 

@@ -5,7 +5,7 @@
 // jointly within the tolerance.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_gauss.h"
 #include "outside/varsell/vs_legendre.h"
 #include "outside/varsell/vs_series.h"

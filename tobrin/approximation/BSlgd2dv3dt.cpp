@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "common/bs_math.hpp"
 #include "outside/varsell/vs_complex.h"
 #include "outside/varsell/vs_gauss.h"

@@ -1,7 +1,7 @@
 // Free least-squares Legendre fit of parametrised samples: the Gram matrix
 // of P_0..P_d at the parameters comes from the 2d + 1 sums of P_k by the
 // product recurrence, the normal equations are solved by Cholesky.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/approximation/internal.hpp"
 #include "tobrin/approximation/legendre_fitting.h"
 #include "tobrin/bases/linear_algebra.h"

@@ -1,7 +1,7 @@
 // Least-squares Legendre fit through the first and last sample: the normal
 // equations bordered by the two interpolation conditions P_k(-1) = (-1)^k
 // and P_k(1) = 1 (Lagrange multipliers), solved by Gaussian elimination.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_linalg.h"
 #include "tobrin/approximation/internal.hpp"
 #include "tobrin/approximation/legendre_fitting.h"

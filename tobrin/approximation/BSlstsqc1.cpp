@@ -4,7 +4,7 @@
 // y' tx = 0 at each end), solved by Gaussian elimination.  The end
 // derivatives of the basis are P_k'(1) = k (k + 1)/2 and P_k'(-1) =
 // (-1)^(k+1) k (k + 1)/2.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_linalg.h"
 #include "tobrin/approximation/internal.hpp"
 #include "tobrin/approximation/legendre_fitting.h"

@@ -5,7 +5,7 @@
 // index.  Cholesky factorisation, then forward and back substitution.
 #include <algorithm>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/approximation/internal.hpp"
 #include "tobrin/approximation/legendre_fitting.h"
 #include "tobrin/bases/linear_algebra.h"

@@ -8,7 +8,7 @@
 // system that minimises the residual jointly with q.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/approximation/internal.hpp"
 #include "tobrin/approximation/legendre_fitting.h"
 #include "tobrin/bases/linear_algebra.h"

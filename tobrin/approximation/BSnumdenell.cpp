@@ -2,7 +2,7 @@
 // of the linear (real roots) or quadratic (conjugate pairs) factors,
 // normalised to mean 1 over [-1, 1]; every numerator row is the Gauss
 // projection of the samples multiplied by the denominator at the nodes.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_gauss.h"
 #include "outside/varsell/vs_lgdroots.h"
 #include "outside/varsell/vs_series.h"

@@ -3,7 +3,7 @@
 // point of the base surface along its unit normal by the distance.  The
 // distance reaches the evaluator through thread-local storage, so calls on
 // different threads do not disturb each other.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_sfpoints.h"
 #include "tobrin/approximation/curve_reapproximation.h"
 

@@ -4,7 +4,7 @@
 // [-1, 1] by their new ends and must stay non-decreasing.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_series.h"
 #include "tobrin/approximation/legendre_fitting.h"
 

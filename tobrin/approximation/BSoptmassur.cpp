@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/approximation/legendre_fitting.h"
 #include "tobrin/bases/evaluation.h"
 #include "tobrin/bases/polynomial_arithmetic.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/common_roots.h"
 #include "tobrin/bases/linear_algebra.h"
 #include "outside/varsell/vs_bases.h"

@@ -3,7 +3,7 @@
 // head and its description; the pole address is the block address.
 #include <cstring>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/internal.hpp"
 #include "tobrin/bases/structured_entries.h"
 

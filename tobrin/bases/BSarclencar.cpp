@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_gauss.h"
 #include "outside/varsell/vs_series.h"
 #include "tobrin/bases/quadrature.h"

@@ -4,7 +4,7 @@
 // by 80-point Gauss-Legendre quadrature.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "common/bs_math.hpp"
 #include "outside/varsell/vs_complex.h"
 #include "outside/varsell/vs_gauss.h"

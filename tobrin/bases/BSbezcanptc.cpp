@@ -1,6 +1,6 @@
 // Bezier patches over [-1, 1]^2 to power form, patch after patch, through
 // one intermediate patch.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/internal.hpp"
 #include "tobrin/bases/power_bezier_legendre.h"
 

@@ -1,7 +1,7 @@
 // Bezier patch over [-1, 1]^2 to Legendre form: along u each row is halved
 // to [0, 1], turned into power form and then into Legendre form
 // (transposed); the same along v on the transposed rows.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_bases.h"
 #include "tobrin/bases/internal.hpp"
 #include "tobrin/bases/power_bezier_legendre.h"

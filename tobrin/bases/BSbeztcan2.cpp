@@ -1,6 +1,6 @@
 // Bezier patch over [-1, 1]^2 to power form: two one-direction passes, the
 // second over the transposed result of the first.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/internal.hpp"
 #include "tobrin/bases/power_bezier_legendre.h"
 

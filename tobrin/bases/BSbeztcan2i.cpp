@@ -1,7 +1,7 @@
 // One direction, Bezier over [-1, 1] to power coefficients: the polygon is
 // halved to [0, 1], then a_j = C(d, j) sum over k <= j of (-1)^(j-k) C(j, k)
 // b_k by Pascal sums of the sign-alternated polygon.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_bases.h"
 #include "tobrin/bases/internal.hpp"
 #include "tobrin/bases/power_bezier_legendre.h"

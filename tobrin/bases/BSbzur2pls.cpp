@@ -1,6 +1,6 @@
 // Common roots of two Bezier patches over a rectangle: both become Legendre
 // arrays on [-1, 1]^2, the square search runs, and the roots are mapped.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/common_roots.h"
 #include "tobrin/bases/power_bezier_legendre.h"
 

@@ -6,7 +6,7 @@
 // onto [-1, 1]).
 #include <cstring>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_bases.h"
 #include "outside/varsell/vs_lines.h"
 #include "outside/varsell/vs_series.h"

@@ -1,7 +1,7 @@
 // Power coefficients to the Bezier polygon over [0, 1]: repeated prefix sums
 // give sum over k <= j of C(d - k, j - k) a_k, and division by C(d, j) leaves
 // b_j = sum over k <= j of C(j, k) / C(d, k) a_k.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_bases.h"
 #include "tobrin/bases/internal.hpp"
 #include "tobrin/bases/power_bezier_legendre.h"

@@ -1,7 +1,7 @@
 // Power-form patch to the Bezier net over [-1, 1]^2: two one-direction
 // passes, each converting rows to the [0, 1] polygon and doubling it to
 // [-1, 1], the second pass over the transposed result of the first.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/internal.hpp"
 #include "tobrin/bases/power_bezier_legendre.h"
 

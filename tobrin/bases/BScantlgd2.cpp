@@ -1,6 +1,6 @@
 // Power-form patch to Legendre form on [-1, 1]^2: two one-direction passes
 // through a transposed intermediate patch.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/internal.hpp"
 #include "tobrin/bases/power_bezier_legendre.h"
 

@@ -2,7 +2,7 @@
 // binomials: per row the prefix sums of the power-to-Bezier change, the
 // products with 1 / C(d, k), and the doubling from [0, 1] to [-1, 1], first
 // along u into a transposed intermediate, then along v into the output.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_bases.h"
 #include "tobrin/bases/internal.hpp"
 #include "tobrin/bases/power_bezier_legendre.h"

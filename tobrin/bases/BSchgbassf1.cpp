@@ -3,7 +3,7 @@
 // component of the conversions).  A patch taken from Legendre to Bezier form
 // is marked as power form between the two steps, so that a failing second
 // step leaves its coefficients under the basis they are in.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_bases.h"
 #include "tobrin/bases/internal.hpp"
 #include "tobrin/bases/power_bezier_legendre.h"

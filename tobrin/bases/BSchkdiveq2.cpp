@@ -3,7 +3,7 @@
 // whose absolute sum exceeds the tolerance.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/polynomial_arithmetic.h"
 
 extern "C" void BSchkdiveq2(bs_long du, bs_long dv, const double *c, bs_long n, const double *q,

@@ -2,7 +2,7 @@
 // triangles while it works and zeroing the lower one at the end.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/linear_algebra.h"
 
 extern "C" void BScholmat(bs_long n, const double *A, double *R, bs_long *rc) {

@@ -1,6 +1,6 @@
 // Solution of R^T R x = b by a forward substitution with R^T (the lower
 // triangle of F) and a backward substitution with R (its upper triangle).
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/linear_algebra.h"
 
 extern "C" void BScholsol(bs_long n, const double *F, bs_long m, const double *B, double *X,

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/legendre_restriction.h"
 
 extern "C" void BScnvlg1lg3(bs_long ndim, bs_long du, bs_long dv, const double *lgd,

@@ -3,7 +3,7 @@
 // are converted to uniform B-spline poles within the rest of tol.
 #include <algorithm>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_curveprops.h"
 #include "outside/varsell/vs_legendre.h"
 #include "outside/varsell/vs_lines.h"

@@ -1,7 +1,7 @@
 // Copies the listed entries of one work set, in the order listed, to the
 // end of another of the same kind, creating the destination when the handle
 // holds null.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/internal.hpp"
 #include "tobrin/bases/structured_entries.h"
 

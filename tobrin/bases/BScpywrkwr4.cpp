@@ -1,5 +1,5 @@
 // Appends every entry of one work set to an existing set of the same kind.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/internal.hpp"
 #include "tobrin/bases/structured_entries.h"
 

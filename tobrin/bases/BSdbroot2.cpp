@@ -2,7 +2,7 @@
 // c y^2 (zero discriminant): (-b/2a, 1) or (1, -b/2c), normalised.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/polynomial_arithmetic.h"
 
 extern "C" void BSdbroot2(double a, double b, double c, double *x, double *y, bs_long *rc) {

@@ -2,7 +2,7 @@
 // coefficient (kind 900) or pole (kind 800) address.  Only an entry laid out
 // as the standalone allocators make it (description right behind the head)
 // is freed, so an entry of a work set is refused instead of corrupting it.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/structured_entries.h"
 
 extern "C" void BSdeastrsf1(entry_head *entry, bs_long *rc) {

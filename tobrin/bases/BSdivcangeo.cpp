@@ -3,7 +3,7 @@
 // degree and converted to the power basis.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_gauss.h"
 #include "outside/varsell/vs_lgdroots.h"
 #include "outside/varsell/vs_series.h"

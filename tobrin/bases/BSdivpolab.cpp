@@ -1,6 +1,6 @@
 // Restriction of a power-basis polynomial to [lo, hi], re-expanded on
 // [-1, 1], then divided by 1 - t^2 (the two roots at the interval ends).
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_series.h"
 #include "tobrin/bases/polynomial_arithmetic.h"
 

@@ -2,7 +2,7 @@
 // down: a = b quot + rem with deg rem < deg b.
 #include <algorithm>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/polynomial_arithmetic.h"
 
 extern "C" void BSdivpolyn(bs_long da, const double *a, bs_long db, const double *b, double *quot,

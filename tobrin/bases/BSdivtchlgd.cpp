@@ -3,7 +3,7 @@
 // quotient degree.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_gauss.h"
 #include "tobrin/bases/evaluation.h"
 #include "tobrin/bases/polynomial_arithmetic.h"

@@ -5,7 +5,7 @@
 #include <array>
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/linear_algebra.h"
 
 namespace {

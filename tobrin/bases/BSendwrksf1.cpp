@@ -1,6 +1,6 @@
 // Release of a work surface set with its pools.  A record with negative
 // counts or bounds is reported, and freed all the same.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/structured_entries.h"
 
 extern "C" void BSendwrksf1(work_surface_set *set, bs_long *rc) {

@@ -3,7 +3,7 @@
 // with the array in the 1-norm.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/polynomial_arithmetic.h"
 
 extern "C" void BSfactpol2(bs_long du, bs_long dv, const double *c, double tol, bs_long *flag,

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/common_roots.h"
 #include "tobrin/bases/leaf_solvers.h"
 #include "tobrin/bases/legendre_restriction.h"

@@ -1,6 +1,6 @@
 // Legendre series at many points: Clenshaw's recurrence of the three-term
 // relation, run for all points at once (two working values per point).
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_series.h"
 #include "tobrin/bases/evaluation.h"
 

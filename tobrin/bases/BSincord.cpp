@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/knot_insertion_joining.h"
 
 extern "C" {

@@ -3,7 +3,7 @@
 // insertion (Boehm) brings every copy onto the common raised knot vector.
 #include <cstring>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/internal.hpp"
 #include "tobrin/bases/knot_insertion_joining.h"
 

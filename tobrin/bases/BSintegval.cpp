@@ -1,6 +1,6 @@
 // Gauss-Legendre sum of sampled values: symmetric node pairs are added from
 // the middle outwards and weighted by the half-weight table.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_gauss.h"
 #include "tobrin/bases/quadrature.h"
 

@@ -5,7 +5,7 @@
 // the skinning fits) and is multiplied back in the transposition.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_legendre.h"
 #include "tobrin/bases/legendre_bspline.h"
 

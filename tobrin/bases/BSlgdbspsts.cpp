@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_lines.h"
 #include "tobrin/bases/internal.hpp"
 #include "tobrin/bases/legendre_bspline.h"

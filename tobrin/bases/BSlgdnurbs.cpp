@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_legendre.h"
 #include "tobrin/bases/legendre_bspline.h"
 

@@ -1,6 +1,6 @@
 // Legendre patch on [-1, 1]^2 to power form: two one-direction passes of
 // the table-driven kernel through a transposed intermediate patch.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/internal.hpp"
 #include "tobrin/bases/power_bezier_legendre.h"
 

@@ -1,6 +1,6 @@
 // Components of a Legendre patch to power form, one after the other, each
 // by two one-direction passes through one intermediate patch.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/internal.hpp"
 #include "tobrin/bases/power_bezier_legendre.h"
 

@@ -4,6 +4,7 @@
 // then copied first).
 #include <cstring>
 
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_series.h"
 #include "tobrin/bases/legendre_restriction.h"
@@ -18,11 +19,9 @@ extern "C" void BSlimcanab1(bs_long n, const double *can, double a0, double a1, 
         BSlimcanab(n, can, A, B, out);
         return;
     }
-    double local[kLocal];
-    double *copy = n < kLocal ? local
-                              : static_cast<double *>(BSdbgsalloc(sizeof(double) * (size_t)(n + 1)));
-    if (!copy) return; // no status word: the input stays as it was
-    std::memcpy(copy, can, sizeof(double) * (size_t)(n + 1));
-    BSlimcanab(n, copy, A, B, out);
-    if (copy != local) BSdbgsfree(copy);
+    bs_long scratch = RC_OK;
+    bs::LocalOrScratch<double, kLocal> copy((size_t)n + 1, &scratch);
+    if (scratch != RC_OK) return; // no status word: the input stays as it was
+    std::memcpy(copy.data(), can, sizeof(double) * (size_t)(n + 1));
+    BSlimcanab(n, copy.data(), A, B, out);
 }

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/legendre_restriction.h"
 
 extern "C" void BSlimcanab2(bs_long nu, bs_long nv, const double *can, double ua0, double ua1,

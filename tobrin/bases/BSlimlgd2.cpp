@@ -4,7 +4,7 @@
 // written, so out may be lgd.
 #include <algorithm>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/legendre_restriction.h"
 
 extern "C" void BSlimlgd2(bs_long du, bs_long dv, const double *lgd, double a, double b,

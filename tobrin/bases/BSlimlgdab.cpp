@@ -1,7 +1,7 @@
 // Restriction of a Legendre series to [a, b]: out_i = sum over j >= i of
 // the substitution-matrix entry (i, j) times lgd_j for x -> ((b - a) x +
 // b + a) / 2.  out_i needs only lgd_j with j >= i, so it may overwrite lgd.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/legendre_restriction.h"
 
 extern "C" void BSlimlgdab(bs_long d, const double *lgd, double a, double b, double *out,

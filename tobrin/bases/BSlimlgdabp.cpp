@@ -2,7 +2,7 @@
 // BSlimlgdab; otherwise the series is sampled at the 80 Gauss-Legendre nodes
 // mapped onto [a, b] (each sample shifted back once by the period) and a
 // series of the same degree is fitted to the samples.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_gauss.h"
 #include "outside/varsell/vs_series.h"
 #include "tobrin/bases/legendre_restriction.h"

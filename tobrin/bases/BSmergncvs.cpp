@@ -4,7 +4,7 @@
 // to [0, 1], so each junction is a knot of multiplicity k - 1.
 #include <cstring>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/knot_insertion_joining.h"
 
 extern "C" {

@@ -4,7 +4,7 @@
 // (products P_0 P_j = P_j) remains.
 #include <algorithm>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/polynomial_arithmetic.h"
 
 extern "C" void BSmtrlgdlgd(bs_long m, bs_long n, const double *A, double *out, bs_long *rc) {

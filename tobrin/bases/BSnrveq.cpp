@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_roots.h"
 #include "outside/varsell/vs_series.h"
 #include "tobrin/bases/root_near_estimate.h"

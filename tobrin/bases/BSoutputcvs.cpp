@@ -3,7 +3,7 @@
 // pieces in chain order and uniform breaks) and a 3-D B-spline curve from
 // the poles its caller gives.  A closed chain lists its first piece again
 // at its end; that repetition is dropped.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/internal.hpp"
 #include "tobrin/bases/structured_entries.h"
 

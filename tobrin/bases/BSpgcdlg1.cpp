@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_legendre.h"
 #include "outside/varsell/vs_lgdroots.h"
 #include "outside/varsell/vs_roots.h"

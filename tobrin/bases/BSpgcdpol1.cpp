@@ -2,7 +2,7 @@
 // series.
 #include <algorithm>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_lgdroots.h"
 #include "tobrin/bases/polynomial_gcd.h"
 

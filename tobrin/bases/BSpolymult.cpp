@@ -2,7 +2,7 @@
 // coefficients (outer loop over b), with a copy of a when out is a.
 #include <algorithm>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/polynomial_arithmetic.h"
 
 extern "C" void BSpolymult(const double *a, bs_long da, const double *b, bs_long db, double *out,

@@ -4,7 +4,7 @@
 // functional (the blossom written with elementary symmetric functions).
 #include <cstring>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_knots.h"
 #include "tobrin/bases/knot_insertion_joining.h"
 

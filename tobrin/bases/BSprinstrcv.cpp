@@ -4,7 +4,7 @@
 // is refused, since its record could not be read back.
 #include <cstdio>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/internal.hpp"
 #include "tobrin/bases/structured_entries.h"
 

@@ -2,7 +2,7 @@
 // folded onto its upper triangle (P_i P_j = P_j P_i) and linearised.
 #include <utility>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/polynomial_arithmetic.h"
 
 extern "C" void BSprodpolgd(bs_long m, bs_long n, const double *p, const double *q, double *out,

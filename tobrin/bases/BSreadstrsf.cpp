@@ -5,7 +5,7 @@
 // and every number must be read.
 #include <cstdio>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/internal.hpp"
 #include "tobrin/bases/structured_entries.h"
 

@@ -1,6 +1,6 @@
 // Triangular factor of a rectangular matrix: column-major copy, Householder
 // QR with every column free for pivoting, and the upper triangle kept.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/linear_algebra.h"
 
 extern "C" void BSrectchol(bs_long m, bs_long n, const double *A, double *R, bs_long *jpvt,

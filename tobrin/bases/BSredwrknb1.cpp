@@ -2,7 +2,7 @@
 // kind, capacity and count.
 #include <cstddef>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/structured_entries.h"
 
 static_assert(offsetof(work_surface_set, count) == offsetof(work_curve_set, count),

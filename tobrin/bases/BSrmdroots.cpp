@@ -1,7 +1,7 @@
 // Classification of a sorted root list: runs of exactly equal values of
 // even length are double roots; other runs count once, at -1, at +1 or
 // inside.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/polynomial_gcd.h"
 
 extern "C" void BSrmdroots(bs_long n, const double *roots, bs_long *n_inside, double *inside,

@@ -4,7 +4,7 @@
 // knot vectors are kept only for non-uniform directions.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_lines.h"
 #include "tobrin/bases/internal.hpp"
 #include "tobrin/bases/structured_entries.h"

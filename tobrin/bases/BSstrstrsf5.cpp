@@ -2,7 +2,7 @@
 // poles (plane coordinates through the frame origin + a axis1 + b axis2,
 // scaled by the weight when rational), the weight row to the weights, and
 // the clamped uniform vector on [0, 1] for a direction without knots.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/internal.hpp"
 #include "tobrin/bases/structured_entries.h"
 

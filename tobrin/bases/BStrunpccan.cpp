@@ -4,7 +4,7 @@
 // copied unchanged, free of conversion error.
 #include <cstring>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/legendre_restriction.h"
 #include "tobrin/bases/power_bezier_legendre.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_lgdroots.h"
 #include "outside/varsell/vs_series.h"
 #include "tobrin/bases/internal.hpp"

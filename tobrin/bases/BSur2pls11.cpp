@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_lgdroots.h"
 #include "tobrin/bases/evaluation.h"
 #include "tobrin/bases/leaf_solvers.h"

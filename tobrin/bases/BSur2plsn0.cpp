@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_lgdroots.h"
 #include "tobrin/bases/evaluation.h"
 #include "tobrin/bases/leaf_solvers.h"

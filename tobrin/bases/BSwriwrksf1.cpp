@@ -1,7 +1,7 @@
 // Reserves a polynomial patch (kind 900) in a work surface set: the
 // description goes to the next free description, the coefficients to the
 // next free doubles of the data pool; a full set grows first.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/internal.hpp"
 #include "tobrin/bases/structured_entries.h"
 

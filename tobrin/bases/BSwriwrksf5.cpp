@@ -1,7 +1,7 @@
 // Reserves a B-spline surface (kind 800) in a work surface set: poles, then
 // the u knots and the v knots of the non-uniform directions, in the data
 // pool; a full set grows first.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/internal.hpp"
 #include "tobrin/bases/structured_entries.h"
 

@@ -1,5 +1,5 @@
 // Empties a work curve set, keeping its capacity, bounds and memory.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/structured_entries.h"
 
 extern "C" void BSwrkcvrset(work_curve_set *set, bs_long *rc) {

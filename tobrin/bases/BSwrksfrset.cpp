@@ -1,5 +1,5 @@
 // Empties a work surface set, keeping its capacity, bounds and memory.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/structured_entries.h"
 
 extern "C" void BSwrksfrset(work_surface_set *set, bs_long *rc) {

@@ -1,7 +1,7 @@
 // Helpers shared by the routines of this directory.
 #include "tobrin/bases/internal.hpp"
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 
 #include <cctype>
 #include <cmath>
@@ -549,7 +549,7 @@ double carlson_rf(double x, double y, double z) {
 }
 
 // pi as a sum of two doubles, for the reduction of large amplitudes.
-constexpr double kPiHigh = 3.141592653589793116;
+constexpr double kPiHigh = kPi;
 constexpr double kPiLow = 1.2246467991473532e-16;
 
 } // namespace

@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
+#include "common/bs_math.hpp"
 #include "common/bs_text.hpp"
 #include "common/bs_types.h"
 #include "outside/varsell/vs_entries.h"
@@ -280,8 +281,8 @@ inline void chebyshev_convert(bs_long d, const double *in, double *out,
 
 // ---- elliptic integrals and functions --------------------------------------
 
-constexpr double kEllPi = 3.141592653589793;
-constexpr double kEllHalfPi = 1.5707963267948966;
+constexpr double kEllPi = kPi;
+constexpr double kEllHalfPi = kHalfPi;
 // Entries of the local AGM tables: index 0 and at most 100 steps.
 constexpr int kAgmSize = 101;
 

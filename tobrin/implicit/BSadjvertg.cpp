@@ -3,7 +3,7 @@
 // the two v roots meet.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_roots.h"
 #include "outside/varsell/vs_series.h"
 #include "tobrin/bases/evaluation.h"

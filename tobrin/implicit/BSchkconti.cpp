@@ -2,7 +2,7 @@
 // parameter range (within 50 x 2^-52 of one of its four sides).
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/implicit/implicit_resolution.h"
 #include "tobrin/implicit/internal.hpp"
 

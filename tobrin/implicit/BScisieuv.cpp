@@ -4,7 +4,7 @@
 // does not settle); the end point is placed exactly on the border.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/evaluation.h"
 #include "tobrin/bases/legendre_restriction.h"
 #include "tobrin/bases/polynomial_arithmetic.h"

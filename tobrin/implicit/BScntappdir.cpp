@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/power_bezier_legendre.h"
 #include "tobrin/implicit/branch_images.hpp"
 #include "tobrin/implicit/implicit_resolution.h"

@@ -2,7 +2,7 @@
 // the partial derivatives of the three rows and their mixed product with d.
 #include <cstring>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/polynomial_arithmetic.h"
 #include "tobrin/implicit/silhouette_equations.h"
 

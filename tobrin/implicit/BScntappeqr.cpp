@@ -4,7 +4,7 @@
 // by each factor of full degree; exact divisions lower the degrees.
 #include <cstring>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/polynomial_arithmetic.h"
 #include "tobrin/implicit/silhouette_equations.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/power_bezier_legendre.h"
 #include "tobrin/bases/quadrature.h"
 #include "tobrin/implicit/patch_silhouettes.h"

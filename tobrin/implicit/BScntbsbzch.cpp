@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/implicit/internal.hpp"
 #include "tobrin/implicit/silhouette_spans.h"
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/knot_insertion_joining.h"
 #include "tobrin/bases/linear_algebra.h"
 #include "tobrin/implicit/internal.hpp"

@@ -2,7 +2,7 @@
 // angle, A = N - k I, b = -A P, c = (n.P)^2 - k |P|^2 for the apex P.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_frames.h"
 #include "tobrin/implicit/internal.hpp"
 #include "tobrin/implicit/quadric_frames.h"

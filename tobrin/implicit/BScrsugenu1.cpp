@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_roots.h"
 #include "outside/varsell/vs_series.h"
 #include "tobrin/approximation/rational_implicit_fits.h"

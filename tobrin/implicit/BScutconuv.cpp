@@ -1,5 +1,5 @@
 // End parameter of a conic-guided branch: dispatch on the conic kind.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/implicit/conic_genus_branches.h"
 
 extern "C" void BScutconuv(bs_long kind, const double *C, const double *A, const double *B,

@@ -1,6 +1,6 @@
 // End parameter of an ellipse-guided branch (C + cos t A + sin t B, walks
 // in the ellipse metric) whose walked point lands on the end point P.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/implicit/conic_genus_branches.h"
 #include "tobrin/implicit/internal.hpp"
 

@@ -1,6 +1,6 @@
 // End parameter of a hyperbola-guided branch (C + cosh t A + sinh t B,
 // walks with the caller's step code) whose walked point lands on P.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/implicit/conic_genus_branches.h"
 #include "tobrin/implicit/internal.hpp"
 

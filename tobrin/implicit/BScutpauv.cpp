@@ -1,6 +1,6 @@
 // End parameter of a parabola-guided branch (C + t A + t^2 B, plain
 // gradient walks) whose walked point lands on P.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/implicit/conic_genus_branches.h"
 #include "tobrin/implicit/internal.hpp"
 

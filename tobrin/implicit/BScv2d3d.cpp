@@ -4,7 +4,7 @@
 // Legendre form and converted into a uniform B-spline of the given order.
 #include <algorithm>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_legendre.h"
 #include "tobrin/approximation/patch_composition.h"
 #include "tobrin/implicit/patch_silhouettes.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_legendre.h"
 #include "outside/varsell/vs_lgdroots.h"
 #include "tobrin/bases/legendre_restriction.h"
@@ -198,6 +198,8 @@ extern "C" void BScvbox(bs_long capacity_hint, bs_long du, bs_long dv,
                 *rc = RC_IMPRECISE;
                 return bs::trace(rc, "BScvbox");
             }
+            // a crossing at the end of a half is a corner of the children
+            bs::snap_interval_ends(hn[k], hr[k]);
             if (at_border[k] && hn[k] > 0 &&
                 std::find(hr[k], hr[k] + hn[k], end_root[k]) != hr[k] + hn[k] &&
                 !near_any(square->root_count[k], square->roots[k], probe[k])) {

@@ -1,5 +1,5 @@
 // Conic point walk of a list of points onto F = 0.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/implicit/conic_genus_branches.h"
 
 extern "C" void BScvcvalg(bs_long du, bs_long dv, const double *F, const double *Fu,

@@ -2,7 +2,7 @@
 // c = |P|^2 - (n.P)^2 - r^2 for the axis point P.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_frames.h"
 #include "tobrin/implicit/internal.hpp"
 #include "tobrin/implicit/quadric_frames.h"

@@ -8,7 +8,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_complex.h"
 #include "outside/varsell/vs_roots.h"
 #include "tobrin/bases/elliptic.h"

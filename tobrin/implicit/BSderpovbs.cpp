@@ -1,6 +1,6 @@
 // Derivative poles of a pole net in its second direction: each column (fixed
 // first index) is differentiated as a curve with BSdercvbs.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/implicit/silhouette_spans.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/implicit/silhouette_equations.h"
 
 extern "C" void BSdetform2(bs_long a1, bs_long b1, const double *A, bs_long a2, bs_long b2,

@@ -3,7 +3,7 @@
 // the quadratic form, and centre and axes from its eigen-decomposition.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/implicit/conic_genus_branches.h"
 #include "tobrin/implicit/internal.hpp"
 

@@ -1,6 +1,6 @@
 // F(u, v) at a fixed v as a Legendre series in u: the array is transposed
 // (v index fastest) and evaluated row by row at v.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/implicit/implicit_resolution.h"
 #include "tobrin/implicit/internal.hpp"
 

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_legendre.h"
 #include "outside/varsell/vs_linalg.h"
 #include "tobrin/bases/legendre_restriction.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/legendre_restriction.h"
 #include "tobrin/bases/polynomial_arithmetic.h"
 #include "tobrin/bases/power_bezier_legendre.h"

@@ -1,7 +1,7 @@
 // Orders linked pieces into chains: open chains started at free ends, then
 // open chains started at branch ends, then closed chains (first piece
 // repeated at the end); each search restarts at piece 0.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/implicit/implicit_resolution.h"
 
 extern "C" void BSgraphsort(bs_long n, const bs_long *link_start, const bs_long *link_end,

@@ -3,7 +3,7 @@
 // sample must stay in the square within the fit tolerance.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/implicit/conic_genus_branches.h"
 #include "tobrin/implicit/internal.hpp"
 

@@ -6,7 +6,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_series.h"
 #include "tobrin/implicit/quadric_fits.hpp"
 #include "tobrin/implicit/quadric_intersections.h"

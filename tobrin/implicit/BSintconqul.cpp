@@ -5,7 +5,7 @@
 // homogeneous, so the affine map acts on their coefficients).
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_core.h"
 #include "tobrin/implicit/quadric_fits.hpp"
 #include "tobrin/implicit/quadric_intersections.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "common/bs_math.hpp"
 #include "tobrin/bases/polynomial_arithmetic.h"
 #include "tobrin/implicit/quadric_frames.h"

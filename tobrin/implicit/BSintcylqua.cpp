@@ -5,7 +5,7 @@
 // v^4 p(-1 / v) joined end to start.
 #include <algorithm>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_extend.h"
 #include "tobrin/bases/legendre_bspline.h"

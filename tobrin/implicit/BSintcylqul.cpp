@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_core.h"
 #include "tobrin/implicit/quadric_fits.hpp"
 #include "tobrin/implicit/quadric_intersections.h"

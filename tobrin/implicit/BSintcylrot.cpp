@@ -6,7 +6,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "common/bs_math.hpp"
 #include "outside/varsell/vs_frames.h"
 #include "outside/varsell/vs_roots.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_core.h"
 #include "tobrin/approximation/patch_composition.h"
 #include "tobrin/bases/evaluation.h"

@@ -5,7 +5,7 @@
 // no end points and become closed chains of their own.
 #include <algorithm>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/implicit/implicit_resolution.h"
 #include "tobrin/implicit/internal.hpp"
 

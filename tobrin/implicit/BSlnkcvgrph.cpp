@@ -1,7 +1,7 @@
 // Links of curve pieces by coincident end points: every end is compared
 // with both ends of every other piece (squared distances against tol^2);
 // an end met by several ends becomes a branch end; links must be mutual.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/implicit/implicit_resolution.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_series.h"
 #include "tobrin/bases/elliptic.h"
 #include "tobrin/bases/polynomial_arithmetic.h"

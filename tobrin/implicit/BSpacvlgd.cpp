@@ -2,7 +2,7 @@
 // [t0, t1], pulled onto F = 0 by plain gradient steps.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/implicit/conic_genus_branches.h"
 #include "tobrin/implicit/internal.hpp"
 

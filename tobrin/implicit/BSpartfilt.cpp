@@ -1,7 +1,7 @@
 // Quick exclusion test for silhouettes of a Bezier patch: its contour
 // equation in Legendre form cannot vanish on the square when the constant
 // coefficient outweighs the sum of all others (|P_i| <= 1 there).
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/polynomial_arithmetic.h"
 #include "tobrin/bases/power_bezier_legendre.h"
 #include "tobrin/implicit/silhouette_equations.h"

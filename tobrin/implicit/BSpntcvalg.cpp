@@ -3,7 +3,7 @@
 // through the last two values of F; at most 20 steps, none longer than 4.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/evaluation.h"
 #include "tobrin/implicit/conic_genus_branches.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/legendre_restriction.h"
 #include "tobrin/bases/polynomial_arithmetic.h"
 #include "tobrin/bases/power_bezier_legendre.h"

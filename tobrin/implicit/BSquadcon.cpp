@@ -6,7 +6,7 @@
 // (1, K2 / K1) of the lattice.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/elliptic.h"
 #include "tobrin/implicit/quadric_fits.hpp"
 #include "tobrin/implicit/quadric_intersections.h"

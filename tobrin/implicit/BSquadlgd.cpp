@@ -5,7 +5,7 @@
 // conjugated (t = -i).
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_complex.h"
 #include "tobrin/bases/elliptic.h"
 #include "tobrin/implicit/internal.hpp"

@@ -2,7 +2,7 @@
 // converted to its Legendre form on the square and resolved there.
 #include <cmath>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/power_bezier_legendre.h"
 #include "tobrin/implicit/implicit_resolution.h"
 #include "tobrin/implicit/internal.hpp"

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_legendre.h"
 #include "outside/varsell/vs_lgdroots.h"
@@ -225,8 +225,12 @@ void test_touch_point(bs_long du, bs_long dv, const double *F, bs_long n, const 
     if (*rc != RC_OK || cnt <= 0) return; // no root of G: the point is not confirmed
     bs_long k = 0;
     while (k < cnt && roots[k] == d) ++k;
-    if (k >= cnt) return;
-    double m = 0.5 * (roots[k] + d);
+    // The probe m lies between d and the next root of G along the line
+    // u = c.  When d is the only root there, the whole line up to the far
+    // side -d is free of the curve, and that far end takes the next root's
+    // place (m = 0): a curve touching the side from outside the square has
+    // no other root on that line, and its point must still be recorded.
+    double m = k < cnt ? 0.5 * (roots[k] + d) : 0.0;
     for (bs_long j = k; j + 1 < cnt; ++j)
         if (roots[j] == m) m = 0.5 * (roots[j] + d);
     const double s = 0.5 * (c - 1.0);
@@ -339,7 +343,9 @@ void general_case(Out &o, bs_long du, bs_long dv, const double *T, Lists &sides,
     cell_box **boxes = nullptr;
     BScvbox(std::max<bs_long>(16 * du * dv, 256), du, dv, &tab, &square, &extrema, &cl, tol,
             &nbox, &boxes, rc);
-    if (*rc != RC_OK || nbox == 0) return;
+    // Without a kept box the sides may still be touched from outside: the
+    // touching points are examined all the same.
+    if (*rc != RC_OK) return;
     struct BoxesGuard {
         cell_box **b;
         ~BoxesGuard() {
@@ -360,6 +366,13 @@ void general_case(Out &o, bs_long du, bs_long dv, const double *T, Lists &sides,
            *kept = touch + 4 * L, *rts = kept + L, *points = rts + (du + dv + 2);
     bs::transpose_uv(du, dv, f, ft);
     bs_long npts = 0, ntouch[4] = {0, 0, 0, 0};
+    // One point branch per point: a touching point on a midline is also the
+    // flagged corner of the two boxes that share it.
+    auto add_point = [&](double u, double v) {
+        for (bs_long k = 0; k < npts; ++k)
+            if (same_point(points + 2 * k, u, v)) return;
+        if (npts < np_room) points[2 * npts] = u, points[2 * npts + 1] = v, ++npts;
+    };
     for (int s = 0; s < 4; ++s) {
         bs_long nin = 0, nm = 0, npl = 0;
         BSrmdroots(sides.n[s], sides.r[s], &nin, kept, &nm, &npl, &ntouch[s], touch + s * L, rc);
@@ -382,10 +395,9 @@ void general_case(Out &o, bs_long du, bs_long dv, const double *T, Lists &sides,
                 test_touch_point(dv, du, ft, du, ser, tol, c, d, rts, &iso, rc);
             }
             if (*rc != RC_OK) return;
-            if (iso && npts < np_room) {
-                if (s >= 2) points[2 * npts] = c, points[2 * npts + 1] = d;
-                else points[2 * npts] = d, points[2 * npts + 1] = c;
-                ++npts;
+            if (iso) {
+                if (s >= 2) add_point(c, d);
+                else add_point(d, c);
             }
         }
     }
@@ -416,7 +428,7 @@ void general_case(Out &o, bs_long du, bs_long dv, const double *T, Lists &sides,
                 if (boxes[j]->corner_flag[c] && q[0] == p[0] && q[1] == p[1]) met = true;
             }
         }
-        if (!met && npts < np_room) points[2 * npts] = p[0], points[2 * npts + 1] = p[1], ++npts;
+        if (!met) add_point(p[0], p[1]);
     }
     bs_long npieces = 0;
     for (int pass = 0; pass < 2; ++pass)
@@ -569,6 +581,7 @@ void run_pass(bs_long du, bs_long dv, const double *F, double tol, uv_branch_set
         restrict_u(wdu, wdv, W, -1.0, ser);
         BSfndrtlgd1(wdv, ser, tol, &sides.n[0], side[0], rc);
         if (*rc != RC_OK) return;
+        for (int k = 0; k < 4; ++k) bs::snap_interval_ends(sides.n[k], side[k]);
         // 5.2 a side that is part of the curve
         const int check[4] = {2, 3, 1, 0};
         bool stripped = false;

@@ -1,7 +1,7 @@
 // Removal of intersection chains lying on the far borders u = 1 and/or
 // v = 1 of the parameter square: a chain goes when every piece is a
 // degree-1 Legendre piece whose u row (or v row) is the constant 1.
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_entries.h"
 #include "tobrin/implicit/implicit_resolution.h"
 

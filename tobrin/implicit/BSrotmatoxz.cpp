@@ -4,7 +4,7 @@
 // y^T (R^T A R) y + 2 (R^T (A o + b)).y + (o^T A o + 2 b.o + c).
 #include <cstring>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_frames.h"
 #include "tobrin/implicit/quadric_frames.h"
 

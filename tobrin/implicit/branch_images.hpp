@@ -5,7 +5,7 @@
 #ifndef TOBRIN_IMPLICIT_BRANCH_IMAGES_HPP
 #define TOBRIN_IMPLICIT_BRANCH_IMAGES_HPP
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "common/bs_types.h"
 #include "outside/varsell/vs_entries.h"
 #include "tobrin/implicit/implicit_records.h"

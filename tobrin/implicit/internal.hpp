@@ -2,6 +2,8 @@
 #ifndef TOBRIN_IMPLICIT_INTERNAL_HPP
 #define TOBRIN_IMPLICIT_INTERNAL_HPP
 
+#include <cmath>
+
 #include "common/bs_types.h"
 #include "common/bs_math.hpp"
 #include "tobrin/implicit/branch_images.hpp"
@@ -12,6 +14,20 @@ namespace bs {
 
 // Coincidence tolerance of computed parameters and points (50 x 2^-52).
 constexpr double kUvCoincide = 1.1102230246251565e-14;
+
+// Roots of a restriction to a side or a midline that lie within kUvCoincide
+// of an end of [-1, 1] become that end exactly.  The root finder returns a
+// root at an end a few ulps inside; the crossing rules and the corner counts
+// compare with -1 and 1 exactly, and the linking merges points closer than
+// kUvCoincide, so such a root would turn a corner contact into a crossing
+// inside the side, and two crossings at one corner into a piece closed on
+// itself.  The list stays sorted.
+inline void snap_interval_ends(bs_long n, double *roots) {
+    for (bs_long k = 0; k < n; ++k) {
+        if (std::fabs(roots[k] + 1.0) < kUvCoincide) roots[k] = -1.0;
+        else if (std::fabs(roots[k] - 1.0) < kUvCoincide) roots[k] = 1.0;
+    }
+}
 
 // Rows of a uv curve block of the given rational code (2, 3 or 4); 0 for a
 // code outside 0..4.

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_frames.h"
 #include "outside/varsell/vs_gauss.h"

@@ -6,7 +6,7 @@
 #ifndef TOBRIN_IMPLICIT_QUADRIC_FITS_HPP
 #define TOBRIN_IMPLICIT_QUADRIC_FITS_HPP
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "common/bs_types.h"
 #include "outside/varsell/vs_core.h"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_curveedit.h"
 #include "outside/varsell/vs_eval.h"

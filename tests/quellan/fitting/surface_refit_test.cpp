@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/bs_guard.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_testing.h"
 #include "quellan/fitting/surface_refit.h"
 #include "tests/support/test_surfaces.hpp"

@@ -289,6 +289,9 @@ TEST(BranchKinds, EveryAllocationCanFail) {
         {"conic-guided", 2, 2, {-0.05, 0, -1.5, 0, 5, 0, -1.5, 0, 0}},
         {"integration", 2, 3, {-1, 0, 1, 3, 0, 0, 0, 0, 0, 1, 0, 0}},
         {"two ovals", 4, 2, {0.0625 - 0.04, 0, -0.5, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0}},
+        {"corner point", 2, 2, rt::circle_can(2, 2, std::sqrt(2.0))},
+        {"side touched from outside", 2, 2, rt::circle_can(2, 0, 1)},
+        {"touch and arc", 2, 2, {0.25, 0, 1, -0.25, 0, 0, -0.5, 0, 0}},
     };
     for (const Case &k : cases) {
         VStest_reset_alloc_count();
