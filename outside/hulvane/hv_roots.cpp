@@ -340,7 +340,11 @@ bs_short MArpoly(bs_long *rc, const bs_short *degree, const double *coefficients
     // The bound, made a little wider so no root sits on an end of the line.
     const double bound = 1.0 + 1.0625 * root_bound(monic, k);
     int count = 0;
-    if (k < 3 || !real_roots_from_estimates(monic, k, bound, found, &count))
+    // The estimates pay where the cascade is dear: the cubic, and high
+    // degrees (the cascade costs about k^3 Horner steps on real-rooted
+    // polynomials); between them the cascade is as fast.
+    const bool estimates = k == 3 || k >= 12;
+    if (!estimates || !real_roots_from_estimates(monic, k, bound, found, &count))
         count = real_roots(monic, k, -bound, bound, found);
     for (int i = 0; i < count; ++i) roots[i] = found[i];
     *n = static_cast<bs_short>(count);
