@@ -15,6 +15,7 @@ namespace {
 constexpr int kMaxDegree = 32;
 constexpr double kTouchRel = 1e-13;
 constexpr int kMaxBisections = 2200;
+constexpr double kSplitRel = 1e-4;
 
 double horner(const double *c, int k, double x) {
     double v = c[0];
@@ -192,6 +193,39 @@ int real_roots(const double *c, int k, double lo, double hi, double *out) {
     return count;
 }
 
+// The roots given by a group of estimates (ascending: real estimates and
+// the real parts of pairs near the axis) that lie closer together than the
+// sign of p can tell apart: each estimate where p is within the touching
+// bound is a root (for a pair: a touching root).  Two neighbours closer
+// than kSplitRel (relative), where p is within the bound of its rounding
+// error at their midpoint (no sign to be told there), are parts of one
+// multiple root (the eigenvalues split a root of multiplicity m by about
+// the m-th root of the rounding: 1e-8 for a double, 6e-6 for a triple
+// root) and reported once, at the midpoint.  -1 when an estimate misses
+// the touching bound (the caller then searches the group's interval by the
+// cascade).
+int group_roots(const double *c, int k, const double *cand, int first, int last, double *part) {
+    auto small = [c, k](double x, double rel) {
+        return std::fabs(horner(c, k, x)) <= rel * term_size(c, k, x);
+    };
+    const double noise = 2.0 * k * DBL_EPSILON;
+    int np = 0;
+    for (int i = first; i < last; ++i) {
+        const double x = cand[i];
+        if (!small(x, kTouchRel)) return -1;
+        if (np > 0) {
+            if (x <= part[np - 1]) continue;
+            const double m = 0.5 * part[np - 1] + 0.5 * x;
+            if (x - part[np - 1] <= kSplitRel * std::fmax(1.0, std::fabs(x)) && small(m, noise)) {
+                part[np - 1] = m;
+                continue;
+            }
+        }
+        part[np++] = x;
+    }
+    return np;
+}
+
 // Real roots of the monic polynomial c (degree k >= 3) in [-bound, bound]
 // from estimates of all its complex roots (BSrpoly: eigenvalues of the
 // companion matrix, polished): the real estimates, and the real parts of
@@ -201,8 +235,9 @@ int real_roots(const double *c, int k, double lo, double hi, double *out) {
 // (p at the midpoint within a thousand times its rounding bound).  An
 // interval between certain signs holding one real candidate and a sign
 // change holds one simple root, refined in its bracket from the estimate;
-// every other interval with candidates (clusters, touching roots, pairs
-// near the axis) is searched by the derivative cascade restricted to it.
+// every other group gives its roots by the touching test (group_roots), or
+// where an estimate fails it, by the derivative cascade restricted to the
+// group's interval.
 // False when the estimates are not available (the caller then runs the
 // cascade on the whole line).
 bool real_roots_from_estimates(const double *c, int k, double bound, double *out, int *count) {
@@ -280,7 +315,8 @@ bool real_roots_from_estimates(const double *c, int k, double bound, double *out
         if (kind[g] >= 0) {
             part[np++] = br[kind[g]].root;
         } else {
-            np = real_roots(c, k, sep[g], sep[g + 1], part);
+            np = group_roots(c, k, cand, gfirst[g], gfirst[g + 1], part);
+            if (np < 0) np = real_roots(c, k, sep[g], sep[g + 1], part);
         }
         for (int i = 0; i < np; ++i) {
             if (n > 0 && part[i] <= out[n - 1]) continue; // one report per root
@@ -343,7 +379,7 @@ bs_short MArpoly(bs_long *rc, const bs_short *degree, const double *coefficients
     // The estimates pay where the cascade is dear: the cubic, and high
     // degrees (the cascade costs about k^3 Horner steps on real-rooted
     // polynomials); between them the cascade is as fast.
-    const bool estimates = k == 3 || k >= 12;
+    const bool estimates = k == 3 || k == 4 || k >= 12;
     if (!estimates || !real_roots_from_estimates(monic, k, bound, found, &count))
         count = real_roots(monic, k, -bound, bound, found);
     for (int i = 0; i < count; ++i) roots[i] = found[i];
