@@ -15,7 +15,8 @@ namespace {
 constexpr int kMaxDegree = 32;
 constexpr double kTouchRel = 1e-13;
 constexpr int kMaxBisections = 2200;
-constexpr double kSplitRel = 1e-4;
+constexpr double kSplitMax = 1e-3;
+constexpr double kNewtonSlack = 0.9; // room for the rounding of the coefficients
 
 double horner(const double *c, int k, double x) {
     double v = c[0];
@@ -193,35 +194,57 @@ int real_roots(const double *c, int k, double lo, double hi, double *out) {
     return count;
 }
 
+// Newton's inequalities: when every root of the monic c (degree k) is real,
+// the means e_i = c_i / binom(k, i) satisfy e_i^2 >= e_(i-1) e_(i+1).  A
+// polynomial that fails one has complex roots, and usually few real ones,
+// which the cascade finds cheaply.
+bool newton_inequalities_hold(const double *c, int k) {
+    double binom = 1.0, prev = 1.0, cur = c[1] / k;
+    for (int i = 1; i < k; ++i) {
+        binom = binom * (k - i) / (i + 1); // binom(k, i + 1)
+        const double next = c[i + 1] / binom;
+        if (cur * cur < kNewtonSlack * prev * next) return false;
+        prev = cur, cur = next;
+    }
+    return true;
+}
+
 // The roots given by a group of estimates (ascending: real estimates and
 // the real parts of pairs near the axis) that lie closer together than the
 // sign of p can tell apart: each estimate where p is within the touching
-// bound is a root (for a pair: a touching root).  Two neighbours closer
-// than kSplitRel (relative), where p is within the bound of its rounding
-// error at their midpoint (no sign to be told there), are parts of one
-// multiple root (the eigenvalues split a root of multiplicity m by about
-// the m-th root of the rounding: 1e-8 for a double, 6e-6 for a triple
-// root) and reported once, at the midpoint.  -1 when an estimate misses
-// the touching bound (the caller then searches the group's interval by the
-// cascade).
-int group_roots(const double *c, int k, const double *cand, int first, int last, double *part) {
+// bound is a root (for a pair: a touching root).  A run of neighbours
+// standing for j roots (a pair for two), with p within the bound of its rounding error at each
+// midpoint (no sign to be told there), is one multiple root when it spans
+// less than 100 eps^(1/j) (relative, at most 1e-3): the eigenvalues split
+// a root of multiplicity j by about eps^(1/j).  It is reported once, at the
+// middle of the run.  -1 when an estimate misses the touching bound (the
+// caller then searches the group's interval by the cascade).
+int group_roots(const double *c, int k, const double *cand, const bool *sure, int first, int last,
+                double *part) {
     auto small = [c, k](double x, double rel) {
         return std::fabs(horner(c, k, x)) <= rel * term_size(c, k, x);
     };
     const double noise = 2.0 * k * DBL_EPSILON;
     int np = 0;
-    for (int i = first; i < last; ++i) {
-        const double x = cand[i];
-        if (!small(x, kTouchRel)) return -1;
-        if (np > 0) {
-            if (x <= part[np - 1]) continue;
-            const double m = 0.5 * part[np - 1] + 0.5 * x;
-            if (x - part[np - 1] <= kSplitRel * std::fmax(1.0, std::fabs(x)) && small(m, noise)) {
-                part[np - 1] = m;
-                continue;
-            }
+    int i = first;
+    while (i < last) {
+        if (!small(cand[i], kTouchRel)) return -1;
+        int end = i + 1; // the run [i, end)
+        while (end < last && cand[end] - cand[i] <= kSplitMax * std::fmax(1.0, std::fabs(cand[i])) &&
+               small(cand[end], kTouchRel) && small(0.5 * cand[end - 1] + 0.5 * cand[end], noise))
+            ++end;
+        int j = 0; // the roots in the run: a pair stands for two
+        for (int q = i; q < end; ++q) j += sure[q] ? 1 : 2;
+        const double span = cand[end - 1] - cand[i];
+        if (end - i >= 2 && span <= std::fmin(kSplitMax, 100.0 * std::pow(DBL_EPSILON, 1.0 / j)) *
+                                   std::fmax(1.0, std::fabs(cand[i]))) {
+            const double mid = 0.5 * cand[i] + 0.5 * cand[end - 1];
+            if (np == 0 || mid > part[np - 1]) part[np++] = mid;
+            i = end;
+            continue;
         }
-        part[np++] = x;
+        if (np == 0 || cand[i] > part[np - 1]) part[np++] = cand[i];
+        ++i;
     }
     return np;
 }
@@ -315,7 +338,7 @@ bool real_roots_from_estimates(const double *c, int k, double bound, double *out
         if (kind[g] >= 0) {
             part[np++] = br[kind[g]].root;
         } else {
-            np = group_roots(c, k, cand, gfirst[g], gfirst[g + 1], part);
+            np = group_roots(c, k, cand, sure, gfirst[g], gfirst[g + 1], part);
             if (np < 0) np = real_roots(c, k, sep[g], sep[g + 1], part);
         }
         for (int i = 0; i < np; ++i) {
@@ -376,10 +399,12 @@ bs_short MArpoly(bs_long *rc, const bs_short *degree, const double *coefficients
     // The bound, made a little wider so no root sits on an end of the line.
     const double bound = 1.0 + 1.0625 * root_bound(monic, k);
     int count = 0;
-    // The estimates pay where the cascade is dear: the cubic, and high
-    // degrees (the cascade costs about k^3 Horner steps on real-rooted
-    // polynomials); between them the cascade is as fast.
-    const bool estimates = k == 3 || k == 4 || k >= 12;
+    // The estimates pay for the cubic and the quartic (closed forms), at
+    // high degrees, and between where the roots are all real (the cascade
+    // then costs about k^3 Horner steps); with complex roots at moderate
+    // degree the cascade has few brackets.  From degree 12 the estimates
+    // are also the more accurate on clustered roots.
+    const bool estimates = k <= 4 || k >= 12 || newton_inequalities_hold(monic, k);
     if (!estimates || !real_roots_from_estimates(monic, k, bound, found, &count))
         count = real_roots(monic, k, -bound, bound, found);
     for (int i = 0; i < count; ++i) roots[i] = found[i];
