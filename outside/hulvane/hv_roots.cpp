@@ -1,7 +1,8 @@
-// Polynomial evaluation (Horner), real roots by splitting the line at the
-// roots of the derivative and refining each monotone piece with a sign
-// change (Newton steps kept inside the bracket, bisection otherwise), and
-// Newton's iteration.
+// Polynomial evaluation (Horner), real roots (from estimates of all roots
+// bracketed and refined, or by splitting the line at the roots of the
+// derivative and refining each monotone piece with a sign change: Newton
+// steps kept inside the bracket, bisection otherwise), and Newton's
+// iteration.
 #include "outside/hulvane/hv_roots.h"
 
 #include <cfloat>
@@ -199,7 +200,7 @@ int real_roots(const double *c, int k, double lo, double hi, double *out) {
 // polynomial that fails one has complex roots, and usually few real ones,
 // which the cascade finds cheaply.
 bool newton_inequalities_hold(const double *c, int k) {
-    double binom = 1.0, prev = 1.0, cur = c[1] / k;
+    double binom = k, prev = 1.0, cur = c[1] / k; // binom(k, 1), e_0, e_1
     for (int i = 1; i < k; ++i) {
         binom = binom * (k - i) / (i + 1); // binom(k, i + 1)
         const double next = c[i + 1] / binom;
@@ -263,13 +264,18 @@ int group_roots(const double *c, int k, const double *cand, const bool *sure, in
 // group's interval.
 // False when the estimates are not available (the caller then runs the
 // cascade on the whole line).
-bool real_roots_from_estimates(const double *c, int k, double bound, double *out, int *count) {
+bool real_roots_from_estimates(const double *c, int k, double *out, int *count) {
     double low[kMaxDegree + 1], re[kMaxDegree], im[kMaxDegree];
     for (int i = 0; i <= k; ++i) low[i] = c[k - i];
     bs_long vrc = RC_OK;
     bs_short deg = static_cast<bs_short>(k);
     if (!BSrpoly(&vrc, low, &deg, re, im) || deg != k) return false;
     const double noise = 2.0 * k * DBL_EPSILON;
+    // Beyond twice the largest modulus of the estimates p has the sign of
+    // its leading terms (Fujiwara's bound is not needed, nor its powers).
+    double bound = 0.0;
+    for (int j = 0; j < k; ++j) bound = std::fmax(bound, std::fabs(re[j]) + std::fabs(im[j]));
+    bound = 1.0 + 2.0 * bound;
     double cand[kMaxDegree];
     bool sure[kMaxDegree];
     int nc = 0;
@@ -396,17 +402,18 @@ bs_short MArpoly(bs_long *rc, const bs_short *degree, const double *coefficients
             return FALSE;
         }
     double found[kMaxDegree];
-    // The bound, made a little wider so no root sits on an end of the line.
-    const double bound = 1.0 + 1.0625 * root_bound(monic, k);
     int count = 0;
     // The estimates pay for the cubic and the quartic (closed forms), at
     // high degrees, and between where the roots are all real (the cascade
     // then costs about k^3 Horner steps); with complex roots at moderate
     // degree the cascade has few brackets.  From degree 12 the estimates
     // are also the more accurate on clustered roots.
-    const bool estimates = k <= 4 || k >= 12 || newton_inequalities_hold(monic, k);
-    if (!estimates || !real_roots_from_estimates(monic, k, bound, found, &count))
+    const bool estimates = k >= 3 && (k <= 4 || k >= 12 || newton_inequalities_hold(monic, k));
+    if (!estimates || !real_roots_from_estimates(monic, k, found, &count)) {
+        // The bound, made a little wider so no root sits on an end of the line.
+        const double bound = 1.0 + 1.0625 * root_bound(monic, k);
         count = real_roots(monic, k, -bound, bound, found);
+    }
     for (int i = 0; i < count; ++i) roots[i] = found[i];
     *n = static_cast<bs_short>(count);
     if (count == 0) {

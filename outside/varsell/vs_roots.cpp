@@ -1,6 +1,7 @@
-// Roots of real polynomials.  BSrpoly takes the eigenvalues of the balanced
-// companion matrix by the Francis double-shift QR iteration on the upper
-// Hessenberg form, then polishes each root by Newton's method on the
+// Roots of real polynomials.  BSrpoly estimates the roots of cubics and
+// quartics in closed form and otherwise takes the eigenvalues of the
+// balanced companion matrix by the Francis double-shift QR iteration on the
+// upper Hessenberg form, then polishes each root by Newton's method on the
 // original coefficients.  BSpoly3 isolates the real roots in an interval
 // by the derivative sequence: the roots of p' cut the interval into pieces
 // on which p is monotone, and each sign change is refined by a Newton step
@@ -54,10 +55,15 @@ inline void horner_d(const double *a, int n, double x, double *f, double *df) {
 }
 
 // Newton steps on the original coefficients, each kept only when it lowers
-// the residual.
+// the residual; a first step below kTrustedStep |x| is taken unchecked
+// (Newton's error after it is of the order of its square).
 double polish_real(const double *a, int n, double x) {
     double f, df;
     horner_d(a, n, x, &f, &df);
+    if (f != 0.0 && df != 0.0) {
+        const double step = f / df;
+        if (std::fabs(step) <= kTrustedStep * std::fabs(x)) return x - step;
+    }
     for (int it = 0; it < kPolishSteps && f != 0.0 && df != 0.0; ++it) {
         const double xn = x - f / df;
         double fn, dfn;

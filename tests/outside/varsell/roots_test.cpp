@@ -143,22 +143,37 @@ TEST(VarsellRpoly, DoubleRootsAreReal) {
     }
 }
 
-// Cubics scaled to the ends of the range give the roots of the unscaled
-// one; a triple root comes out real within its condition (eps^(1/3)).
-TEST(VarsellRpoly, CubicsAtExtremeScalesAndTripleRoot) {
-    const std::vector<double> base = from_roots({{-1.5, 0}, {0.25, 0}, {4, 0}});
-    for (double scale : {1e-300, 1e-150, 1.0, 1e150, 1e300}) {
-        std::vector<double> a = base;
-        for (double &v : a) v *= scale;
-        bs_short deg = 3;
-        double re[3], im[3];
-        bs_long rc = RC_OK;
-        ASSERT_EQ(BSrpoly(&rc, a.data(), &deg, re, im), TRUE) << scale;
-        ASSERT_EQ(deg, 3);
-        const double want[3] = {-1.5, 0.25, 4};
-        for (int k = 0; k < 3; ++k) {
-            EXPECT_NEAR(re[k], want[k], 1e-14 * 4) << scale;
-            EXPECT_EQ(im[k], 0.0) << scale;
+// Cubics and quartics scaled to the ends of the range give the roots of
+// the unscaled ones (a biquadratic, where the quartic's closed form does
+// not apply, among them); a triple root comes out real within its
+// condition (eps^(1/3)).
+TEST(VarsellRpoly, CubicsAndQuarticsAtExtremeScalesAndTripleRoot) {
+    const std::vector<std::vector<cplx>> sets = {
+        {{-1.5, 0}, {0.25, 0}, {4, 0}},
+        {{-1.5, 0}, {0.25, 0}, {2, 1}, {2, -1}},
+        {{-2, 0}, {-1, 0}, {1, 0}, {2, 0}},
+        {{-3, 0}, {0.5, 0}, {1.5, 0}, {4, 0}},
+    };
+    for (const std::vector<cplx> &roots : sets) {
+        const std::vector<double> base = from_roots(roots);
+        for (double scale : {1e-300, 1e-150, 1.0, 1e150, 1e300}) {
+            std::vector<double> a = base;
+            for (double &v : a) v *= scale;
+            bs_short deg = (bs_short)roots.size();
+            double re[4], im[4];
+            bs_long rc = RC_OK;
+            ASSERT_EQ(BSrpoly(&rc, a.data(), &deg, re, im), TRUE) << scale;
+            ASSERT_EQ(deg, (bs_short)roots.size());
+            for (const cplx &r : roots) {
+                double best = INFINITY;
+                int at = 0;
+                for (int k = 0; k < deg; ++k) {
+                    const double e = std::abs(cplx(re[k], im[k]) - r);
+                    if (e < best) best = e, at = k;
+                }
+                EXPECT_LT(best, 1e-14 * 4) << scale << " " << r;
+                EXPECT_EQ(im[at] == 0.0, r.imag() == 0.0) << scale << " " << r;
+            }
         }
     }
     const std::vector<double> triple = from_roots({{0.7, 0}, {0.7, 0}, {0.7, 0}});
