@@ -210,6 +210,29 @@ bool newton_inequalities_hold(const double *c, int k) {
     return true;
 }
 
+// The stationary point of p near [lo, hi] (the estimates of a multiple
+// root): Newton's iteration on p' from the middle, kept within the span of
+// the estimates around them; the middle when it leaves it.
+double stationary_point(const double *c, int k, double lo, double hi) {
+    const double mid = 0.5 * lo + 0.5 * hi, span = hi - lo;
+    double x = mid;
+    for (int it = 0; it < 16; ++it) {
+        double f = c[0], d1 = 0.0, d2 = 0.0; // p, p' and p'' / 2
+        for (int i = 1; i <= k; ++i) {
+            d2 = d2 * x + d1;
+            d1 = d1 * x + f;
+            f = f * x + c[i];
+        }
+        if (d2 == 0.0) break;
+        const double step = d1 / (2.0 * d2);
+        const double next = x - step;
+        if (!(std::fabs(next - mid) <= span)) return mid;
+        x = next;
+        if (std::fabs(step) <= 2.0 * DBL_EPSILON * std::fabs(x)) break;
+    }
+    return x;
+}
+
 // The roots given by a group of estimates (ascending: real estimates and
 // the real parts of pairs near the axis) that lie closer together than the
 // sign of p can tell apart: each estimate where p is within the touching
@@ -218,7 +241,7 @@ bool newton_inequalities_hold(const double *c, int k) {
 // midpoint (no sign to be told there), is one multiple root when it spans
 // less than 100 eps^(1/j) (relative, at most 1e-3): the eigenvalues split
 // a root of multiplicity j by about eps^(1/j).  It is reported once, at the
-// middle of the run.  -1 when an estimate misses the touching bound (the
+// stationary point of p in the run.  -1 when an estimate misses the touching bound (the
 // caller then searches the group's interval by the cascade).
 int group_roots(const double *c, int k, const double *cand, const bool *sure, int first, int last,
                 double *part) {
@@ -239,7 +262,7 @@ int group_roots(const double *c, int k, const double *cand, const bool *sure, in
         const double span = cand[end - 1] - cand[i];
         if (end - i >= 2 && span <= std::fmin(kSplitMax, 100.0 * std::pow(DBL_EPSILON, 1.0 / j)) *
                                    std::fmax(1.0, std::fabs(cand[i]))) {
-            const double mid = 0.5 * cand[i] + 0.5 * cand[end - 1];
+            const double mid = stationary_point(c, k, cand[i], cand[end - 1]);
             if (np == 0 || mid > part[np - 1]) part[np++] = mid;
             i = end;
             continue;

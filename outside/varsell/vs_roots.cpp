@@ -55,15 +55,11 @@ inline void horner_d(const double *a, int n, double x, double *f, double *df) {
 }
 
 // Newton steps on the original coefficients, each kept only when it lowers
-// the residual; a first step below kTrustedStep |x| is taken unchecked
-// (Newton's error after it is of the order of its square).
+// the residual (no step is trusted unchecked: near a double root the steps
+// only halve the distance, and the estimates of its two halves must meet).
 double polish_real(const double *a, int n, double x) {
     double f, df;
     horner_d(a, n, x, &f, &df);
-    if (f != 0.0 && df != 0.0) {
-        const double step = f / df;
-        if (std::fabs(step) <= kTrustedStep * std::fabs(x)) return x - step;
-    }
     for (int it = 0; it < kPolishSteps && f != 0.0 && df != 0.0; ++it) {
         const double xn = x - f / df;
         double fn, dfn;
