@@ -316,6 +316,30 @@ bool quartic_estimates(const double *a, double *wr, double *wi) {
     return true;
 }
 
+// The reflector of the QR sweep on rows r0, r1, r2, columns j0..j1: two
+// columns at a time, so that the compiler pairs them in vector registers
+// (the rows are distinct, so nothing aliases).
+void reflect_rows(double *__restrict r0, double *__restrict r1, double *__restrict r2, int j0,
+                  int j1, double q, double r, double x, double y, double z) {
+    int j = j0;
+    for (; j + 1 <= j1; j += 2) {
+        const double v0 = r0[j] + q * r1[j] + r * r2[j];
+        const double v1 = r0[j + 1] + q * r1[j + 1] + r * r2[j + 1];
+        r2[j] -= v0 * z;
+        r2[j + 1] -= v1 * z;
+        r1[j] -= v0 * y;
+        r1[j + 1] -= v1 * y;
+        r0[j] -= v0 * x;
+        r0[j + 1] -= v1 * x;
+    }
+    if (j <= j1) {
+        const double v = r0[j] + q * r1[j] + r * r2[j];
+        r2[j] -= v * z;
+        r1[j] -= v * y;
+        r0[j] -= v * x;
+    }
+}
+
 } // namespace
 
 namespace vs {
@@ -460,13 +484,7 @@ bool hessenberg_eigenvalues(double *a, int n, double *wr, double *wi) {
                 const int mmin = nn < k + 3 ? nn : k + 3;
                 double *col = a + (size_t)l * n + k;
                 if (k != nn - 1) {
-                    double *__restrict r2 = r1 + n;
-                    for (int j = k; j <= nn; ++j) {
-                        const double v = r0[j] + q * r1[j] + r * r2[j];
-                        r2[j] -= v * z;
-                        r1[j] -= v * y;
-                        r0[j] -= v * x;
-                    }
+                    reflect_rows(r0, r1, r1 + n, k, nn, q, r, x, y, z);
                     for (int i = l; i <= mmin; ++i, col += n) {
                         const double v = x * col[0] + y * col[1] + z * col[2];
                         col[2] -= v * r;
