@@ -372,7 +372,7 @@ void balance(double *a, int n) {
 // Eigenvalues of the upper Hessenberg matrix a (n x n, row-major, destroyed)
 // by the Francis double-shift QR iteration with deflation.  False when an
 // eigenvalue does not settle within kMaxQrSweeps sweeps.
-bool hessenberg_eigenvalues(double *a, int n, double *wr, double *wi) {
+bool hessenberg_eigenvalues(double *a, int n, double *wr, double *wi, const double *first_shift) {
     auto A = [a, n](int i, int j) -> double & { return a[i * n + j]; };
     double anorm = 0.0;
     for (int i = 0; i < n; ++i)
@@ -419,6 +419,12 @@ bool hessenberg_eigenvalues(double *a, int n, double *wr, double *wi) {
                 break;
             }
             if (its == kMaxQrSweeps) return false;
+            if (its == 0 && first_shift && nn == n - 1 && l == 0) {
+                // The caller's estimate of two eigenvalues (their sum and
+                // product) for the first sweep.
+                x = y = 0.5 * first_shift[0];
+                w = x * x - first_shift[1];
+            }
             if (its > 0 && its % 10 == 0) { // exceptional shift
                 t += x;
                 for (int i = 0; i <= nn; ++i) A(i, i) -= x;
@@ -571,7 +577,12 @@ bs_short BSrpoly(bs_long *rc, const double *coef, bs_short *degree, double *re, 
             for (int i = 1; i < m; ++i) h[i * m + i - 1] = 1.0;
             balance_companion(h, m);
         }
-        if (!closed && !vs::hessenberg_eigenvalues(h, m, wr, wi)) {
+        // The first sweep shifted by the roots of the three lowest terms,
+        // estimates of the two smallest roots, which the iteration on the
+        // companion matrix finds first.
+        const double shift[2] = {-a[1] / a[2], a[0] / a[2]};
+        const bool shifted = std::isfinite(shift[0]) && std::isfinite(shift[1]);
+        if (!closed && !vs::hessenberg_eigenvalues(h, m, wr, wi, shifted ? shift : nullptr)) {
             *rc = RC_FAILED;
             *degree = 0;
             return FALSE;
