@@ -273,18 +273,18 @@ int group_roots(const double *c, int k, const double *cand, const bool *sure, in
     return np;
 }
 
-// Real roots of the monic polynomial c (degree k >= 3) in [-bound, bound]
-// from estimates of all its complex roots (BSrpoly: eigenvalues of the
+// Real roots of the monic polynomial c (degree k >= 3) from estimates of
+// all its complex roots (BSrpoly: closed forms or eigenvalues of the
 // companion matrix, polished): the real estimates, and the real parts of
 // the pairs whose inclusion disc k (|p(z)| + e(z)) / |p'(z)| (e the bound of
 // the rounding error of p(z)) reaches the real axis, are candidates.
 // Candidates are grouped where the sign of p between them is not certain
 // (p at the midpoint within a thousand times its rounding bound).  An
 // interval between certain signs holding one real candidate and a sign
-// change holds one simple root, refined in its bracket from the estimate;
-// every other group gives its roots by the touching test (group_roots), or
-// where an estimate fails it, by the derivative cascade restricted to the
-// group's interval.
+// change holds one simple root: the polished estimate (refined in the
+// bracket should it lie outside); every other group gives its roots by the
+// touching test (group_roots), or where an estimate fails it, by the
+// derivative cascade restricted to the group's interval.
 // False when the estimates are not available (the caller then runs the
 // cascade on the whole line).
 bool real_roots_from_estimates(const double *c, int k, double *out, int *count) {
@@ -344,18 +344,20 @@ bool real_roots_from_estimates(const double *c, int k, double *out, int *count) 
     int nb = 0;
     // Brackets first (refined together), then the cascades in their
     // intervals; the results merged in order at the end.
-    int kind[kMaxDegree + 1]; // -1: cascade, >= 0: bracket index, -2: none
+    int kind[kMaxDegree + 1]; // >= 0: bracket index, -2: the estimate, -1: group
     for (int g = 0; g < ng; ++g) {
         const int first = gfirst[g], last = gfirst[g + 1];
         const double fl = sval[g], fr = sval[g + 1];
         const bool change = (fl < 0.0) != (fr < 0.0) && fl != 0.0 && fr != 0.0;
         kind[g] = -1;
-        if (last - first == 1 && change) {
-            if (sure[first]) {
-                const double x = cand[first];
-                br[nb] = {sep[g], sep[g + 1], fl,
-                          x > sep[g] && x < sep[g + 1] ? x : 0.5 * sep[g] + 0.5 * sep[g + 1], 0.0,
-                          0.0};
+        if (last - first == 1 && change && sure[first]) {
+            // One simple root: the polished estimate (Newton steps to the
+            // least residual) when it lies in its bracket, else refined.
+            const double x = cand[first];
+            if (x > sep[g] && x < sep[g + 1]) {
+                kind[g] = -2;
+            } else {
+                br[nb] = {sep[g], sep[g + 1], fl, 0.5 * sep[g] + 0.5 * sep[g + 1], 0.0, 0.0};
                 kind[g] = nb++;
             }
         }
@@ -364,7 +366,9 @@ bool real_roots_from_estimates(const double *c, int k, double *out, int *count) 
     for (int g = 0; g < ng; ++g) {
         double part[kMaxDegree];
         int np = 0;
-        if (kind[g] >= 0) {
+        if (kind[g] == -2) {
+            part[np++] = cand[gfirst[g]];
+        } else if (kind[g] >= 0) {
             part[np++] = br[kind[g]].root;
         } else {
             np = group_roots(c, k, cand, sure, gfirst[g], gfirst[g + 1], part);

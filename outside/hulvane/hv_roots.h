@@ -28,9 +28,9 @@ HULVANE_API bs_short MAevalpoly(bs_long *rc, const double *x, const bs_short *de
  * are estimated (BSrpoly: closed forms to degree 4, eigenvalues of the
  * companion matrix above, polished); points of certain sign of p between
  * the real estimates and the real parts of pairs near the axis bracket
- * each simple root, refined as below, and the estimates of a cluster are
- * taken by the touching test (the cascade searches a cluster whose
- * estimates fail it).  Otherwise the roots of the derivative (recursively)
+ * each simple root (its polished estimate, refined as below should it lie
+ * outside), and the estimates of a cluster are taken by the touching test
+ * (the cascade searches a cluster whose estimates fail it).  Otherwise the roots of the derivative (recursively)
  * split the line into monotone pieces, bounded by Fujiwara's bound on the
  * roots.  In each bracket with a sign change Newton steps that stay inside
  * the shrinking bracket (bisection when a step leaves it or converges
