@@ -26,6 +26,17 @@ void free_all(bs_long n, bspline_curve **c) {
     }
 }
 
+// Curve records one call owns: freed on every exit, also when an
+// allocation throws on the way.
+struct OwnedCurves {
+    bs::Vec<bspline_curve *> c;
+    explicit OwnedCurves(size_t n) : c(n, nullptr) {}
+    ~OwnedCurves() { free_all((bs_long)c.size(), c.data()); }
+    OwnedCurves(const OwnedCurves &) = delete;
+    OwnedCurves &operator=(const OwnedCurves &) = delete;
+    bspline_curve **data() { return c.data(); }
+};
+
 // Approximations of the n curves on knots (np poles) into fresh records;
 // the largest deviation in *dev.
 bool approximate(bs_long n, bspline_curve *const *curves, const bs_short *sf, const bs_short *ef,
@@ -55,7 +66,7 @@ void reduce(bs_long n, bspline_curve *const *curves, const bs_short *sf, const b
     const double tol = BSparameters[BSTOLPAR_chord_height_tol];
     bs::Vec<double> knots(curves[0]->knots, curves[0]->knots + curves[0]->num_knots);
     bs::Vec<char> frozen(knots.size(), 0);
-    bs::Vec<bspline_curve *> trial((size_t)n, nullptr);
+    OwnedCurves trial((size_t)n);
     // start from copies of the input (reduction without removal)
     for (bs_long i = 0; i < n && *rc == RC_OK; ++i) {
         BSalloccv((bs_short)k, curves[i]->num_poles, curves[i]->rational, 0, &results[i], rc);
@@ -96,7 +107,7 @@ void reduce(bs_long n, bspline_curve *const *curves, const bs_short *sf, const b
             }
             if (ok && dev <= tol) {
                 free_all(n, results);
-                for (bs_long i = 0; i < n; ++i) results[i] = trial[i], trial[i] = nullptr;
+                for (bs_long i = 0; i < n; ++i) results[i] = trial.c[i], trial.c[i] = nullptr;
                 knots.swap(kn);
                 frozen.swap(fz);
                 accepted = true;
@@ -174,16 +185,15 @@ void BSdta_rducv(const bspline_curve *curve, bs_short start_flag, bs_short end_f
     }
     *result = nullptr;
     try {
-        bspline_curve *in[1] = {nullptr};
+        OwnedCurves in(1);
         const bs_short sf[1] = {start_flag}, ef[1] = {end_flag};
-        if (preset_copy(curve, start_flag, end_flag, start_vec, end_vec, &in[0], rc))
-            reduce(1, in, sf, ef, result, rc);
+        if (preset_copy(curve, start_flag, end_flag, start_vec, end_vec, &in.c[0], rc))
+            reduce(1, in.data(), sf, ef, result, rc);
         if (*rc == RC_OK && report) {
-            report_worst(1, in, result, max_dev, t, nullptr, work_pt, pt, rc);
+            report_worst(1, in.data(), result, max_dev, t, nullptr, work_pt, pt, rc);
             if (work_t && t) *work_t = *t;
             if (t2 && t) *t2 = *t;
         }
-        free_all(1, in);
     } catch (...) {
         *rc = RC_NO_SCRATCH;
     }
@@ -213,17 +223,16 @@ void BSdtarducvs(bs_long n, bspline_curve *const *curves, bs_short common,
             sf[i] = start_flags ? (bs_short)(start_flags[j] != 0) : 0;
             ef[i] = end_flags ? (bs_short)(end_flags[j] != 0) : 0;
         }
-        bs::Vec<bspline_curve *> in((size_t)n, nullptr);
+        OwnedCurves in((size_t)n);
         for (bs_long i = 0; i < n && *rc == RC_OK; ++i)
             preset_copy(curves[i], sf[i], ef[i], start_vecs ? start_vecs + 3 * i : nullptr,
-                        end_vecs ? end_vecs + 3 * i : nullptr, &in[i], rc);
+                        end_vecs ? end_vecs + 3 * i : nullptr, &in.c[i], rc);
         if (*rc == RC_OK) reduce(n, in.data(), sf.data(), ef.data(), results, rc);
         if (*rc == RC_OK && report) {
             report_worst(n, in.data(), results, max_dev, t, index, work_pt, foot_pt, rc);
             if (work_t && t) *work_t = *t;
             if (foot_t && t) *foot_t = *t;
         }
-        free_all(n, in.data());
     } catch (...) {
         *rc = RC_NO_SCRATCH;
     }

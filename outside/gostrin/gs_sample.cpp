@@ -14,6 +14,10 @@
 namespace {
 
 constexpr int kMaxDepth = 10;
+// Parameter intervals one direction may reach by halving: the depth of a
+// direction with s spans is cut so that s 2^depth stays within it, which
+// bounds the grid (and the fits made on it) whatever the coordinates.
+constexpr bs_long kMaxIntervals = 256;
 
 double seg_dist(const double *p, const double *a, const double *b) {
     double ab[3], ap[3];
@@ -51,7 +55,7 @@ struct Eval {
 };
 
 void refine(const Eval &e, const bs::Vec<double> &lines, double a, double b, double tol,
-            int depth, bs::Vec<double> &out) {
+            int depth, int max_depth, bs::Vec<double> &out) {
     bool ok = true;
     for (double w : lines) {
         double pa[3], pb[3], pm[3];
@@ -63,10 +67,10 @@ void refine(const Eval &e, const bs::Vec<double> &lines, double a, double b, dou
         }
         if (!ok) break;
     }
-    if (!ok && depth < kMaxDepth) {
+    if (!ok && depth < max_depth) {
         const double m = 0.5 * (a + b);
-        refine(e, lines, a, m, tol, depth + 1, out);
-        refine(e, lines, m, b, tol, depth + 1, out);
+        refine(e, lines, a, m, tol, depth + 1, max_depth, out);
+        refine(e, lines, m, b, tol, depth + 1, max_depth, out);
         return;
     }
     out.push_back(b);
@@ -90,9 +94,14 @@ void direction(const bspline_surface *s, bool u_dir, bs_long min_count, bs::Vec<
     Eval e{s, u_dir, rc};
     params.clear();
     params.push_back(knots[0]);
-    for (size_t i = 0; i + 1 < knots.size(); ++i) refine(e, lines, knots[i], knots[i + 1], tol, 0, params);
-    // at least min_count parameters: halve the longest gaps
-    while ((bs_long)params.size() < min_count) {
+    const double spans = (double)(knots.size() - 1);
+    int max_depth = kMaxDepth;
+    while (max_depth > 0 && spans * std::ldexp(1.0, max_depth) > (double)kMaxIntervals) --max_depth;
+    for (size_t i = 0; i + 1 < knots.size(); ++i)
+        refine(e, lines, knots[i], knots[i + 1], tol, 0, max_depth, params);
+    // at least min_count parameters (within the budget): halve the longest gaps
+    const bs_long want = std::min<bs_long>(min_count, kMaxIntervals + 1);
+    while ((bs_long)params.size() < want) {
         size_t at = 0;
         for (size_t i = 1; i + 1 < params.size(); ++i)
             if (params[i + 1] - params[i] > params[at + 1] - params[at]) at = i;
@@ -105,7 +114,7 @@ void direction(const bspline_surface *s, bool u_dir, bs_long min_count, bs::Vec<
 extern "C" void BSchtptsfsz(const bspline_surface *sf, const bs_long *options, double, double,
                             bs_long *n_u, double **u, bs_long *n_v, double **v, double **pts,
                             bs_long *rc) {
-    if (!bs::surface_record_ok(sf, bs::kNoOrderLimit, bs::KnotCheck::none) || !n_u || !u || !n_v || !v || !pts) {
+    if (!bs::surface_record_ok(sf, bs::kNoOrderLimit, bs::KnotCheck::range) || !n_u || !u || !n_v || !v || !pts) {
         *rc = RC_INVALID;
         return;
     }

@@ -10,7 +10,6 @@
 #include "outside/gostrin/gs_sfedit.h"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_sfjoin.h"
-#include "outside/varsell/vs_testing.h"
 
 namespace {
 
@@ -130,7 +129,7 @@ void BSmvcsnsfvc(void *w1, void *w2, void *w3, void *w4, void *w5, void *w6, voi
     w[n++] = (intptr_t)w10;
     const double v[3] = {vector ? vector[0] : 0.0, vector ? vector[1] : 0.0,
                          vector ? vector[2] : 0.0};
-    VStest_standin_record("BSmvcsnsfvc", n, w, 3, v);
+    VSstandin_record("BSmvcsnsfvc", n, w, 3, v);
     if (rc) *rc = RC_UNSUPPORTED;
 }
 
@@ -145,7 +144,7 @@ void BSortcvsfvc(void *w1, void *w2, void *w3, void *w4, void *w5, void *w6, voi
     w[n++] = (intptr_t)w9;
     const double v[3] = {vector ? vector[0] : 0.0, vector ? vector[1] : 0.0,
                          vector ? vector[2] : 0.0};
-    VStest_standin_record("BSortcvsfvc", n, w, 3, v);
+    VSstandin_record("BSortcvsfvc", n, w, 3, v);
     if (rc) *rc = RC_UNSUPPORTED;
 }
 

@@ -20,7 +20,20 @@
 namespace {
 
 constexpr int kMaxGauss = 80;
+// Halvings one arc length may spend over all its spans (each costs two
+// 12-node Gauss sums).
+constexpr bs_long kLengthHalvings = 1 << 14;
 using bs::kPi;
+
+// Every pole and weight finite.
+bool finite_poles(const bspline_curve *cv) {
+    for (bs_long i = 0; i < 3 * cv->num_poles; ++i)
+        if (!std::isfinite(cv->poles[i])) return false;
+    if (cv->rational)
+        for (bs_long i = 0; i < cv->num_poles; ++i)
+            if (!std::isfinite(cv->weights[i])) return false;
+    return true;
+}
 
 // Homogeneous poles, 4 per pole.
 vs::Vec<double> homogeneous(const bspline_curve *cv) {
@@ -207,16 +220,21 @@ double gauss_len(const bspline_curve *cv, double lo, double hi, const double *gx
     return s * (hi - lo);
 }
 
+// Adaptive halving of [lo, hi] down to depth levels; every halving takes
+// one unit of *budget, shared by the whole call, and an exhausted budget
+// keeps the estimate in hand, so the work of one length stays bounded
+// whatever the integrand does.
 double adaptive_len(const bspline_curve *cv, double lo, double hi, double whole,
                     const double *gx, const double *gw, int m, double tol, int depth,
-                    bs_long *rc) {
+                    bs_long *budget, bs_long *rc) {
     const double mid = 0.5 * (lo + hi);
     const double l = gauss_len(cv, lo, mid, gx, gw, m, rc);
     const double r = gauss_len(cv, mid, hi, gx, gw, m, rc);
     if (*rc != RC_OK) return 0.0;
-    if (depth <= 0 || std::fabs(l + r - whole) <= tol) return l + r;
-    return adaptive_len(cv, lo, mid, l, gx, gw, m, 0.5 * tol, depth - 1, rc) +
-           adaptive_len(cv, mid, hi, r, gx, gw, m, 0.5 * tol, depth - 1, rc);
+    if (depth <= 0 || *budget <= 0 || !(std::fabs(l + r - whole) > tol)) return l + r;
+    --*budget;
+    return adaptive_len(cv, lo, mid, l, gx, gw, m, 0.5 * tol, depth - 1, budget, rc) +
+           adaptive_len(cv, mid, hi, r, gx, gw, m, 0.5 * tol, depth - 1, budget, rc);
 }
 
 double length_between(const bspline_curve *cv, double t0, double t1, bs_long *rc) {
@@ -228,12 +246,14 @@ double length_between(const bspline_curve *cv, double t0, double t1, bs_long *rc
     double total = 0.0;
     double a = lo;
     const bs_long nk = cv->num_knots;
+    bs_long budget = kLengthHalvings;
     for (bs_long i = 0; i <= nk && *rc == RC_OK; ++i) {
         const double b = i < nk ? std::min(hi, cv->knots[i]) : hi;
         if (b > a) {
             const double whole = gauss_len(cv, a, b, gx, gw, m, rc);
             if (*rc != RC_OK) break;
-            total += adaptive_len(cv, a, b, whole, gx, gw, m, tol * std::max(1.0, whole), 20, rc);
+            total += adaptive_len(cv, a, b, whole, gx, gw, m, tol * std::max(1.0, whole), 20,
+                                  &budget, rc);
             a = b;
         }
     }
@@ -412,12 +432,23 @@ double BSarclen(bs_long *rc, bs_short *flag, const bspline_curve *curve, const d
                 const double *t1, const double *, const double *) {
     try {
         if (flag) *flag = 0;
-        if (!bs::curve_record_ok(curve, vs::kMaxOrder, bs::KnotCheck::full) || !t0 || !t1 || !std::isfinite(*t0) || !std::isfinite(*t1)) {
+        if (!bs::curve_record_ok(curve, vs::kMaxOrder, bs::KnotCheck::full) || !finite_poles(curve) ||
+            !t0 || !t1 || !std::isfinite(*t0) || !std::isfinite(*t1)) {
             *rc = RC_INVALID;
             return 0.0;
         }
+        // Parameters outside the range (beyond knot_tol) would be
+        // integrated by extrapolation: refused.
+        const double lo = curve->knots[curve->order - 1], hi = curve->knots[curve->num_poles];
+        const double margin = BSparameters[BSTOLPAR_knot_tol];
+        if (std::fmin(*t0, *t1) < lo - margin || std::fmax(*t0, *t1) > hi + margin) {
+            *rc = RC_OUT_OF_DOMAIN;
+            return 0.0;
+        }
         bs_long local = RC_OK;
-        const double len = length_between(curve, *t0, *t1, &local);
+        const double len = length_between(curve, std::clamp(*t0, lo, hi), std::clamp(*t1, lo, hi),
+                                          &local);
+        if (local == RC_OK && !std::isfinite(len)) local = RC_INVALID;
         if (local != RC_OK) {
             *rc = local;
             return 0.0;

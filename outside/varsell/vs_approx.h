@@ -42,8 +42,12 @@ VARSELL_API void BSnrm_2_cvs(const bspline_curve *a, const bspline_curve *b, dou
 
 /* Arc length of the curve between *t0 and *t1 (either order) by adaptive
  * Gauss-Legendre quadrature on every knot span, to the relative tolerance
- * arclen_tol.  *flag = 1 when a length was computed, 0 on failure.  t_mid
- * and factor are accepted and not used. */
+ * arclen_tol, with a bounded number of halvings per call (the estimate in
+ * hand is kept when they run out).  *flag = 1 when a length was computed,
+ * 0 on failure: RC_INVALID for an inconsistent curve, a non-finite pole,
+ * weight or parameter, or a length that overflows; RC_OUT_OF_DOMAIN for a
+ * parameter outside the curve's range by more than knot_tol.  t_mid and
+ * factor are accepted and not used. */
 VARSELL_API double BSarclen(bs_long *rc, bs_short *flag, const bspline_curve *curve,
                             const double *t0, const double *t1, const double *t_mid,
                             const double *factor);
@@ -57,7 +61,8 @@ VARSELL_API bs_short BSiarcln2(bs_long *rc, const bspline_curve *curve, const do
 
 /* Arc length of the curve between *t0 and *t1 (either order) within
  * arclen_tol, into *length: BSarclen's quadrature.  TRUE; FALSE with
- * BSarclen's codes (RC_INVALID for a null or inconsistent curve). */
+ * BSarclen's codes (RC_INVALID for a null or inconsistent curve or
+ * non-finite input, RC_OUT_OF_DOMAIN for a parameter outside the range). */
 VARSELL_API bs_short BSarclength(bs_long *rc, const bspline_curve *curve, const double *t0,
                                  const double *t1, double *length);
 

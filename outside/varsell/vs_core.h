@@ -27,6 +27,16 @@ VARSELL_API void BSdbgsfree(void *block);
 /* Records one failing exit of a routine (code and name); no effect on any
  * result.  Setting VARSELL_TRACE in the environment also prints it. */
 VARSELL_API void BSdbgrc(bs_long code, const char *name);
+/* Call record of the stand-ins for outside operations whose working is not
+ * described (BSpch_intop, BSxcvsfbxop, BSmvcsnsfvc, BSortcvsfvc): each such
+ * stand-in records its call here and returns RC_UNSUPPORTED.  The record
+ * keeps the latest call only: the stand-in's name, its argument words in
+ * order without the status word (a pointer as its address, an integer as
+ * its value) and the doubles it read behind the pointers whose content its
+ * caller fixes.  At most 64 words and 16 values are kept, in fixed storage.
+ * Test builds read it back through VStest_standin_* (vs_testing.h). */
+VARSELL_API void VSstandin_record(const char *name, bs_long word_count, const intptr_t *words,
+                                  bs_long value_count, const double *values);
 
 /* ---- tolerances ------------------------------------------------------ */
 /* Indexed by the BSTOLPAR_ entry numbers of common/bs_types.h. */

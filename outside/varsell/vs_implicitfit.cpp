@@ -100,12 +100,14 @@ void BSevleqhom3(bs_long degree, const double *coeffs, const double *point, doub
 
 void BSitpptseq1(bs_long n, const double *points, bs_long, bs_long, bs_long, bs_long,
                  bs_long *degree, double *coeffs, bs_long *rc) {
-    if (n < 2 || !points || !degree || !coeffs) {
+    if (n < 1 || !points || !degree || !coeffs) {
         *rc = RC_INVALID;
         return;
     }
+    // Interpolation: at least as many free coefficients (N - 1, the scale
+    // being fixed) as points.
     bs_long d = 1;
-    while (count_of(d + 1) - 1 <= n) ++d;
+    while (count_of(d) - 1 < n) ++d;
     const bs_long N = count_of(d);
     const size_t need = (size_t)n * N + 2 * (size_t)N * N;
     double *work = static_cast<double *>(BSdbgsalloc(sizeof(double) * need));

@@ -26,12 +26,13 @@ VARSELL_API void BSapxptsg01(bs_long n, const double *points, bs_long flag, bs_l
 VARSELL_API void BSevleqhom3(bs_long degree, const double *coeffs, const double *point,
                              double *gradient);
 
-/* Implicit polynomial through n points: *degree = the largest d >= 1 with
- * N(d) - 1 <= n, coeffs (N(d) doubles) = the unit vector minimising the sum
- * of squared values at the points (an exact null vector when the points
- * determine the curve), from the eigen decomposition of the scatter matrix
- * by cyclic Jacobi rotations.  The four long arguments are not read.
- * RC_INVALID for n < 2 or null pointers; RC_NO_SCRATCH. */
+/* Implicit polynomial through the n points (it vanishes at every one):
+ * *degree = the smallest d >= 1 with N(d) - 1 >= n, so that the monomials
+ * outnumber the points and the value matrix has a null vector; coeffs
+ * (N(d) doubles) = a unit null vector, the eigenvector of the smallest
+ * eigenvalue of the scatter matrix by cyclic Jacobi rotations.  The four
+ * long arguments are not read.  RC_INVALID for n < 1 or null pointers;
+ * RC_NO_SCRATCH. */
 VARSELL_API void BSitpptseq1(bs_long n, const double *points, bs_long a, bs_long b, bs_long c,
                              bs_long d, bs_long *degree, double *coeffs, bs_long *rc);
 

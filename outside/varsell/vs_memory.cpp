@@ -1,12 +1,12 @@
 // Owned and scratch allocators, the error trace and the tolerance record.
-// Each block carries a small header naming its pool, so the test interface
-// can count live blocks per pool and a block freed into the wrong pool is
-// caught at once.
+// Each block carries a small header naming its pool, so a block freed into
+// the wrong pool is caught at once.  Test builds (VS_TEST_HOOKS) add the
+// test interface of vs_testing.h: live block counts per pool, failure
+// injection and a bounded log of the traces; release builds export none of
+// it.  The trace never allocates and never throws.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <vector>
 
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_testing.h"
@@ -23,16 +23,57 @@ struct alignas(16) BlockHeader {
     size_t bytes;
 };
 
+#ifdef VS_TEST_HOOKS
 bs_long g_live_owned = 0;
 bs_long g_live_scratch = 0;
 bs_long g_fail_countdown = 0;
 bs_long g_alloc_count = 0;
 
+// The test log of BSdbgrc: a ring of the latest kTraceRing traces, names
+// cut to kTraceName - 1 characters; fixed storage, so tracing costs the
+// same on the millionth failing call as on the first.
+constexpr int kTraceRing = 256;
+constexpr int kTraceName = 32;
 struct TraceEntry {
     bs_long code;
-    std::string name;
+    char name[kTraceName];
 };
-// The latest call of a stand-in (see VStest_standin_record).
+TraceEntry g_trace[kTraceRing];
+bs_long g_trace_next = 0;  // slot of the next trace
+bs_long g_trace_held = 0;  // traces in the ring, at most kTraceRing
+
+void log_trace(bs_long code, const char *name) {
+    TraceEntry &e = g_trace[g_trace_next];
+    e.code = code;
+    std::snprintf(e.name, sizeof e.name, "%s", name);
+    g_trace_next = (g_trace_next + 1) % kTraceRing;
+    if (g_trace_held < kTraceRing) ++g_trace_held;
+}
+
+const TraceEntry *held_trace(bs_long i) {
+    if (i < 0 || i >= g_trace_held) return nullptr;
+    return &g_trace[(g_trace_next - g_trace_held + i + kTraceRing) % kTraceRing];
+}
+
+bool injected_failure() {
+    ++g_alloc_count;
+    if (g_fail_countdown > 0 && --g_fail_countdown == 0) return true;
+    return false;
+}
+
+void count_block(uint32_t tag, int step) {
+    if (tag == kOwnedTag)
+        g_live_owned += step;
+    else
+        g_live_scratch += step;
+}
+#else
+bool injected_failure() { return false; }
+void count_block(uint32_t, int) {}
+#endif
+
+// The latest call of a stand-in (see VSstandin_record): fixed storage,
+// kept in every build.
 constexpr bs_long kStandinWords = 64;
 constexpr bs_long kStandinValues = 16;
 struct StandinCall {
@@ -46,15 +87,10 @@ StandinCall &standin_call() {
     return call;
 }
 
-std::vector<TraceEntry> &trace_log() {
-    static std::vector<TraceEntry> log;
-    return log;
-}
-
-bool injected_failure() {
-    ++g_alloc_count;
-    if (g_fail_countdown > 0 && --g_fail_countdown == 0) return true;
-    return false;
+// VARSELL_TRACE=1 prints every trace; the environment is read once.
+bool trace_to_stderr() {
+    static const bool on = std::getenv("VARSELL_TRACE") != nullptr;
+    return on;
 }
 
 void *allocate(size_t bytes, uint32_t tag) {
@@ -65,10 +101,7 @@ void *allocate(size_t bytes, uint32_t tag) {
     h->tag = tag;
     h->pad = 0;
     h->bytes = bytes;
-    if (tag == kOwnedTag)
-        ++g_live_owned;
-    else
-        ++g_live_scratch;
+    count_block(tag, 1);
     return h + 1;
 }
 
@@ -85,10 +118,7 @@ void release(void *block, uint32_t tag) {
     if (!block) return;
     BlockHeader *h = header_of(block, tag);
     h->tag = kFreedTag;
-    if (tag == kOwnedTag)
-        --g_live_owned;
-    else
-        --g_live_scratch;
+    count_block(tag, -1);
     std::free(h);
 }
 
@@ -130,8 +160,10 @@ void *BSdbgsalloc(size_t bytes) { return allocate(bytes, kScratchTag); }
 void BSdbgsfree(void *block) { release(block, kScratchTag); }
 
 void BSdbgrc(bs_long code, const char *name) {
-    trace_log().push_back({code, name ? name : ""});
-    if (std::getenv("VARSELL_TRACE"))
+#ifdef VS_TEST_HOOKS
+    log_trace(code, name ? name : "");
+#endif
+    if (trace_to_stderr())
         std::fprintf(stderr, "trace: %s returns %ld\n", name ? name : "?", (long)code);
 }
 
@@ -153,22 +185,26 @@ void BSresetpar(void) {
     for (int i = 0; i < BSTOLPAR_COUNT; ++i) BSparameters[i] = kDefaults[i];
 }
 
+#ifdef VS_TEST_HOOKS
 bs_long VStest_live_owned(void) { return g_live_owned; }
 bs_long VStest_live_scratch(void) { return g_live_scratch; }
 void VStest_fail_nth_alloc(bs_long n) { g_fail_countdown = n > 0 ? n : 0; }
 bs_long VStest_alloc_count(void) { return g_alloc_count; }
 void VStest_reset_alloc_count(void) { g_alloc_count = 0; }
-bs_long VStest_trace_count(void) { return (bs_long)trace_log().size(); }
+bs_long VStest_trace_count(void) { return g_trace_held; }
 bs_long VStest_trace_code(bs_long i) {
-    return (i >= 0 && i < (bs_long)trace_log().size()) ? trace_log()[i].code : 0;
+    const TraceEntry *e = held_trace(i);
+    return e ? e->code : 0;
 }
 const char *VStest_trace_name(bs_long i) {
-    return (i >= 0 && i < (bs_long)trace_log().size()) ? trace_log()[i].name.c_str() : "";
+    const TraceEntry *e = held_trace(i);
+    return e ? e->name : "";
 }
-void VStest_trace_clear(void) { trace_log().clear(); }
+void VStest_trace_clear(void) { g_trace_held = g_trace_next = 0; }
+#endif
 
-void VStest_standin_record(const char *name, bs_long word_count, const intptr_t *words,
-                           bs_long value_count, const double *values) {
+void VSstandin_record(const char *name, bs_long word_count, const intptr_t *words,
+                      bs_long value_count, const double *values) {
     StandinCall &c = standin_call();
     c = StandinCall{};
     std::snprintf(c.name, sizeof c.name, "%s", name ? name : "");
@@ -177,6 +213,7 @@ void VStest_standin_record(const char *name, bs_long word_count, const intptr_t 
     for (bs_long i = 0; words && i < c.words; ++i) c.word[i] = words[i];
     for (bs_long i = 0; values && i < c.values; ++i) c.value[i] = values[i];
 }
+#ifdef VS_TEST_HOOKS
 const char *VStest_standin_name(void) { return standin_call().name; }
 bs_long VStest_standin_word_count(void) { return standin_call().words; }
 intptr_t VStest_standin_word(bs_long i) {
@@ -189,5 +226,6 @@ double VStest_standin_value(bs_long i) {
     return i >= 0 && i < c.values ? c.value[i] : 0.0;
 }
 void VStest_standin_clear(void) { standin_call() = StandinCall{}; }
+#endif
 
 } // extern "C"

@@ -29,6 +29,10 @@ namespace {
 using vs::Vec;
 
 constexpr int kMaxDepth = 22;
+// Halvings one offset may spend in all: past them each piece is kept as it
+// stands (its error counts in max_err), so the work stays bounded however
+// badly the curve is parametrised.
+constexpr bs_long kMaxHalvings = 1 << 14;
 
 bool consistent(const bspline_curve *c) {
     return bs::curve_record_ok(c, bs::kNoOrderLimit, bs::KnotCheck::range) && c->order >= 2;
@@ -185,6 +189,7 @@ struct Builder {
     double tol = 1e-6;
     double max_err = 0;
     bs_long pieces = 0;
+    bs_long halvings = 0;
 
     // Hermite pieces of target over v in [v0, v1] mapped onto u in [u0, u1]
     // (du/dv = lambda); the first point is already in poles.
@@ -209,7 +214,8 @@ struct Builder {
                 err = std::max(err, std::fabs(c - q[k]));
             }
         }
-        if (err > tol && depth < kMaxDepth) {
+        if (err > tol && depth < kMaxDepth && halvings < kMaxHalvings) {
+            ++halvings;
             const double vm = 0.5 * (v0 + v1);
             double pm[3], dm[3];
             if (!tg.at(vm, pm, dm, rc)) return false;

@@ -20,11 +20,21 @@ constexpr int kNewtonSteps = 30;
 
 // Inserts t into the homogeneous curve (h: 4 doubles per pole) until its
 // multiplicity is p + 1.  n poles, knots u (n + p + 1 of them); both arrays
-// have room for p + 1 more entries.
-void insert_full(double *h, double *u, bs_long &n, int p, double t) {
+// have room for p + 1 more entries.  A knot within knot_tol of t is used in
+// its place: for the start of a piece (toward_high) the highest such knot,
+// for its end the lowest, so that the piece never takes in a knot that lies
+// outside the two parameters.  Returns the value inserted.
+double insert_full(double *h, double *u, bs_long &n, int p, double t, bool toward_high) {
     const double tol = BSparameters[BSTOLPAR_knot_tol];
+    bool snapped = false;
+    double at = t;
     for (bs_long i = 0; i < n + p + 1; ++i)
-        if (std::fabs(u[i] - t) <= tol) t = u[i];
+        if (std::fabs(u[i] - t) <= tol &&
+            (!snapped || (toward_high ? u[i] > at : u[i] < at))) {
+            at = u[i];
+            snapped = true;
+        }
+    t = at;
     int s = 0;
     for (bs_long i = 0; i < n + p + 1; ++i) s += u[i] == t ? 1 : 0;
     for (; s < p + 1; ++s) {
@@ -42,6 +52,7 @@ void insert_full(double *h, double *u, bs_long &n, int p, double t) {
         u[k + 1] = t;
         ++n;
     }
+    return t;
 }
 
 } // namespace
@@ -77,11 +88,20 @@ bs_short BSactivsplt(bs_long *rc, const bspline_curve *cv, const double *t0p, co
         h[4 * i + 3] = cv->rational ? cv->weights[i] : 1.0;
     }
     std::memcpy(u, cv->knots, sizeof(double) * (size_t)cv->num_knots);
-    insert_full(h, u, n, p, t0);
-    insert_full(h, u, n, p, t1);
+    const double c0 = insert_full(h, u, n, p, t0, true);
+    const double c1 = insert_full(h, u, n, p, t1, false);
+    if (!(c0 < c1)) {
+        BSdbgsfree(u);
+        BSdbgsfree(h);
+        *rc = RC_INVALID;
+        return FALSE;
+    }
+    // The piece: the last p + 1 copies of c0 up to the first p + 1 copies of
+    // c1, so it holds order poles more than the knots strictly between.
     bs_long a = 0, b = 0;
-    while (u[a] < t0 - BSparameters[BSTOLPAR_knot_tol]) ++a;
-    while (u[b] < t1 - BSparameters[BSTOLPAR_knot_tol]) ++b;
+    while (u[a] <= c0) ++a;
+    a -= p + 1;
+    while (u[b] < c1) ++b;
     const bs_long m = b - a; // poles of the piece
     for (bs_long i = 0; i < m; ++i) {
         for (int c = 0; c < 3; ++c) out->poles[3 * i + c] = h[4 * (a + i) + c];

@@ -17,7 +17,6 @@
 #include "outside/varsell/vs_knots.h"
 #include "outside/varsell/vs_sfpoints.h"
 #include "outside/varsell/vs_spans.h"
-#include "outside/varsell/vs_testing.h"
 
 namespace {
 
@@ -656,7 +655,7 @@ void BSpch_intop(void *w1, void *w2, void *w3, void *w4, void *w5, void *w6, voi
     for (bs_long x : {option1, option2, option3, option4, option5, option6, option7})
         w[n++] = x;
     for (void *x : {w24, w25, w26}) w[n++] = (intptr_t)x;
-    VStest_standin_record("BSpch_intop", n, w, m, v);
+    VSstandin_record("BSpch_intop", n, w, m, v);
     if (rc) *rc = RC_UNSUPPORTED;
 }
 
@@ -682,7 +681,7 @@ void BSxcvsfbxop(void *w1, void *w2, void *w3, void *w4, void *w5, void *w6, voi
     for (bs_long x : {option1, option2, option3, option4, option5, option6, option7})
         w[n++] = x;
     for (void *x : {w23, w24, w25, w26, w27, w28, w29, w30}) w[n++] = (intptr_t)x;
-    VStest_standin_record("BSxcvsfbxop", n, w, m, v);
+    VSstandin_record("BSxcvsfbxop", n, w, m, v);
     if (rc) *rc = RC_UNSUPPORTED;
 }
 

@@ -12,6 +12,8 @@
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_textform.h"
 
+#include "common/bs_records.hpp"
+
 namespace {
 
 // Longest word of one number: the widest fixed-point form of a double
@@ -34,6 +36,9 @@ inline void unlock_stream(FILE *s) { funlockfile(s); }
 
 // White space of the "C" locale, as the C input conversions skip it.
 inline bool is_space(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+// Orders the keyword form carries (those its readers accept).
+constexpr bs_long kPrintMinOrder = 2;
+constexpr bs_long kPrintMaxOrder = 16;
 
 // Reads one white-space delimited word of at most kMaxWord characters into
 // buf; the delimiter after it is pushed back.  False at the end of the input
@@ -203,13 +208,25 @@ void put_poles(FILE *s, const double *poles, const double *weights, size_t n) {
     }
 }
 
+// The record invariants the keyword form keeps (and its readers check):
+// an order of 2 to 16, at least order poles, order + poles knots that never
+// decrease.
+bool counts_kept(bs_long order, bs_long poles, bs_long num_knots, const double *knots) {
+    if (order < kPrintMinOrder ||
+        !bs::knot_vector_ok(order, poles, num_knots, knots, kPrintMaxOrder, bs::KnotCheck::none) ||
+        !all_finite(knots, (size_t)num_knots))
+        return false;
+    for (bs_long i = 1; i < num_knots; ++i)
+        if (knots[i] < knots[i - 1]) return false;
+    return true;
+}
+
 bool curve_printable(const bspline_curve *cv) {
-    if (cv->order < 1 || cv->num_poles < 1 || cv->num_knots < 0 || cv->num_boundaries < 0)
+    if (!counts_kept(cv->order, cv->num_poles, cv->num_knots, cv->knots) ||
+        cv->num_boundaries < 0)
         return false;
     const size_t n = (size_t)cv->num_poles;
     if (!cv->poles || !all_finite(cv->poles, 3 * n)) return false;
-    if (cv->num_knots > 0 && (!cv->knots || !all_finite(cv->knots, (size_t)cv->num_knots)))
-        return false;
     if (cv->rational && (!cv->weights || !all_finite(cv->weights, n))) return false;
     if (cv->num_boundaries > 0 &&
         (!cv->boundaries || !all_finite(cv->boundaries, 2 * (size_t)cv->num_boundaries)))
@@ -218,15 +235,12 @@ bool curve_printable(const bspline_curve *cv) {
 }
 
 bool surface_printable(const bspline_surface *sf) {
-    if (sf->u_order < 1 || sf->v_order < 1 || sf->u_num_poles < 1 || sf->v_num_poles < 1 ||
-        sf->u_num_knots < 0 || sf->v_num_knots < 0 || sf->num_boundaries < 0)
+    if (!counts_kept(sf->u_order, sf->u_num_poles, sf->u_num_knots, sf->u_knots) ||
+        !counts_kept(sf->v_order, sf->v_num_poles, sf->v_num_knots, sf->v_knots) ||
+        sf->num_boundaries < 0)
         return false;
     const size_t n = (size_t)sf->u_num_poles * (size_t)sf->v_num_poles;
     if (!sf->poles || !all_finite(sf->poles, 3 * n)) return false;
-    if (sf->u_num_knots > 0 && (!sf->u_knots || !all_finite(sf->u_knots, (size_t)sf->u_num_knots)))
-        return false;
-    if (sf->v_num_knots > 0 && (!sf->v_knots || !all_finite(sf->v_knots, (size_t)sf->v_num_knots)))
-        return false;
     if (sf->rational && (!sf->weights || !all_finite(sf->weights, n))) return false;
     if (sf->num_boundaries > 0) {
         if (!sf->boundaries) return false;

@@ -37,7 +37,9 @@ VARSELL_API bs_long BSreadhexd(FILE *stream, bs_short mode, bs_long count, doubl
  * form that reads back to the same value, so the reader restores it exactly.  flag must be 0 (the
  * decimal form; other values are treated as 0).  Sets RC_INVALID and writes
  * nothing for a null stream or record, counts that break the record
- * invariants, a null array the counts need, or a non-finite number. */
+ * invariants (an order outside 2 .. 16, fewer poles than the order, a knot
+ * count other than order + poles, knots that decrease), a null array the
+ * counts need, or a non-finite number. */
 VARSELL_API void BSprintbspc(FILE *stream, bs_long *rc, const bspline_curve *curve,
                              bs_short flag);
 VARSELL_API void BSprintbsps(FILE *stream, bs_long *rc, const bspline_surface *surface,

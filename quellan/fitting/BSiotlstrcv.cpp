@@ -145,8 +145,9 @@ extern "C" void BSiotlstrcv(const bspline_curve *curve, double a, double b,
     // inserts so that each sub-chord's height is about a quarter of K
     double hmax = 0.0;
     for (bs_long j = 1; j < n; ++j) hmax = std::max(hmax, chord_height(curve, nodes[j - 1], nodes[j], rc));
-    const bs_long m = std::min<bs_long>(
-        kMaxInserts, K > 0.0 ? (bs_long)std::ceil(std::sqrt(4.0 * hmax / K)) : kMaxInserts);
+    // Clamped as a double: a huge (or NaN) ratio never reaches the integer.
+    const double want = K > 0.0 ? std::ceil(std::sqrt(4.0 * hmax / K)) : (double)kMaxInserts;
+    const bs_long m = want < (double)kMaxInserts ? (bs_long)want : kMaxInserts;
     const bs_long O = (n - 1) * (m + 1) + 1;
 
     bs::ScratchArray<double> par((size_t)O, rc), P((size_t)3 * O, rc), S((size_t)3 * O, rc),

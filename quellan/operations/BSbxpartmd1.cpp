@@ -1,7 +1,7 @@
 // Partition-line cell whose four edges all cross: the four edge points are
 // searched and joined in the pairs their presence allows.
 #include "outside/varsell/vs_guard.hpp"
-#include "quellan/operations/internal.hpp"
+#include "quellan/operations/partition_cells.hpp"
 #include "quellan/operations/partition_lines.h"
 
 extern "C" {

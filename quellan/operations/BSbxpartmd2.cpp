@@ -1,7 +1,7 @@
 // Partition-line cell with zero corners along its edges: the lines run
 // along the edges between the zero corners; no search is needed.
 #include "outside/varsell/vs_guard.hpp"
-#include "quellan/operations/internal.hpp"
+#include "quellan/operations/partition_cells.hpp"
 #include "quellan/operations/partition_lines.h"
 
 extern "C" {

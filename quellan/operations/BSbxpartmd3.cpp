@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "outside/varsell/vs_guard.hpp"
-#include "quellan/operations/internal.hpp"
+#include "quellan/operations/partition_cells.hpp"
 #include "quellan/operations/partition_lines.h"
 
 extern "C" {

@@ -2,7 +2,7 @@
 // do not touch it: the crossing points are joined with each other and with
 // the zero corner.
 #include "outside/varsell/vs_guard.hpp"
-#include "quellan/operations/internal.hpp"
+#include "quellan/operations/partition_cells.hpp"
 #include "quellan/operations/partition_lines.h"
 
 extern "C" {

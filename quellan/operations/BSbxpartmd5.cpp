@@ -2,7 +2,7 @@
 // crossing edges: the line joins the edge point to the corner, or the two
 // edge points.
 #include "outside/varsell/vs_guard.hpp"
-#include "quellan/operations/internal.hpp"
+#include "quellan/operations/partition_cells.hpp"
 #include "quellan/operations/partition_lines.h"
 
 extern "C" {

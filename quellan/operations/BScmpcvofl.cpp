@@ -22,6 +22,7 @@
 #include "outside/varsell/vs_pieces.h"
 #include "quellan/operations/curve_offsets.h"
 #include "quellan/operations/internal.hpp"
+#include "quellan/operations/temp_curve.hpp"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "outside/varsell/vs_joints.h"
 #include "outside/varsell/vs_offset.h"
 #include "quellan/operations/curve_offsets.h"
-#include "quellan/operations/internal.hpp"
+#include "quellan/operations/temp_curve.hpp"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "outside/varsell/vs_lines.h"
 #include "outside/varsell/vs_offset.h"
 #include "quellan/operations/curve_offsets.h"
-#include "quellan/operations/internal.hpp"
+#include "quellan/operations/temp_curve.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "outside/varsell/vs_bezierform.h"
 #include "outside/varsell/vs_frames.h"
 #include "quellan/operations/curve_offsets.h"
-#include "quellan/operations/internal.hpp"
+#include "quellan/operations/temp_curve.hpp"
 
 extern "C" void BScvoffdwl(bspline_curve *curve, double distance, double law_d1, bs_long law_k1,
                            bs_long law_k2, double law_d2, double law_d3, bs_long plane_option,

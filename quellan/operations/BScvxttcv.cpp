@@ -12,6 +12,7 @@
 #include "outside/varsell/vs_intersect.h"
 #include "outside/varsell/vs_pieces.h"
 #include "quellan/operations/curve_extension.h"
+#include "quellan/operations/curve_extensions.hpp"
 #include "quellan/operations/internal.hpp"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "outside/varsell/vs_lines.h"
 #include "outside/varsell/vs_pieces.h"
 #include "quellan/operations/curve_edits.h"
-#include "quellan/operations/internal.hpp"
+#include "quellan/operations/temp_curve.hpp"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "outside/varsell/vs_lines.h"
 #include "outside/varsell/vs_surfhits.h"
 #include "quellan/operations/curve_extension.h"
+#include "quellan/operations/curve_extensions.hpp"
 #include "quellan/operations/internal.hpp"
 
 extern "C" void BSlnxttsf(const bspline_curve *curve, const double *pick,

@@ -10,6 +10,7 @@
 #include "outside/varsell/vs_pieces.h"
 #include "outside/varsell/vs_surfhits.h"
 #include "quellan/operations/curve_extension.h"
+#include "quellan/operations/curve_extensions.hpp"
 #include "quellan/operations/internal.hpp"
 
 namespace {

@@ -2,7 +2,7 @@
 // records how many entries were allocated, so that the release frees
 // exactly those whatever num_boundaries says.
 #include "outside/varsell/vs_guard.hpp"
-#include "quellan/operations/internal.hpp"
+#include "quellan/operations/boundary_arrays.hpp"
 #include "quellan/operations/surface_edits.h"
 
 extern "C" {

@@ -1,7 +1,7 @@
 // Release of a surface's boundary array and of its point buffers: every
 // entry that BSstallsfbd allocated, whatever num_boundaries says.
 #include "outside/varsell/vs_guard.hpp"
-#include "quellan/operations/internal.hpp"
+#include "quellan/operations/boundary_arrays.hpp"
 #include "quellan/operations/surface_edits.h"
 
 extern "C" {

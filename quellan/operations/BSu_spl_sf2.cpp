@@ -2,7 +2,7 @@
 // b: the seam is moved to a, b is found again on the re-seamed surface by
 // projection onto an iso-parameter curve, and the re-seamed surface is cut
 // there.
-#include "quellan/operations/internal.hpp"
+#include "quellan/operations/surface_splitting.hpp"
 #include "quellan/operations/surface_split.h"
 
 extern "C" void BSu_spl_sf2(bspline_surface *surface, double a, double b, bspline_surface *out,

@@ -9,7 +9,6 @@
 #include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_surfhits.h"
 #include "quellan/operations/intersection_box.h"
-#include "quellan/operations/internal.hpp"
 
 extern "C" void BSxcvsfbx2(const bspline_surface *surface1, const bspline_surface *surface2,
                            double ua_lo, double ua_hi, double va_lo, double va_hi, double ub_lo,

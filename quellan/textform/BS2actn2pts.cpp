@@ -9,7 +9,7 @@
 #include "outside/varsell/vs_lines.h"
 #include "outside/varsell/vs_roots.h"
 #include "quellan/textform/arcs_circles.h"
-#include "quellan/textform/internal.hpp"
+#include "quellan/textform/vec3.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_arcs.h"
 #include "quellan/textform/arcs_circles.h"
-#include "quellan/textform/internal.hpp"
+#include "quellan/textform/vec3.hpp"
 
 extern "C" bs_short BSac2ptsdia(bs_long *rc, const double *start, const double *end,
                                 const double *plane_pt, bspline_curve *arc) {

@@ -6,7 +6,7 @@
 
 #include "outside/varsell/vs_guard.hpp"
 #include "quellan/textform/conics.h"
-#include "quellan/textform/internal.hpp"
+#include "quellan/textform/vec3.hpp"
 
 extern "C" void BSarcb3pols(const double *P0, const double *P1, const double *P2,
                             bspline_curve *arc, bs_long *rc) {

@@ -9,7 +9,7 @@
 #include "outside/varsell/vs_lines.h"
 #include "outside/varsell/vs_pieces.h"
 #include "quellan/textform/conics.h"
-#include "quellan/textform/internal.hpp"
+#include "quellan/textform/vec3.hpp"
 
 namespace {
 

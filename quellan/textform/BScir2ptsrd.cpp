@@ -7,7 +7,7 @@
 #include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_arcs.h"
 #include "quellan/textform/arcs_circles.h"
-#include "quellan/textform/internal.hpp"
+#include "quellan/textform/vec3.hpp"
 
 extern "C" bs_short BScir2ptsrd(bs_long *rc, const double *p0, const double *p1,
                                 const double *ref, const double *radius, bspline_curve *circle) {

@@ -5,7 +5,7 @@
 #include "outside/varsell/vs_guard.hpp"
 #include "common/bs_math.hpp"
 #include "quellan/textform/cylinders_ellipsoids.h"
-#include "quellan/textform/internal.hpp"
+#include "quellan/textform/cylinder_measures.hpp"
 
 namespace {
 constexpr bs_long kMaxPoles = 7;

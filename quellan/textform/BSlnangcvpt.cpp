@@ -7,7 +7,7 @@
 #include "outside/varsell/vs_curvepts.h"
 #include "outside/varsell/vs_lines.h"
 #include "outside/varsell/vs_spans.h"
-#include "quellan/textform/internal.hpp"
+#include "quellan/textform/vec3.hpp"
 #include "quellan/textform/lines_frames.h"
 
 namespace {

@@ -4,7 +4,6 @@
 #include "outside/varsell/vs_curvepts.h"
 #include "outside/varsell/vs_eval.h"
 #include "outside/varsell/vs_lines.h"
-#include "quellan/textform/internal.hpp"
 #include "quellan/textform/lines_frames.h"
 
 extern "C" bs_short BSlnnorcvpt(bs_long *rc, const bspline_curve *curve, const double *t,

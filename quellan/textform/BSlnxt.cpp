@@ -5,7 +5,7 @@
 
 #include "common/bs_records.hpp"
 #include "outside/varsell/vs_guard.hpp"
-#include "quellan/textform/internal.hpp"
+#include "quellan/textform/vec3.hpp"
 #include "quellan/textform/lines_frames.h"
 
 extern "C" bs_short BSlnxt(bs_long *rc, const bspline_curve *in, const double *point,

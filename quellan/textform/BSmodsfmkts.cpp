@@ -6,7 +6,7 @@
 
 #include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_knots.h"
-#include "quellan/textform/internal.hpp"
+#include "quellan/textform/knot_respacing.hpp"
 #include "quellan/textform/knot_lists.h"
 
 namespace {

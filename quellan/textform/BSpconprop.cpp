@@ -10,7 +10,8 @@
 #include "outside/varsell/vs_lines.h"
 #include "outside/varsell/vs_pointsets.h"
 #include "quellan/textform/cylinders_ellipsoids.h"
-#include "quellan/textform/internal.hpp"
+#include "quellan/textform/cylinder_measures.hpp"
+#include "quellan/textform/vec3.hpp"
 
 extern "C" {
 

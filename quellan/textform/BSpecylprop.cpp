@@ -5,7 +5,8 @@
 // radius vectors are ordered to turn positively about the axis.
 #include "outside/varsell/vs_guard.hpp"
 #include "quellan/textform/cylinders_ellipsoids.h"
-#include "quellan/textform/internal.hpp"
+#include "quellan/textform/cylinder_measures.hpp"
+#include "quellan/textform/vec3.hpp"
 
 namespace {
 constexpr bs_long kLocalPoles = 12;

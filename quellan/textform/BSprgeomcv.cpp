@@ -6,7 +6,7 @@
 #include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_textform.h"
 #include "quellan/textform/geom_text.h"
-#include "quellan/textform/internal.hpp"
+#include "quellan/textform/geom_layout.hpp"
 
 extern "C" {
 

@@ -7,7 +7,7 @@
 
 #include "outside/varsell/vs_guard.hpp"
 #include "quellan/textform/geom_text.h"
-#include "quellan/textform/internal.hpp"
+#include "quellan/textform/geom_layout.hpp"
 
 namespace {
 

@@ -7,7 +7,8 @@
 #include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_core.h"
 #include "quellan/textform/geom_text.h"
-#include "quellan/textform/internal.hpp"
+#include "quellan/textform/keyword_form.hpp"
+#include "quellan/textform/text_streams.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "outside/varsell/vs_arcs.h"
 #include "outside/varsell/vs_lines.h"
 #include "quellan/textform/arcs_circles.h"
-#include "quellan/textform/internal.hpp"
+#include "quellan/textform/vec3.hpp"
 
 extern "C" void BStan3ptarc(const double *p0, const double *p1, const double *p2, bs_long index,
                             double *tangent, bs_long *rc) {

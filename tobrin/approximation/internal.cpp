@@ -108,6 +108,10 @@ void halve_patch(const entry_head *patch, int dir, double tol, bs_long target_de
 }
 
 void ensure_capacity(bs_long need, bs_long *capacity, entry_head ***grid, bs_long *rc) {
+    if (need > BS_MAX_GRID_PATCHES) {
+        *rc = RC_NO_MEMORY;
+        return;
+    }
     if (need <= *capacity) return;
     const bs_long cap = std::max<bs_long>(need, 2 * std::max<bs_long>(*capacity, 1));
     void *grown = BSdbgralloc(*grid, sizeof(entry_head *) * (size_t)cap);

@@ -49,7 +49,8 @@ void halve_patch(const entry_head *patch, int dir, double tol, bs_long target_de
                  split_pool *pool, entry_head **lower, entry_head **upper, bs_long *rc);
 
 // Grows *grid to twice *capacity when need pointers do not fit
-// (RC_NO_MEMORY on failure, grid kept).
+// (RC_NO_MEMORY on failure, grid kept); need beyond BS_MAX_GRID_PATCHES is
+// RC_NO_MEMORY at once.
 void ensure_capacity(bs_long need, bs_long *capacity, entry_head ***grid, bs_long *rc);
 
 // Releases every patch of the grid (clearing its slots) and the array;

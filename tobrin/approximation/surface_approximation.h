@@ -51,6 +51,12 @@ typedef struct split_pool {
  * RC_IMPRECISE. */
 #define BS_MAX_SPLIT_DEPTH 24
 
+/* Most patches a split grid may hold: a split that would grow the grid
+ * beyond it ends with RC_NO_MEMORY before anything is allocated, so the
+ * halving's memory and time stay bounded whatever the surface (a grid of
+ * 256 x 256 patches gives 769 x 769 poles at order 4). */
+#define BS_MAX_GRID_PATCHES 65536
+
 /* Highest order any approximating surface may have (degree 58 is the
  * highest the boundary refit supports).  The drivers lower a larger maximum
  * order to this one, so patches whose fitted degrees ask for more are halved

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "tobrin/bases/elliptic.h"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/elliptic_kernels.hpp"
 
 extern "C" void BSarcsn(double mc, double phi, double *out, bs_long *rc) {
     *rc = RC_OK;

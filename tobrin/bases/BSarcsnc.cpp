@@ -8,7 +8,7 @@
 #include <complex>
 
 #include "tobrin/bases/elliptic.h"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/elliptic_kernels.hpp"
 
 extern "C" void BSarcsnc(double m, const double z[2], double u[2], bs_long *rc) {
     *rc = RC_OK;

@@ -8,7 +8,7 @@
 #include "outside/varsell/vs_gauss.h"
 #include "outside/varsell/vs_legendre.h"
 #include "tobrin/bases/elliptic.h"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/elliptic_kernels.hpp"
 
 extern "C" void BSbclellipc(bs_long degree, const double *P, bs_long n, double period,
                             double *out, bs_long *rc) {

@@ -12,7 +12,7 @@
 #include "outside/varsell/vs_lines.h"
 #include "outside/varsell/vs_roots.h"
 #include "tobrin/bases/elliptic.h"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/elliptic_kernels.hpp"
 
 extern "C" void BSbclelliph(bs_long degree, const double *P, bs_long n, double period,
                             double *out, bs_long *rc) {

@@ -4,7 +4,7 @@
 // S) with S = (v^2 + period^2)^2 and g = -2 (period^2 - v^2); the weight
 // as a normalised even Legendre series of degree 6.
 #include "tobrin/bases/elliptic.h"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/elliptic_kernels.hpp"
 
 extern "C" void BSbclellipn(double period, double u, double v, const double quad[3], bs_long n,
                             bs_long *fit_degree, double **fit, bs_long *weight_degree,

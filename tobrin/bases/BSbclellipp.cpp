@@ -3,7 +3,7 @@
 // u^2)^2, g = -2 (u^2 - v^2), taken at z = t^2 over [-period^2, period^2];
 // the weight as a normalised even Legendre series of degree 4.
 #include "tobrin/bases/elliptic.h"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/elliptic_kernels.hpp"
 
 extern "C" void BSbclellipp(double period, double u, double v, const double quad[3], bs_long n,
                             bs_long *fit_degree, double **fit, bs_long *weight_degree,

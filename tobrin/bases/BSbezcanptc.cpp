@@ -1,7 +1,7 @@
 // Bezier patches over [-1, 1]^2 to power form, patch after patch, through
 // one intermediate patch.
 #include "outside/varsell/vs_guard.hpp"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/basis_passes.hpp"
 #include "tobrin/bases/power_bezier_legendre.h"
 
 extern "C" void BSbezcanptc(bs_long du, bs_long dv, bs_long count, const double *bez, double *can,

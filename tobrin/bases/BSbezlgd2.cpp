@@ -3,7 +3,7 @@
 // (transposed); the same along v on the transposed rows.
 #include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_bases.h"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/basis_passes.hpp"
 #include "tobrin/bases/power_bezier_legendre.h"
 
 extern "C" void BSbezlgd2(bs_long du, bs_long dv, const double *bez, double *lgd, bs_long *rc) {

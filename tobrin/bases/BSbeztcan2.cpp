@@ -1,7 +1,7 @@
 // Bezier patch over [-1, 1]^2 to power form: two one-direction passes, the
 // second over the transposed result of the first.
 #include "outside/varsell/vs_guard.hpp"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/basis_passes.hpp"
 #include "tobrin/bases/power_bezier_legendre.h"
 
 extern "C" void BSbeztcan2(bs_long du, bs_long dv, const double *bez, double *can, bs_long *rc) {

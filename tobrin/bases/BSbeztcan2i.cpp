@@ -3,7 +3,7 @@
 // b_k by Pascal sums of the sign-alternated polygon.
 #include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_bases.h"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/basis_passes.hpp"
 #include "tobrin/bases/power_bezier_legendre.h"
 
 extern "C" void BSbeztcan2i(bs_long d, bs_long n, const double *bez, double *can_t, bs_long *rc) {

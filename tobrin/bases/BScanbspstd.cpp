@@ -10,7 +10,6 @@
 #include "outside/varsell/vs_bases.h"
 #include "outside/varsell/vs_lines.h"
 #include "outside/varsell/vs_series.h"
-#include "tobrin/bases/internal.hpp"
 #include "tobrin/bases/legendre_bspline.h"
 #include "tobrin/bases/power_bezier_legendre.h"
 

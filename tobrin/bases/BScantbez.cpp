@@ -3,7 +3,7 @@
 // b_j = sum over k <= j of C(j, k) / C(d, k) a_k.
 #include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_bases.h"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/basis_passes.hpp"
 #include "tobrin/bases/power_bezier_legendre.h"
 
 namespace {

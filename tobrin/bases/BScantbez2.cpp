@@ -2,7 +2,7 @@
 // passes, each converting rows to the [0, 1] polygon and doubling it to
 // [-1, 1], the second pass over the transposed result of the first.
 #include "outside/varsell/vs_guard.hpp"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/basis_passes.hpp"
 #include "tobrin/bases/power_bezier_legendre.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Power-form patch to Legendre form on [-1, 1]^2: two one-direction passes
 // through a transposed intermediate patch.
 #include "outside/varsell/vs_guard.hpp"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/basis_passes.hpp"
 #include "tobrin/bases/power_bezier_legendre.h"
 
 extern "C" void BScantlgd2(bs_long du, bs_long dv, const double *can, double *lgd, bs_long *rc) {

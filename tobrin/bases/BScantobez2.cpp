@@ -4,7 +4,7 @@
 // along u into a transposed intermediate, then along v into the output.
 #include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_bases.h"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/basis_passes.hpp"
 #include "tobrin/bases/power_bezier_legendre.h"
 
 namespace {

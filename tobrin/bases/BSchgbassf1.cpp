@@ -5,7 +5,7 @@
 // step leaves its coefficients under the basis they are in.
 #include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_bases.h"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/work_sets.hpp"
 #include "tobrin/bases/power_bezier_legendre.h"
 #include "tobrin/bases/structured_entries.h"
 

@@ -5,7 +5,7 @@
 
 #include "outside/varsell/vs_series.h"
 #include "tobrin/bases/elliptic.h"
-#include "tobrin/bases/internal.hpp"
+#include "outside/varsell/vs_guard.hpp"
 
 extern "C" void BScnell(double phi_start, double I_start, bs_long ntab, const bs_long *counts,
                         const double *steps, bs_long degree, const double *P, double target,

@@ -7,7 +7,7 @@
 #include "outside/varsell/vs_curveprops.h"
 #include "outside/varsell/vs_legendre.h"
 #include "outside/varsell/vs_lines.h"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/work_sets.hpp"
 #include "tobrin/bases/legendre_bspline.h"
 
 extern "C" void BScnvlgdbs1(bs_long d, bs_long ndim, bs_long rational, const double *lgd,

@@ -2,7 +2,7 @@
 // end of another of the same kind, creating the destination when the handle
 // holds null.
 #include "outside/varsell/vs_guard.hpp"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/work_sets.hpp"
 #include "tobrin/bases/structured_entries.h"
 
 extern "C" void BScpywrkwr1(bs_long src_kind, const void *src, bs_long dst_kind,

@@ -1,6 +1,6 @@
 // Appends every entry of one work set to an existing set of the same kind.
 #include "outside/varsell/vs_guard.hpp"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/work_sets.hpp"
 #include "tobrin/bases/structured_entries.h"
 
 extern "C" void BScpywrkwr4(bs_long src_kind, const void *src, bs_long dst_kind,

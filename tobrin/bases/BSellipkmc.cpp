@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "tobrin/bases/elliptic.h"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/elliptic_kernels.hpp"
 
 extern "C" void BSellipkmc(bs_long count, const double *x, double m, double *out, bs_long *rc) {
     *rc = RC_OK;

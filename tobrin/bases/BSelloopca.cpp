@@ -6,7 +6,7 @@
 #include "outside/varsell/vs_complex.h"
 #include "outside/varsell/vs_gauss.h"
 #include "tobrin/bases/elliptic.h"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/elliptic_kernels.hpp"
 
 extern "C" void BSelloopca(const double quad[3], double *full, double *x_part, double *y_part,
                            bs_long *rc) {

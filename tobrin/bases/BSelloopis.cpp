@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "tobrin/bases/elliptic.h"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/elliptic_kernels.hpp"
 
 extern "C" void BSelloopis(const double quad[3], double *full, double *lower, double *upper,
                            bs_long *rc) {

@@ -6,7 +6,8 @@
 
 #include "outside/varsell/vs_roots.h"
 #include "tobrin/bases/elliptic.h"
-#include "tobrin/bases/internal.hpp"
+#include "outside/varsell/vs_guard.hpp"
+#include "tobrin/bases/quadratic_pencil.hpp"
 
 extern "C" void BShomogmagi(const double q[5], double h[4], double *k, double *scale,
                             bs_long *rc) {

@@ -11,7 +11,8 @@
 
 #include "outside/varsell/vs_roots.h"
 #include "tobrin/bases/elliptic.h"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/elliptic_kernels.hpp"
+#include "tobrin/bases/quadratic_pencil.hpp"
 #include "tobrin/bases/polynomial_arithmetic.h"
 #include "tobrin/bases/polynomial_gcd.h"
 

@@ -12,7 +12,7 @@ void BSincord(bs_long k, bs_long rows, bs_long n, const double poles[], const do
               bs_long k2, bs_long *n_out, double **poles_out, double **knots_out,
               bs_long *status) {
     *status = RC_OK;
-    if (!poles || !knots || !n_out || !poles_out || !knots_out || k < 1 || rows < 0 || n < k ||
+    if (!poles || !knots || !n_out || !poles_out || !knots_out || k < 1 || rows < 1 || n < k ||
         k2 < k || k2 > 64) {
         *status = RC_INVALID;
         return bs::trace(status, "BSincord");

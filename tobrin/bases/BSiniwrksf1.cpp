@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "outside/varsell/vs_guard.hpp"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/work_sets.hpp"
 #include "tobrin/bases/structured_entries.h"
 
 extern "C" void BSiniwrksf1(bs_long capacity, bs_long kind, bs_long max_ndim,

@@ -8,7 +8,7 @@
 #include "outside/varsell/vs_roots.h"
 #include "outside/varsell/vs_series.h"
 #include "tobrin/bases/elliptic.h"
-#include "tobrin/bases/internal.hpp"
+#include "outside/varsell/vs_guard.hpp"
 
 extern "C" void BSintegracp(bs_long degree, const double *p, double a, double b, double tol,
                             double *positive, double *negative, bs_long *rc) {

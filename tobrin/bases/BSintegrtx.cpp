@@ -7,7 +7,7 @@
 #include "outside/varsell/vs_gauss.h"
 #include "outside/varsell/vs_series.h"
 #include "tobrin/bases/elliptic.h"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/elliptic_kernels.hpp"
 #include "tobrin/bases/polynomial_arithmetic.h"
 
 extern "C" void BSintegrtx(bs_long degree, const double *p, double r, double x, double *out,

@@ -1,6 +1,6 @@
 // F(z1 | m) - F(z0 | m) for complex amplitudes.
 #include "tobrin/bases/elliptic.h"
-#include "tobrin/bases/internal.hpp"
+#include "outside/varsell/vs_guard.hpp"
 
 extern "C" void BSintgphic(const double z0[2], const double z1[2], double m, double out[2],
                            bs_long *rc) {

@@ -4,7 +4,7 @@
 
 #include "outside/varsell/vs_series.h"
 #include "tobrin/bases/elliptic.h"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/elliptic_kernels.hpp"
 
 extern "C" void BSintgphiel(double phi0, double phi1, bs_long degree, const double *coef,
                             bs_long n, double *out, bs_long *rc) {

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "tobrin/bases/elliptic.h"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/elliptic_kernels.hpp"
 
 extern "C" void BSintgphikm(double phi0, double phi1, double m, double *out, bs_long *rc) {
     *rc = RC_OK;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "tobrin/bases/elliptic.h"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/elliptic_kernels.hpp"
 
 extern "C" void BSintgphio(double phi0, double phi1, double m, bs_long n, double *out,
                            bs_long *rc) {

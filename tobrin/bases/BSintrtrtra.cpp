@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "tobrin/bases/elliptic.h"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/elliptic_kernels.hpp"
 #include "tobrin/bases/polynomial_arithmetic.h"
 
 extern "C" void BSintrtrtra(bs_long degree, const double *p, double a, double b, double *out,

@@ -5,7 +5,7 @@
 
 #include "outside/varsell/vs_series.h"
 #include "tobrin/bases/elliptic.h"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/elliptic_kernels.hpp"
 
 extern "C" void BSintvlell(const double q[5], const double ang[4], double theta, double *lo,
                            double *hi, bs_long *rc) {

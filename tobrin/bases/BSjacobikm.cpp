@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "tobrin/bases/elliptic.h"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/elliptic_kernels.hpp"
 
 extern "C" void BSjacobikm(double mc, double u, double *cn, double *sn, double *dn, bs_long *rc) {
     *rc = RC_OK;

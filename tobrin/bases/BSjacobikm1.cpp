@@ -8,7 +8,7 @@
 
 #include "outside/varsell/vs_complex.h"
 #include "tobrin/bases/elliptic.h"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/elliptic_kernels.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "tobrin/bases/elliptic.h"
-#include "tobrin/bases/internal.hpp"
+#include "outside/varsell/vs_guard.hpp"
 
 extern "C" void BSjacobikmc(double m, const double w[2], double cn[2], double sn[2], double dn[2],
                             bs_long *rc) {

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "tobrin/bases/elliptic.h"
-#include "tobrin/bases/internal.hpp"
+#include "outside/varsell/vs_guard.hpp"
 
 extern "C" void BSkneumann(double a, double b, double *out, bs_long *rc) {
     *rc = RC_OK;

@@ -7,7 +7,7 @@
 
 #include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_lines.h"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/work_sets.hpp"
 #include "tobrin/bases/legendre_bspline.h"
 
 namespace {

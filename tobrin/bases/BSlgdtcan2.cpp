@@ -1,7 +1,7 @@
 // Legendre patch on [-1, 1]^2 to power form: two one-direction passes of
 // the table-driven kernel through a transposed intermediate patch.
 #include "outside/varsell/vs_guard.hpp"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/basis_passes.hpp"
 #include "tobrin/bases/power_bezier_legendre.h"
 
 extern "C" void BSlgdtcan2(bs_long du, bs_long dv, const double *lgd, double *can, bs_long *rc) {

@@ -2,7 +2,7 @@
 // coefficient is the table-weighted sum of the Legendre coefficients of its
 // parity (the coefficients of t^m in P_n for n >= m).
 #include "outside/varsell/vs_bases.h"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/basis_passes.hpp"
 #include "tobrin/bases/power_bezier_legendre.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Components of a Legendre patch to power form, one after the other, each
 // by two one-direction passes through one intermediate patch.
 #include "outside/varsell/vs_guard.hpp"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/basis_passes.hpp"
 #include "tobrin/bases/power_bezier_legendre.h"
 
 extern "C" void BSlgdtocan2(bs_long ncomp, bs_long du, bs_long dv, const double *lgd, double *can,

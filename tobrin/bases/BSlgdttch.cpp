@@ -1,9 +1,11 @@
-// Legendre coefficients to Chebyshev coefficients: closed forms up to degree 3, the parity-split table of the
-// outside layer above (coefficient i depends on inputs i, i + 2, ... only,
-// and is written after they are read, so the conversion may run in place).
+// Legendre coefficients of a polynomial of degree d to its Chebyshev
+// coefficients: closed forms up to degree 3; above, the outside layer's
+// table of the T_(2r) coefficients of P_(2r + 2m) (degrees up to 127).  Each
+// output i reads inputs i, i + 2, ... only and is written after them, so the
+// conversion may run in place.
 #include "outside/varsell/vs_chebyshev.h"
 #include "tobrin/bases/chebyshev_conversions.h"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/chebyshev_tables.hpp"
 
 // P2 = (T0 + 3 T2) / 4, P3 = (3 T1 + 5 T3) / 8.
 constexpr bs::LowDegreeForms kForms = {0.25, 0.375, 0.75, 0.625};

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "outside/varsell/vs_guard.hpp"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/work_sets.hpp"
 #include "tobrin/bases/knot_insertion_joining.h"
 
 

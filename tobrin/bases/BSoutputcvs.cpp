@@ -4,7 +4,7 @@
 // the poles its caller gives.  A closed chain lists its first piece again
 // at its end; that repetition is dropped.
 #include "outside/varsell/vs_guard.hpp"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/work_sets.hpp"
 #include "tobrin/bases/structured_entries.h"
 
 namespace {

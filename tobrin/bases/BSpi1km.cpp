@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "tobrin/bases/elliptic.h"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/elliptic_kernels.hpp"
 
 extern "C" void BSpi1km(double x, double *out, bs_long *rc) {
     *rc = RC_OK;

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "tobrin/bases/elliptic.h"
-#include "tobrin/bases/internal.hpp"
+#include "outside/varsell/vs_guard.hpp"
 
 extern "C" void BSpolell0(double ta, double tb, const double h[4], double m, bs_long *count,
                           double t[2], double im[2], bs_long *rc) {

@@ -9,7 +9,7 @@
 
 #include "outside/varsell/vs_gauss.h"
 #include "tobrin/bases/elliptic.h"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/elliptic_kernels.hpp"
 
 extern "C" void BSpolell2o4(const double h[4], double m, bs_long *count, double re[4],
                             double im[4], bs_long *rc) {

@@ -6,7 +6,6 @@
 
 #include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_lines.h"
-#include "tobrin/bases/internal.hpp"
 #include "tobrin/bases/structured_entries.h"
 
 extern "C" void BSstrstrsf1(const bspline_surface *sf, double tol, bs_long mode,

@@ -3,7 +3,7 @@
 // scaled by the weight when rational), the weight row to the weights, and
 // the clamped uniform vector on [0, 1] for a direction without knots.
 #include "outside/varsell/vs_guard.hpp"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/work_sets.hpp"
 #include "tobrin/bases/structured_entries.h"
 
 extern "C" void BSstrstrsf5(const entry_head *entry, bs_long ndim, const double frame[9],

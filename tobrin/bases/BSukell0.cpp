@@ -5,7 +5,7 @@
 
 #include "outside/varsell/vs_gauss.h"
 #include "tobrin/bases/elliptic.h"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/elliptic_kernels.hpp"
 
 extern "C" void BSukell0(double ta, double tb, double m, bs_long n, double *u, double *w,
                          bs_long *rc) {

@@ -14,7 +14,7 @@
 #include "outside/varsell/vs_roots.h"
 #include "outside/varsell/vs_series.h"
 #include "tobrin/bases/elliptic.h"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/elliptic_kernels.hpp"
 #include "tobrin/bases/polynomial_arithmetic.h"
 #include "tobrin/bases/polynomial_gcd.h"
 

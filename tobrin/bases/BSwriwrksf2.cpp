@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "outside/varsell/vs_guard.hpp"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/work_sets.hpp"
 #include "tobrin/bases/structured_entries.h"
 
 extern "C" void BSwriwrksf2(work_surface_set **handle, bs_long type, bs_long ndim,

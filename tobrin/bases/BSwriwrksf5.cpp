@@ -2,7 +2,7 @@
 // the u knots and the v knots of the non-uniform directions, in the data
 // pool; a full set grows first.
 #include "outside/varsell/vs_guard.hpp"
-#include "tobrin/bases/internal.hpp"
+#include "tobrin/bases/work_sets.hpp"
 #include "tobrin/bases/structured_entries.h"
 
 extern "C" void BSwriwrksf5(work_surface_set **handle, bs_long type, bs_long ndim,

@@ -28,7 +28,8 @@ TOBRIN_API void BSincord1(bs_long k, bs_long rows, bs_long n, const double poles
                           double out_knots[], bs_long *status);
 /* The same function as a B-spline of order k2 >= k in new owned arrays
  * (*poles_out rows x *n_out, *knots_out *n_out + k2; the caller frees them
- * with BSdbgfree).  k2 = k copies the input; k2 < k is RC_INVALID. */
+ * with BSdbgfree).  k2 = k copies the input; k2 < k or no rows is
+ * RC_INVALID. */
 TOBRIN_API void BSincord(bs_long k, bs_long rows, bs_long n, const double poles[],
                          const double knots[], bs_long k2, bs_long *n_out, double **poles_out,
                          double **knots_out, bs_long *status);

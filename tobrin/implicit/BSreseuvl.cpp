@@ -568,7 +568,7 @@ void run_pass(bs_long du, bs_long dv, const double *F, double tol, uv_branch_set
     Lists sides{{0, 0, 0, 0}, {side[0], side[1], side[2], side[3]}};
 
     for (;;) {
-        // 5.1 side restrictions of the working F: v = -1, v = 1, u = 1, u = -1
+        // Side roots: the restrictions of the working F to v = -1, v = 1, u = 1, u = -1
         restrict_v(wdu, wdv, W, false, ser);
         BSfndrtlgd1(wdu, ser, tol, &sides.n[2], side[2], rc);
         if (*rc != RC_OK) return;
@@ -582,7 +582,7 @@ void run_pass(bs_long du, bs_long dv, const double *F, double tol, uv_branch_set
         BSfndrtlgd1(wdv, ser, tol, &sides.n[0], side[0], rc);
         if (*rc != RC_OK) return;
         for (int k = 0; k < 4; ++k) bs::snap_interval_ends(sides.n[k], side[k]);
-        // 5.2 a side that is part of the curve
+        // A side that is part of the curve is divided out as a line branch
         const int check[4] = {2, 3, 1, 0};
         bool stripped = false;
         for (int ci = 0; ci < 4 && !stripped; ++ci) {
@@ -613,14 +613,14 @@ void run_pass(bs_long du, bs_long dv, const double *F, double tol, uv_branch_set
         }
         if (stripped) continue;
         for (int k = 0; k < 4; ++k) sides.n[k] = std::max<bs_long>(sides.n[k], 0);
-        // 5.3 truncation
+        // Truncation of the working F within tol / 32 (within tol when a degree is 2)
         BStrunuvlgd(wdu, wdv, W, tol / 32.0, &tdu, &tdv, T);
         if (tdu == 2 || tdv == 2) BStrunuvlgd(wdu, wdv, W, tol, &tdu, &tdv, T);
         if (tdv < 0 || tdu < 0) return;
-        // 5.4
+        // Box test: no zero of the truncated F in the square ends the search
         BSboxeuv(tdu, tdv, T, tol, &flag);
         if (flag == 0) return;
-        // 5.5 bilinear segment
+        // Bilinear F without the uv term: one straight segment
         if (tdu == 1 && tdv == 1 && std::fabs(T[3]) < tol) {
             bs_long cnt = 0;
             double seg[4] = {0, 0, 0, 0};
@@ -632,7 +632,7 @@ void run_pass(bs_long du, bs_long dv, const double *F, double tol, uv_branch_set
             }
             return;
         }
-        // 5.6 corner roots counted once lose that root
+        // Corner roots: a corner root found on only one of its two sides is dropped
         struct Corner {
             int s1;
             double r1;
@@ -646,7 +646,7 @@ void run_pass(bs_long du, bs_long dv, const double *F, double tol, uv_branch_set
             if (a && !b) drop_corner_root(c.r1, &sides.n[c.s1], side[c.s1]);
             if (b && !a) drop_corner_root(c.r2, &sides.n[c.s2], side[c.s2]);
         }
-        // 5.7 / 5.8 line factors v = c (common roots of F(-1, v), F(1, v)) and u = c
+        // Line factors v = c (common roots of F(-1, v), F(1, v)), then u = c
         bool found = false;
         for (int dir = 0; dir < 2 && !found; ++dir) {
             const bool horizontal = dir == 0;
@@ -710,7 +710,7 @@ void run_pass(bs_long du, bs_long dv, const double *F, double tol, uv_branch_set
         if (!found) break;
     }
 
-    // 6. dispatch on the truncated degrees
+    // Dispatch on the truncated degrees
     if (tdu == 0 || tdv == 0) {
         const bs_long d = std::max(tdu, tdv);
         bs::ScratchArray<double> r((size_t)d + 1, rc);

@@ -7,7 +7,7 @@
 #include "outside/gostrin/gs_knots.h"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_testing.h"
-#include "tests/outside/varsell/knot_fixtures.hpp"
+#include "tests/support/knot_fixtures.hpp"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "outside/varsell/vs_knots.h"
 #include "outside/varsell/vs_spans.h"
 #include "outside/varsell/vs_testing.h"
-#include "tests/outside/varsell/knot_fixtures.hpp"
+#include "tests/support/knot_fixtures.hpp"
 
 namespace {
 

@@ -81,3 +81,31 @@ TEST(VarsellPieces, NearestPointOnACircle) {
 }
 
 } // namespace
+
+// A piece of a curve whose first two knots lie within knot_tol of each
+// other: the span search must not take the lower knot into the piece, or
+// the piece holds one pole more than the room the caller was asked for.
+TEST(VarsellPieces, KnotsWithinToleranceStayOutsideThePiece) {
+    double poles[6] = {0, 0, 0, 1, 0, 0};
+    double knots[4] = {0, 1e-12, 1, 1};
+    bspline_curve cv{};
+    cv.order = 2, cv.num_poles = 2, cv.num_knots = 4;
+    cv.poles = poles, cv.knots = knots;
+    // No knot strictly inside: room for order poles and 2 order knots,
+    // on the heap so that a write past them is caught.
+    bspline_curve *out = nullptr;
+    bs_long rc = RC_OK;
+    BSalloccv(2, 2, 0, 0, &out, &rc);
+    ASSERT_EQ(rc, RC_OK);
+    const double t0 = 0.0, t1 = 1.0;
+    const bs_short opt = 0;
+    ASSERT_EQ(BSactivsplt(&rc, &cv, &t0, &t1, out, &opt), TRUE);
+    EXPECT_EQ(out->num_poles, 2);
+    EXPECT_EQ(out->num_knots, 4);
+    EXPECT_EQ(out->knots[0], 1e-12);
+    EXPECT_EQ(out->knots[3], 1.0);
+    EXPECT_EQ(out->poles[0], 0.0);
+    EXPECT_EQ(out->poles[3], 1.0);
+    BSfreecv(&rc, out);
+    EXPECT_EQ(VStest_live_scratch(), 0);
+}

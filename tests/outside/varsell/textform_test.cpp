@@ -138,3 +138,58 @@ TEST(VarsellReadhexd, CountsWhatWasReadBeforeAFailure) {
 }
 
 } // namespace
+
+namespace {
+
+// Records that break the invariants the keyword form keeps are refused
+// before anything is written, and the knot array is never read past the
+// count the orders and poles give.
+TEST(VarsellPrint, RecordsBreakingTheInvariantsAreRefused) {
+    std::vector<double> poles(3 * 4 * 2, 1.0), knots = {0, 0, 0, 0.5, 1, 1, 1};
+    std::vector<double> v_knots = {0, 0, 1, 1};
+    struct Case {
+        bs_short order;
+        bs_long num_poles, num_knots;
+    } cases[] = {{1, 4, 5}, {17, 4, 21}, {5, 4, 9}, {3, 4, 8}, {3, 4, 6}, {3, 4, 100}};
+    for (const Case &c : cases) {
+        bspline_curve cv{};
+        cv.order = c.order, cv.num_poles = c.num_poles, cv.num_knots = c.num_knots;
+        cv.poles = poles.data(), cv.knots = knots.data();
+        char *buf = nullptr;
+        size_t len = 0;
+        FILE *out = open_memstream(&buf, &len);
+        bs_long rc = RC_OK;
+        BSprintbspc(out, &rc, &cv, 0);
+        std::fclose(out);
+        EXPECT_EQ(rc, RC_INVALID) << c.order << " " << c.num_knots;
+        EXPECT_EQ(len, 0u);
+        std::free(buf);
+
+        bspline_surface sf{};
+        sf.u_order = c.order, sf.u_num_poles = c.num_poles, sf.u_num_knots = c.num_knots;
+        sf.v_order = 2, sf.v_num_poles = 2, sf.v_num_knots = 4;
+        sf.poles = poles.data(), sf.u_knots = knots.data(), sf.v_knots = v_knots.data();
+        out = open_memstream(&buf, &len);
+        rc = RC_OK;
+        BSprintbsps(out, &rc, &sf, 0);
+        std::fclose(out);
+        EXPECT_EQ(rc, RC_INVALID);
+        EXPECT_EQ(len, 0u);
+        std::free(buf);
+    }
+    // Decreasing knots would not read back: refused too.
+    std::vector<double> down = {0, 0, 0, 1, 0.5, 1, 1};
+    bspline_curve cv{};
+    cv.order = 3, cv.num_poles = 4, cv.num_knots = 7, cv.poles = poles.data(), cv.knots = down.data();
+    bs_long rc = RC_OK;
+    FILE *null = std::fopen("/dev/null", "w");
+    BSprintbspc(null, &rc, &cv, 0);
+    EXPECT_EQ(rc, RC_INVALID);
+    rc = RC_OK;
+    cv.knots = knots.data();
+    BSprintbspc(null, &rc, &cv, 0);
+    EXPECT_EQ(rc, RC_OK);
+    std::fclose(null);
+}
+
+} // namespace

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "outside/varsell/vs_eval.h"
-#include "tests/outside/varsell/knot_fixtures.hpp"
+#include "tests/support/knot_fixtures.hpp"
 #include "tests/quellan/exchange/exchange_fixtures.hpp"
 #include "tobrin/bases/legendre_restriction.h"
 

@@ -8,7 +8,7 @@
 
 #include "outside/varsell/vs_eval.h"
 #include "quellan/exchange/point_chains.h"
-#include "tests/outside/varsell/knot_fixtures.hpp"
+#include "tests/support/knot_fixtures.hpp"
 #include "tests/quellan/exchange/exchange_fixtures.hpp"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "tests/support/leak_check.hpp"
 #include "quellan/fitting/arcs_lines.h"
 #include "tests/quellan/fitting/arc_fixtures.hpp"
-#include "tests/quellan/operations/op_fixtures.hpp"
+#include "tests/support/op_fixtures.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tests/quellan/operations/op_fixtures.hpp"
+#include "tests/support/op_fixtures.hpp"
 
 namespace arcfix {
 

@@ -13,27 +13,13 @@
 #include "outside/varsell/vs_testing.h"
 #include "quellan/fitting/surface_refit.h"
 #include "tests/support/test_surfaces.hpp"
+#include "tests/support/leak_check.hpp"
 
 namespace {
 
 using testsurf::Surface;
 
-class ChordFit : public ::testing::Test {
-protected:
-    void SetUp() override {
-        VStest_trace_clear();
-        owned_ = VStest_live_owned();
-        scratch_ = VStest_live_scratch();
-        chord_ = BSparameters[BSTOLPAR_chord_height_tol];
-    }
-    void TearDown() override {
-        EXPECT_EQ(BSparameters[BSTOLPAR_chord_height_tol], chord_);
-        EXPECT_EQ(VStest_live_owned(), owned_);
-        EXPECT_EQ(VStest_live_scratch(), scratch_);
-    }
-    bs_long owned_ = 0, scratch_ = 0;
-    double chord_ = 0;
-};
+class ChordFit : public testsupport::LeakCheck {};
 
 struct Dst {
     bspline_surface r{};

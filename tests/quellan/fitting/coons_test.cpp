@@ -10,25 +10,14 @@
 #include "outside/varsell/vs_eval.h"
 #include "outside/varsell/vs_testing.h"
 #include "quellan/fitting/patches.h"
-#include "tests/quellan/operations/op_fixtures.hpp"
+#include "tests/support/op_fixtures.hpp"
+#include "tests/support/leak_check.hpp"
 
 namespace {
 
 using opfix::Curve;
 
-class Coons : public ::testing::Test {
-protected:
-    void SetUp() override {
-        owned_ = VStest_live_owned();
-        scratch_ = VStest_live_scratch();
-    }
-    void TearDown() override {
-        VStest_fail_nth_alloc(0);
-        EXPECT_EQ(VStest_live_owned(), owned_);
-        EXPECT_EQ(VStest_live_scratch(), scratch_);
-    }
-    bs_long owned_ = 0, scratch_ = 0;
-};
+class Coons : public testsupport::LeakCheck {};
 
 std::vector<double> sf_at(const bspline_surface *s, double u, double v) {
     std::vector<double> x(3);

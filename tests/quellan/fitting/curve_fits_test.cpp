@@ -13,26 +13,11 @@
 #include "outside/varsell/vs_eval.h"
 #include "outside/varsell/vs_testing.h"
 #include "quellan/fitting/curve_fits.h"
+#include "tests/support/leak_check.hpp"
 
 namespace {
 
-class CurveFits : public ::testing::Test {
-protected:
-    void SetUp() override {
-        VStest_trace_clear();
-        owned_ = VStest_live_owned();
-        scratch_ = VStest_live_scratch();
-        knot_tol_ = BSparameters[BSTOLPAR_knot_tol];
-    }
-    void TearDown() override {
-        VStest_fail_nth_alloc(0);
-        EXPECT_EQ(BSparameters[BSTOLPAR_knot_tol], knot_tol_);
-        EXPECT_EQ(VStest_live_owned(), owned_);
-        EXPECT_EQ(VStest_live_scratch(), scratch_);
-    }
-    bs_long owned_ = 0, scratch_ = 0;
-    double knot_tol_ = 0;
-};
+class CurveFits : public testsupport::LeakCheck {};
 
 // A caller's header with room for `poles` poles.
 struct Header {

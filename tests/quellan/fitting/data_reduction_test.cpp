@@ -14,28 +14,12 @@
 #include "outside/varsell/vs_eval.h"
 #include "outside/varsell/vs_testing.h"
 #include "quellan/fitting/curve_fits.h"
+#include "tests/support/alloc_failure.hpp"
+#include "tests/support/leak_check.hpp"
 
 namespace {
 
-class DataReduction : public ::testing::Test {
-protected:
-    void SetUp() override {
-        VStest_trace_clear();
-        owned_ = VStest_live_owned();
-        scratch_ = VStest_live_scratch();
-        chord_ = BSparameters[BSTOLPAR_chord_height_tol];
-        knot_ = BSparameters[BSTOLPAR_knot_tol];
-    }
-    void TearDown() override {
-        VStest_fail_nth_alloc(0);
-        EXPECT_EQ(BSparameters[BSTOLPAR_chord_height_tol], chord_);
-        EXPECT_EQ(BSparameters[BSTOLPAR_knot_tol], knot_);
-        EXPECT_EQ(VStest_live_owned(), owned_);
-        EXPECT_EQ(VStest_live_scratch(), scratch_);
-    }
-    bs_long owned_ = 0, scratch_ = 0;
-    double chord_ = 0, knot_ = 0;
-};
+class DataReduction : public testsupport::LeakCheck {};
 
 std::vector<double> arc(int n, double r, double sweep) {
     std::vector<double> p;
@@ -189,6 +173,30 @@ TEST_F(DataReduction, StringsAreReducedToCompatibleCurves) {
     BSdtardlstl(2, bad, pts.data(), 4, 1, 1, flags, flags, vecs, vecs, 0, nullptr, nullptr,
                 nullptr, nullptr, nullptr, nullptr, res, &rc);
     EXPECT_EQ(rc, RC_INVALID);
+}
+
+} // namespace
+
+namespace {
+
+// Every allocation of a reduction failed in turn, the varsell ones and the
+// C++ ones inside the reduction kernel: each failure frees the copies of
+// the input curve and whatever was built, and no exception gets out.
+TEST_F(DataReduction, EveryFailedAllocationFreesTheWorkCurves) {
+    const auto pts = arc(9, 2.0, 2.0);
+    const double ts[3] = {0, 1, 0.1}, te[3] = {-std::sin(2.0), std::cos(2.0), 0.1};
+    allocfail::sweep_all({
+        {"BSdtardptsl",
+         [&] {
+             bspline_curve *res = nullptr;
+             double dev = 0, par = 0, pt[3];
+             bs_long idx = 0, rc = RC_OK;
+             BSdtardptsl(9, pts.data(), 4, 1, 1, 1, ts, te, 1, &dev, &par, &idx, pt, &res, &rc);
+             bs_long local = RC_OK;
+             BSfreecv(&local, res);
+             return rc;
+         }},
+    }, 200);
 }
 
 } // namespace

@@ -14,7 +14,7 @@
 #include "outside/varsell/vs_testing.h"
 #include "tests/support/leak_check.hpp"
 #include "quellan/fitting/arcs_lines.h"
-#include "tests/quellan/operations/op_fixtures.hpp"
+#include "tests/support/op_fixtures.hpp"
 
 namespace {
 

@@ -12,23 +12,11 @@
 #include "outside/varsell/vs_eval.h"
 #include "outside/varsell/vs_testing.h"
 #include "quellan/fitting/arcs_lines.h"
+#include "tests/support/leak_check.hpp"
 
 namespace {
 
-class LinArcFit : public ::testing::Test {
-protected:
-    void SetUp() override {
-        VStest_trace_clear();
-        owned_ = VStest_live_owned();
-        scratch_ = VStest_live_scratch();
-    }
-    void TearDown() override {
-        VStest_fail_nth_alloc(0);
-        EXPECT_EQ(VStest_live_owned(), owned_);
-        EXPECT_EQ(VStest_live_scratch(), scratch_);
-    }
-    bs_long owned_ = 0, scratch_ = 0;
-};
+class LinArcFit : public testsupport::LeakCheck {};
 
 struct Chain {
     bs_long count = 0;

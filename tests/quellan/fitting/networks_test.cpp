@@ -14,27 +14,15 @@
 #include "outside/varsell/vs_sfpoints.h"
 #include "outside/varsell/vs_testing.h"
 #include "quellan/fitting/networks.h"
-#include "tests/quellan/operations/op_fixtures.hpp"
+#include "tests/support/op_fixtures.hpp"
 #include "tests/support/test_networks.hpp"
+#include "tests/support/leak_check.hpp"
 
 namespace {
 
 using opfix::Curve;
 
-class Networks : public ::testing::Test {
-protected:
-    void SetUp() override {
-        VStest_trace_clear();
-        owned_ = VStest_live_owned();
-        scratch_ = VStest_live_scratch();
-    }
-    void TearDown() override {
-        VStest_fail_nth_alloc(0);
-        EXPECT_EQ(VStest_live_owned(), owned_);
-        EXPECT_EQ(VStest_live_scratch(), scratch_);
-    }
-    bs_long owned_ = 0, scratch_ = 0;
-};
+class Networks : public testsupport::LeakCheck {};
 
 // Quadratic curve along the straight saddle line from p0 to p1 through
 // n_spans Bezier spans joined at double knots (poles on the line, so the

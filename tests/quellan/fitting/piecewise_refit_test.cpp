@@ -12,14 +12,14 @@
 #include "outside/varsell/vs_sfcomb.h"
 #include "outside/varsell/vs_testing.h"
 #include "quellan/fitting/surface_refit.h"
-#include "tests/support/leak_checked.hpp"
+#include "tests/support/leak_check.hpp"
 #include "tests/support/test_surfaces.hpp"
 
 namespace {
 
 using testsurf::Surface;
 
-using PiecewiseRefit = testsupport::LeakChecked;
+using PiecewiseRefit = testsupport::LeakCheck;
 
 using Dst = testsupport::OwnedArrays;
 

@@ -12,30 +12,14 @@
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_testing.h"
 #include "quellan/fitting/polylines.h"
-#include "tests/quellan/operations/op_fixtures.hpp"
+#include "tests/support/op_fixtures.hpp"
+#include "tests/support/leak_check.hpp"
 
 namespace {
 
 using opfix::Curve;
 
-class Polylines : public ::testing::Test {
-protected:
-    void SetUp() override {
-        VStest_trace_clear();
-        owned_ = VStest_live_owned();
-        scratch_ = VStest_live_scratch();
-        p18_ = BSparameters[BSTOLPAR_par_18];
-        chord_ = BSparameters[BSTOLPAR_chord_height_tol];
-    }
-    void TearDown() override {
-        EXPECT_EQ(BSparameters[BSTOLPAR_par_18], p18_);
-        EXPECT_EQ(BSparameters[BSTOLPAR_chord_height_tol], chord_);
-        EXPECT_EQ(VStest_live_owned(), owned_);
-        EXPECT_EQ(VStest_live_scratch(), scratch_);
-    }
-    bs_long owned_ = 0, scratch_ = 0;
-    double p18_ = 0, chord_ = 0;
-};
+class Polylines : public testsupport::LeakCheck {};
 
 struct Result {
     bs_long count = 0;
@@ -142,6 +126,23 @@ TEST_F(Polylines, BadInputIsRefused) {
             EXPECT_EQ(r.count, 0);
             EXPECT_EQ(r.pts, nullptr);
         }
+}
+
+} // namespace
+
+namespace {
+
+// A band far narrower than the curve is big: the number of inserts per
+// chord comes from a ratio beyond any integer and is clamped before it is
+// converted (no undefined behaviour, no spurious scratch failure).
+TEST_F(Polylines, HugeChordToBandRatioIsClamped) {
+    Curve c(3, {0, 0, 0, 1e17, 1e17, 0, 2e17, 0, 0}, {0, 0, 0, 1, 1, 1});
+    c->planar = 1;
+    const double ref[3] = {1e17, -1e17, 0};
+    Result r;
+    BSiotlstrcv(c.cv, 1e-12, 1e-12, ref, &r.count, &r.pts, &r.rc);
+    EXPECT_NE(r.rc, RC_NO_SCRATCH);
+    EXPECT_TRUE(r.rc == RC_OK || r.rc == RC_IMPRECISE) << r.rc;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // knots), accuracy on rational quadric pieces, allocation failures.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -11,26 +12,15 @@
 #include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_testing.h"
 #include "quellan/fitting/surface_refit.h"
+#include "tobrin/approximation/surface_approximation.h"
 #include "tests/support/test_surfaces.hpp"
+#include "tests/support/leak_check.hpp"
 
 namespace {
 
 using testsurf::Surface;
 
-class Refit : public ::testing::Test {
-protected:
-    void SetUp() override {
-        VStest_trace_clear();
-        owned_ = VStest_live_owned();
-        scratch_ = VStest_live_scratch();
-    }
-    void TearDown() override {
-        VStest_fail_nth_alloc(0);
-        EXPECT_EQ(VStest_live_owned(), owned_);
-        EXPECT_EQ(VStest_live_scratch(), scratch_);
-    }
-    bs_long owned_ = 0, scratch_ = 0;
-};
+class Refit : public testsupport::LeakCheck {};
 
 // Caller's record filled by BSftnrsftsf, its arrays freed at scope exit.
 struct Dst {
@@ -356,6 +346,73 @@ TEST_F(Refit, AllocationFailuresAreReportedWithNothingLeaked) {
         EXPECT_EQ(VStest_live_owned(), owned);
         EXPECT_EQ(VStest_live_scratch(), scratch);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The bicubic with one inner pole raised to height z.
+Surface raised(double z) {
+    Surface s = bicubic();
+    s->poles[3 * (1 * 5 + 2) + 2] = z;
+    return s;
+}
+
+double seconds_since(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Lowering the orders of a surface with a huge bump halves its patches
+// only as far as the grid bound: the request ends in bounded time with a
+// defined code (and nothing leaked), instead of growing without end or
+// throwing out of the export.
+TEST_F(Refit, HalvingToLowerOrdersIsBoundedInDepthAndSize) {
+    for (double z : {1e5, 1e7, 1.6e8}) {
+        Surface in = raised(z);
+        Dst d;
+        bs_long rc = 0;
+        const auto t0 = std::chrono::steady_clock::now();
+        BSftnrsftsf(in.s, 3, 3, 1, &d.r, &rc);
+        EXPECT_LT(seconds_since(t0), 20.0) << z;
+        EXPECT_TRUE(rc == RC_NO_MEMORY || rc == RC_IMPRECISE || rc == RC_OK) << z << " " << rc;
+        if (rc == RC_OK) {
+            EXPECT_LE((double)d.r.u_num_poles * d.r.v_num_poles, 2.0 * 3 * 3 * BS_MAX_GRID_PATCHES);
+            d.release();
+        }
+    }
+    // A modest bump still comes back within the chord height.
+    Surface in = raised(2.0);
+    Dst d;
+    bs_long rc = 0;
+    BSftnrsftsf(in.s, 3, 3, 1, &d.r, &rc);
+    ASSERT_EQ(rc, RC_OK);
+    EXPECT_LE(testsurf::max_deviation(in.s, &d.r, 41), BSparameters[BSTOLPAR_chord_height_tol]);
+    d.release();
+}
+
+// The chord-height fit on a surface of huge coordinates samples a bounded
+// grid and so fits in bounded time.
+TEST_F(Refit, ChordHeightFitOfHugeCoordinatesIsBounded) {
+    Surface in = raised(1e16);
+    for (int i = 0; i < 20; ++i) in->poles[3 * i] *= 1e16;
+    Dst d;
+    bs_long rc = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    BSchtfittsf(in.s, 3, 3, 0, nullptr, 0, nullptr, nullptr, &d.r, &rc);
+    EXPECT_LT(seconds_since(t0), 20.0);
+    if (rc == RC_OK) {
+        EXPECT_LE(d.r.u_num_poles, 260);
+        EXPECT_LE(d.r.v_num_poles, 260);
+    }
+    d.release();
+    bs_long n_u = 0, n_v = 0;
+    double *u = nullptr, *v = nullptr, *p = nullptr;
+    BSchtptstsf(in.s, &n_u, &u, &n_v, &v, &p, &rc);
+    ASSERT_EQ(rc, RC_OK);
+    EXPECT_LE(n_u, 257);
+    EXPECT_LE(n_v, 257);
+    BSdbgfree(u), BSdbgfree(v), BSdbgfree(p);
 }
 
 } // namespace

@@ -15,12 +15,12 @@
 #include "outside/varsell/vs_lines.h"
 #include "outside/varsell/vs_testing.h"
 #include "quellan/fitting/patches.h"
-#include "tests/support/leak_checked.hpp"
+#include "tests/support/leak_check.hpp"
 #include "tests/support/test_networks.hpp"
 
 namespace {
 
-using TangentPatch = testsupport::LeakChecked;
+using TangentPatch = testsupport::LeakCheck;
 
 struct Cv {
     bspline_curve *c;

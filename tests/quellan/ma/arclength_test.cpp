@@ -3,11 +3,14 @@
 // insertion that keeps the curve's shape.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "outside/hulvane/hv_arcs.h"
+#include "outside/varsell/vs_approx.h"
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_eval.h"
 #include "outside/varsell/vs_testing.h"
@@ -277,6 +280,67 @@ TEST(MAbcukinsert, InsertionKeepsTheShape) {
         EXPECT_FALSE(MAbcukinsert(&rc, &bezier.cv, &b.u, &b.m, &o.cv)) << b.u << " " << b.m;
         EXPECT_EQ(rc, b.rc) << b.u << " " << b.m;
     }
+}
+
+} // namespace
+
+namespace {
+
+double seconds_of(const std::function<void()> &f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// A NaN pole is refused at once instead of driving the quadrature to its
+// full depth and reporting a NaN length as a success.
+TEST(BSarclength, NonFiniteInputIsRefusedQuickly) {
+    BSresetpar();
+    Curve nan_pole(3, {0, 0, 0, NAN, 1, 0, 2, 0, 0}, {0, 0, 0, 1, 1, 1});
+    const double t0 = 0, t1 = 1;
+    double len = 0;
+    bs_long rc = RC_OK;
+    const double s = seconds_of([&] { EXPECT_FALSE(BSarclength(&rc, &nan_pole.cv, &t0, &t1, &len)); });
+    EXPECT_EQ(rc, RC_INVALID);
+    EXPECT_LT(s, 0.5);
+    bs_long mrc = 0;
+    const bs_long bound = 10;
+    const double tol = 1e-6, one = 1;
+    EXPECT_FALSE(MAbezarclen(&mrc, &nan_pole.cv, &tol, &bound, &one, &len));
+    EXPECT_EQ(mrc, MA_FAILURE);
+}
+
+// A parameter beyond the curve's range is not integrated by extrapolation.
+TEST(BSarclength, ParametersOutsideTheRangeAreRefused) {
+    BSresetpar();
+    Curve tiny(2, {0, 0, 0, 1, 0, 0}, {0, 0, 1e-8, 1e-8}); // range [0, 1e-8], length 1
+    double len = 0;
+    bs_long rc = RC_OK;
+    const double t0 = 0, beyond = 0.5, end = 1e-8;
+    EXPECT_FALSE(BSarclength(&rc, &tiny.cv, &t0, &beyond, &len));
+    EXPECT_EQ(rc, RC_OUT_OF_DOMAIN);
+    rc = RC_OK;
+    ASSERT_TRUE(BSarclength(&rc, &tiny.cv, &t0, &end, &len));
+    EXPECT_NEAR(len, 1.0, 1e-9);
+    bs_long mrc = 0;
+    const bs_long bound = 10;
+    const double tol = 1e-6;
+    EXPECT_FALSE(MAbezarclen(&mrc, &tiny.cv, &tol, &bound, &beyond, &len));
+    EXPECT_EQ(mrc, MA_FAILURE);
+}
+
+// A rational curve on a very short range: the quadrature's work is bounded
+// and the length still that of the circle.
+TEST(BSarclength, ShortRationalRangeTakesBoundedTime) {
+    BSresetpar();
+    const double w = std::sqrt(0.5), h = 3.3e-8;
+    Curve q(3, {1, 0, 0, w, w, 0, 0, 1, 0}, {0, 0, 0, h, h, h}, {1, w, 1});
+    double len = 0;
+    bs_long rc = RC_OK;
+    const double t0 = 0;
+    const double s = seconds_of([&] { ASSERT_TRUE(BSarclength(&rc, &q.cv, &t0, &h, &len)); });
+    EXPECT_NEAR(len, M_PI / 2, M_PI / 2 * 1e-6);
+    EXPECT_LT(s, 2.0);
 }
 
 } // namespace

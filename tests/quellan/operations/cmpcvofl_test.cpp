@@ -13,7 +13,7 @@
 #include "outside/varsell/vs_testing.h"
 #include "tests/support/leak_check.hpp"
 #include "quellan/operations/curve_offsets.h"
-#include "tests/quellan/operations/op_fixtures.hpp"
+#include "tests/support/op_fixtures.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "outside/varsell/vs_testing.h"
 #include "quellan/quellan.h"
-#include "tests/quellan/operations/op_fixtures.hpp"
+#include "tests/support/op_fixtures.hpp"
 
 namespace {
 
@@ -158,6 +158,27 @@ TEST(Cvint_trm, FailedAllocationsLeaveNoLeakAndNoHalfTrim) {
         EXPECT_EQ(VStest_live_scratch(), 0) << n;
     }
     EXPECT_EQ(VStest_live_owned(), owned);
+}
+
+} // namespace
+
+namespace {
+
+// Curve 1 starts with two knots within knot_tol of each other; trimming
+// both curves at their crossing must keep each piece within its record.
+TEST(Cvint_trm, NearlyEqualFirstKnotsTrimInsideTheRecords) {
+    Curve a(2, {-1, 1, 0, 0.2, -0.2, 0}, {0, 1e-12, 0.5, 1});
+    Curve b = line({-1, -1, 0}, {1, 1, 0});
+    double pick[3] = {0, 0, 0};
+    bs_short flag = 0;
+    bs_long sixth = 0, rc = RC_OK;
+    BScvint_trm(a.cv, b.cv, 3, pick, &flag, &sixth, &rc);
+    ASSERT_EQ(rc, RC_OK);
+    EXPECT_NEAR(pick[0], 0, 1e-9);
+    EXPECT_NEAR(pick[1], 0, 1e-9);
+    EXPECT_EQ(a->num_poles, 2);
+    EXPECT_EQ(b->num_poles, 2);
+    EXPECT_EQ(VStest_live_scratch(), 0);
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 #include "outside/varsell/vs_curveedit.h"
 #include "outside/varsell/vs_testing.h"
 #include "quellan/quellan.h"
-#include "tests/quellan/operations/op_fixtures.hpp"
+#include "tests/support/op_fixtures.hpp"
 
 namespace {
 

@@ -127,16 +127,22 @@ TEST(BreakSurface, AllocationFailuresFreeEverythingButPlacedPieces) {
     }
 }
 
-// A surface closed in u: a loop of poles whose last equals the first, and
-// (optionally) a first row collapsed to one point.
-Surf make_closed(bool collapsed_edge) {
+// A surface closed in u (or, transposed, in v): a loop of poles whose last
+// equals the first, and (optionally) a first row collapsed to one point.
+Surf make_closed(bool collapsed_edge, bool in_v = false) {
     const std::vector<double> uk = opgeo::clamped(3, {0.2, 0.4, 0.6, 0.8});
     const std::vector<double> vk = opgeo::clamped(3, {});
     const double ring[7][2] = {{2, 0}, {2, 2}, {-1, 2}, {-2, 0}, {-1, -2}, {1, -2}, {2, 0}};
-    Surf s(3, 3, uk, vk, [&](int i, int j) {
+    auto f = [&](int i, int j) {
         const double r = collapsed_edge && j == 0 ? 0.0 : 1.0 + 0.5 * j;
         return V3{r * ring[i][0], r * ring[i][1], double(j)};
-    });
+    };
+    if (in_v) {
+        Surf s(3, 3, vk, uk, [&](int i, int j) { return f(j, i); });
+        s.sf->v_phy_closed = 1;
+        return s;
+    }
+    Surf s(3, 3, uk, vk, f);
     s.sf->u_phy_closed = 1;
     return s;
 }
@@ -196,6 +202,43 @@ TEST(SplitBetween, ClosedSurfaceRejectsEmptyAndWholeRanges) {
         ASSERT_EQ(VStest_trace_count(), 1);
         EXPECT_STREQ(VStest_trace_name(0), "BSu_spl_sf2");
     }
+}
+
+// The same cuts along v, on the transposed surfaces.
+TEST(SplitBetween, AlongVOpenAndClosed) {
+    Surf s = make_surface({0.25, 0.5}, 2, false, true);
+    opgeo::Surf out(3, 4, opgeo::clamped(3, {0.5}), opgeo::clamped(4, {0.25, 0.5}),
+                    [](int, int) { return V3{0, 0, 0}; });
+    for (int side : {1, 2}) {
+        bs_long rc = RC_OK;
+        BSv_spl_sf2(s.sf, 0.4, 0.9, out.sf, (bs_short)side, &rc);
+        ASSERT_EQ(rc, RC_OK);
+        if (side == 1)
+            expect_same(s.sf, out.sf, 1, 0.0, 0.4);
+        else
+            expect_same(s.sf, out.sf, 1, 0.4, 1.0);
+    }
+    Surf c = make_closed(false, true);
+    const struct {
+        double a, b;
+        int side;
+        double lo, hi;
+    } cases[] = {{0.7, 0.3, 1, 0.7, 1.3}, {0.2, 0.6, 1, 0.2, 0.6}, {0.2, 0.6, 2, 0.6, 1.2}};
+    for (const auto &k : cases) {
+        opgeo::Surf piece(3, 3, opgeo::clamped(3, {}), std::vector<double>(7 + 2 + 3, 0.0),
+                          [](int, int) { return V3{0, 0, 0}; });
+        bs_long rc = RC_OK;
+        BSv_spl_sf2(c.sf, k.a, k.b, piece.sf, (bs_short)k.side, &rc);
+        ASSERT_EQ(rc, RC_OK) << k.a << " " << k.b;
+        expect_same(c.sf, piece.sf, 1, k.lo, k.hi, 1.0);
+    }
+    bs_long rc = RC_OK;
+    VStest_trace_clear();
+    BSv_spl_sf2(c.sf, 0.4, 0.4, out.sf, 1, &rc);
+    EXPECT_EQ(rc, RC_INVALID);
+    ASSERT_EQ(VStest_trace_count(), 1);
+    EXPECT_STREQ(VStest_trace_name(0), "BSv_spl_sf2");
+    EXPECT_EQ(VStest_live_scratch(), 0);
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 #include "outside/varsell/vs_eval.h"
 #include "outside/varsell/vs_testing.h"
 #include "quellan/textform/basis_spans.h"
-#include "tests/outside/varsell/knot_fixtures.hpp"
+#include "tests/support/knot_fixtures.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "outside/varsell/vs_knots.h"
 #include "outside/varsell/vs_testing.h"
 #include "quellan/textform/knot_lists.h"
-#include "tests/outside/varsell/knot_fixtures.hpp"
+#include "tests/support/knot_fixtures.hpp"
 
 namespace {
 

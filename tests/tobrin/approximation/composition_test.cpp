@@ -15,6 +15,7 @@
 #include "tobrin/bases/elliptic.h"
 #include "tobrin/bases/evaluation.h"
 #include "tobrin/implicit/conic_genus_branches.h"
+#include "tests/support/leak_check.hpp"
 
 namespace {
 
@@ -40,21 +41,7 @@ int count_of_name(const char *name) {
     return k;
 }
 
-class Composition : public ::testing::Test {
-protected:
-    void SetUp() override {
-        VStest_trace_clear();
-        VStest_fail_nth_alloc(0);
-        owned_ = VStest_live_owned();
-        scratch_ = VStest_live_scratch();
-    }
-    void TearDown() override {
-        VStest_fail_nth_alloc(0);
-        EXPECT_EQ(VStest_live_scratch(), scratch_);
-        EXPECT_EQ(VStest_live_owned(), owned_);
-    }
-    bs_long owned_ = 0, scratch_ = 0;
-};
+class Composition : public testsupport::LeakCheck {};
 
 // x = u, y = v, z = u v (power coefficients, index j (du + 1) + i).
 const std::vector<double> kBilinear = {0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};

@@ -11,6 +11,7 @@
 #include "outside/varsell/vs_testing.h"
 #include "tests/support/test_surfaces.hpp"
 #include "tobrin/approximation/curve_reapproximation.h"
+#include "tests/support/leak_check.hpp"
 
 namespace {
 
@@ -49,21 +50,7 @@ void point(const bspline_curve *c, double t, double *p) {
     ASSERT_EQ(rc, RC_OK);
 }
 
-class Reapprox : public ::testing::Test {
-protected:
-    void SetUp() override {
-        VStest_trace_clear();
-        VStest_fail_nth_alloc(0);
-        owned_ = VStest_live_owned();
-        scratch_ = VStest_live_scratch();
-    }
-    void TearDown() override {
-        VStest_fail_nth_alloc(0);
-        EXPECT_EQ(VStest_live_scratch(), scratch_);
-        EXPECT_EQ(VStest_live_owned(), owned_);
-    }
-    bs_long owned_ = 0, scratch_ = 0;
-};
+class Reapprox : public testsupport::LeakCheck {};
 
 TEST_F(Reapprox, PolynomialCurvesComeBackExactly) {
     struct Case {

@@ -11,6 +11,7 @@
 #include "outside/varsell/vs_series.h"
 #include "outside/varsell/vs_testing.h"
 #include "tobrin/approximation/legendre_fitting.h"
+#include "tests/support/leak_check.hpp"
 
 namespace {
 
@@ -49,21 +50,7 @@ bool traced(const char *name) {
     return false;
 }
 
-class LegendreFit : public ::testing::Test {
-protected:
-    void SetUp() override {
-        VStest_trace_clear();
-        VStest_fail_nth_alloc(0);
-        owned_ = VStest_live_owned();
-        scratch_ = VStest_live_scratch();
-    }
-    void TearDown() override {
-        VStest_fail_nth_alloc(0);
-        EXPECT_EQ(VStest_live_scratch(), scratch_);
-        EXPECT_EQ(VStest_live_owned(), owned_);
-    }
-    bs_long owned_ = 0, scratch_ = 0;
-};
+class LegendreFit : public testsupport::LeakCheck {};
 
 // A cubic space curve as Legendre coefficients (3 components, degree 3).
 const std::vector<double> kCubic = {0.5, 1.0, -0.25, 0.125, //

@@ -13,6 +13,7 @@
 #include "tobrin/approximation/surface_approximation.h"
 #include "tobrin/bases/evaluation.h"
 #include "tobrin/bases/structured_entries.h"
+#include "tests/support/leak_check.hpp"
 
 namespace {
 
@@ -88,24 +89,13 @@ double patch_value(const entry_head *patch, int c, double u, double v) {
     return sum;
 }
 
-class Approx : public ::testing::Test {
+class Approx : public testsupport::LeakCheck {
 protected:
-    void SetUp() override {
-        VStest_trace_clear();
-        owned_ = VStest_live_owned();
-        scratch_ = VStest_live_scratch();
-    }
-    void TearDown() override {
-        VStest_fail_nth_alloc(0);
-        EXPECT_EQ(VStest_live_owned(), owned_);
-        EXPECT_EQ(VStest_live_scratch(), scratch_);
-    }
     std::vector<std::string> traces() const {
         std::vector<std::string> out;
         for (bs_long i = 0; i < VStest_trace_count(); ++i) out.push_back(VStest_trace_name(i));
         return out;
     }
-    bs_long owned_ = 0, scratch_ = 0;
 };
 
 // A bicubic B-spline with two spans in u and three in v (single interior

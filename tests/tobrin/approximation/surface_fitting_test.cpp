@@ -13,24 +13,11 @@
 #include "tobrin/approximation/legendre_fitting.h"
 #include "tobrin/approximation/rational_implicit_fits.h"
 #include "tobrin/bases/evaluation.h"
+#include "tests/support/leak_check.hpp"
 
 namespace {
 
-class SurfaceFit : public ::testing::Test {
-protected:
-    void SetUp() override {
-        VStest_trace_clear();
-        VStest_fail_nth_alloc(0);
-        owned_ = VStest_live_owned();
-        scratch_ = VStest_live_scratch();
-    }
-    void TearDown() override {
-        VStest_fail_nth_alloc(0);
-        EXPECT_EQ(VStest_live_scratch(), scratch_);
-        EXPECT_EQ(VStest_live_owned(), owned_);
-    }
-    bs_long owned_ = 0, scratch_ = 0;
-};
+class SurfaceFit : public testsupport::LeakCheck {};
 
 int count_traces(const char *name) {
     int k = 0;
@@ -360,11 +347,17 @@ TEST_F(SurfaceFit, ImplicitFitsOfConicsAndLines) {
     EXPECT_EQ(degree, 1);
     EXPECT_NEAR(c[1] / c[2], 2.0, 1e-9); // 2x + y - 1 = 0
     // Four points off any line: degree 1 is rejected and there are too few
-    // points for degree 2, so the interpolating fallback answers.
+    // points for degree 2, so the interpolating fallback answers: a conic
+    // through all four (its reported errors of 0 are then true).
     const double four[8] = {0, 0, 1, 0.2, 2, 1, 3, 3};
     BSapx_lseq2(4, four, 0, deg13, tols, &degree, c.data(), alg, geo, &rc);
     ASSERT_EQ(rc, RC_OK);
-    EXPECT_EQ(degree, 1);
+    EXPECT_EQ(degree, 2);
+    for (int p = 0; p < 4; ++p) {
+        const double x = four[2 * p], y = four[2 * p + 1];
+        const double f = c[0] + c[1] * x + c[2] * y + c[3] * x * x + c[4] * x * y + c[5] * y * y;
+        EXPECT_NEAR(f, 0.0, 1e-9) << p;
+    }
     for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(alg[k], 0.0);
         EXPECT_EQ(geo[k], 0.0);

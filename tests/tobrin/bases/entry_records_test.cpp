@@ -9,15 +9,11 @@
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_testing.h"
 #include "tobrin/tobrin.h"
+#include "tests/support/leak_check.hpp"
 
 namespace {
 
-class EntryRecords : public ::testing::Test {
-protected:
-    void SetUp() override { owned0_ = VStest_live_owned(); }
-    void TearDown() override { EXPECT_EQ(VStest_live_owned(), owned0_); }
-    bs_long owned0_ = 0;
-};
+class EntryRecords : public testsupport::LeakCheck {};
 
 // A 3 x 2 surface of orders (3, 2); planar in z = 0.5 x + 1 when asked.
 bspline_surface *make_surface(bool rational, bool planar, bs_short u_non_uniform) {

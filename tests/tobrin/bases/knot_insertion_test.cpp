@@ -203,6 +203,13 @@ TEST(OrderRaising, RaisingKeepsEveryRowAndRejectsUnclampedVectors) {
     const double kc[] = {0, 0, 0, 1, 1, 1};
     BSincord(3, 1, 3, p, kc, 2, &n2, &po, &ko, &st);
     EXPECT_EQ(st, RC_INVALID);
+    // No rows: refused before any array is touched, for a copy and a raise.
+    for (bs_long k2 : {3, 4}) {
+        st = RC_OK;
+        BSincord(3, 0, 3, p, kc, k2, &n2, &po, &ko, &st);
+        EXPECT_EQ(st, RC_INVALID) << k2;
+        EXPECT_EQ(po, nullptr);
+    }
 }
 
 TEST(OrderRaising, FailedScratchIsReportedAndFreed) {

@@ -9,6 +9,7 @@
 #include "outside/varsell/vs_eval.h"
 #include "outside/varsell/vs_testing.h"
 #include "tobrin/tobrin.h"
+#include "tests/support/leak_check.hpp"
 
 namespace {
 
@@ -18,15 +19,7 @@ double leg(const double *c, int d, double x) {
     return s;
 }
 
-class LegendreBspline : public ::testing::Test {
-protected:
-    void SetUp() override { owned0_ = VStest_live_owned(); }
-    void TearDown() override {
-        EXPECT_EQ(VStest_live_owned(), owned0_);
-        EXPECT_EQ(VStest_live_scratch(), 0);
-    }
-    bs_long owned0_ = 0;
-};
+class LegendreBspline : public testsupport::LeakCheck {};
 
 // Largest distance between the curve at u and the Legendre rows at 2u - 1
 // (divided by the weight row when rational).

@@ -11,6 +11,7 @@
 
 #include "outside/varsell/vs_testing.h"
 #include "tobrin/tobrin.h"
+#include "tests/support/leak_check.hpp"
 
 namespace {
 
@@ -30,18 +31,7 @@ FILE *text_file(const std::string &s) {
     return f;
 }
 
-class StructuredText : public ::testing::Test {
-protected:
-    void SetUp() override {
-        owned0_ = VStest_live_owned();
-        scratch0_ = VStest_live_scratch();
-    }
-    void TearDown() override {
-        EXPECT_EQ(VStest_live_owned(), owned0_);
-        EXPECT_EQ(VStest_live_scratch(), scratch0_);
-    }
-    bs_long owned0_ = 0, scratch0_ = 0;
-};
+class StructuredText : public testsupport::LeakCheck {};
 
 // A curve set holding one entry of each curve form used below.
 work_curve_set *poly_curves() {

@@ -8,24 +8,11 @@
 
 #include "outside/varsell/vs_testing.h"
 #include "tobrin/tobrin.h"
+#include "tests/support/leak_check.hpp"
 
 namespace {
 
-class WorkSets : public ::testing::Test {
-protected:
-    void SetUp() override {
-        VStest_fail_nth_alloc(0);
-        VStest_trace_clear();
-        owned0_ = VStest_live_owned();
-        scratch0_ = VStest_live_scratch();
-    }
-    void TearDown() override {
-        VStest_fail_nth_alloc(0);
-        EXPECT_EQ(VStest_live_owned(), owned0_) << "owned blocks leaked";
-        EXPECT_EQ(VStest_live_scratch(), scratch0_) << "scratch blocks leaked";
-    }
-    bs_long owned0_ = 0, scratch0_ = 0;
-};
+class WorkSets : public testsupport::LeakCheck {};
 
 double pattern(bs_long entry, bs_long i) { return 1000.0 * entry + i + 0.25; }
 

@@ -16,17 +16,8 @@
 
 namespace {
 
+using rt::Result;
 using rt::Vec;
-
-struct Result {
-    uv_branch_set *s = nullptr;
-    bs_long rc = RC_OK;
-    ~Result() {
-        if (!s) return;
-        BSdbgfree(s->degrees), BSdbgfree(s->rationals), BSdbgfree(s->coef_pool);
-        BSdbgfree(s->kinds), BSdbgfree(s->starts), BSdbgfree(s->ends), BSdbgfree(s);
-    }
-};
 
 // Legendre series of degree n at t (Bonnet's recurrence).
 double legendre(bs_long n, const double *c, double t) {
@@ -100,9 +91,9 @@ void check(const Contact &c) {
             max_uv = std::max({max_uv, std::fabs(u), std::fabs(v)});
             samples.emplace_back(u, v);
         }
-        // |grad F| is at least about 0.5 on the arc away from its vertex:
-        // |F| < 1e-6 keeps the branch within a few 1e-6 of the curve
-        EXPECT_LT(max_f, 1e-6) << "branch " << k;
+        // tol bounds the values of F on every branch; |Fv| = v + 0.25 >=
+        // 0.75 on the arc (v >= 0.5), so that is within 1.5 tol of the curve
+        EXPECT_LT(max_f, tol) << "branch " << k;
         EXPECT_LE(max_uv, 1.0 + 1e-9) << "branch " << k << " leaves the square";
         if (n == 0) {
             EXPECT_EQ(code, 0);
@@ -158,6 +149,5 @@ TEST(BorderContacts, TouchPlusCrossingArc) {
     check({"touch at (0, -1) and the arc through v = 1", f, {{0, -1}}, hyperbola_arc(false)});
     check({"the same with u and v exchanged", f.transposed(), {{-1, 0}}, hyperbola_arc(true)});
 }
-
 
 } // namespace

@@ -432,4 +432,82 @@ TEST(EndRefinement, ParabolaAndHyperbolaGuides) {
     EXPECT_NEAR(v, Ph[1], 1e-9);
 }
 
+
+// The arc, walk and end routines of each conic kind called directly (not
+// through the dispatchers): parabola arcs and ends, hyperbola ends, and the
+// walk of a point list, checked on the implicit equations.
+TEST(ConicEntryPoints, ParabolaArcWalkAndEnds) {
+    // v = u^2 - 0.2 with a small v^2 term; guide the parabola of the
+    // quadratic part.
+    std::vector<double> fp = Quad{1, 0, 0, 0, -1, -0.2}.power();
+    fp[6] = 0.03;
+    Poly par(2, 2, fp);
+    bs_long rc = 0, kind = 0, n = -1;
+    double C[2], A[2], B[2];
+    Quad guide{1, 0, 0, 0, -1, -0.2};
+    BSeleqcon(guide.legendre().data(), 1e-12, &kind, C, A, B, &rc);
+    ASSERT_EQ(rc, RC_OK);
+    ASSERT_EQ(kind, CONIC_PARABOLA);
+    double *blk = nullptr;
+    BSpacvlgd(C, A, B, -0.9, 0.8, 2, 2, par.F.data(), par.Fu.data(), par.Fv.data(), 1e-13, 1e-11,
+              &n, &blk, &rc);
+    ASSERT_EQ(rc, RC_OK);
+    ASSERT_NE(blk, nullptr);
+    for (int i = 0; i <= 20; ++i) {
+        double u, v;
+        eval_block(blk, n, -1.0 + i / 10.0, &u, &v);
+        EXPECT_NEAR(par.at(u, v), 0.0, 1e-9) << i;
+    }
+    BSdbgfree(blk);
+
+    // The walk of a point list, in place, onto the circle of radius 0.5;
+    // a point at the centre (zero gradient) stops the list.
+    Poly circle(2, 2, Quad{1, 0, 1, 0, 0, -0.25}.power());
+    const double Ac[2] = {0.5, 0}, Bc[2] = {0, 0.5};
+    double us[3] = {0.7, 0.3, -0.1}, vs[3] = {0.1, -0.2, 0.6};
+    BScvcvalg(2, 2, circle.F.data(), circle.Fu.data(), circle.Fv.data(), 1e-13, us, vs, Ac, Bc,
+              STEP_GRADIENT, 3, us, vs, &rc);
+    ASSERT_EQ(rc, RC_OK);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(std::hypot(us[i], vs[i]), 0.5, 1e-12) << i;
+    double bad_u[2] = {0.6, 0.0}, bad_v[2] = {0.0, 0.0}, out_u[2], out_v[2];
+    BScvcvalg(2, 2, circle.F.data(), circle.Fu.data(), circle.Fv.data(), 1e-13, bad_u, bad_v, Ac,
+              Bc, STEP_GRADIENT, 2, out_u, out_v, &rc);
+    EXPECT_EQ(rc, RC_FAILED);
+    EXPECT_NEAR(out_u[0], 0.5, 1e-12);
+
+    // Parabola end: v = u^2 - 0.2 + 0.05 u^3, the end point at u = 0.5.
+    std::vector<double> f(12, 0.0);
+    f[0] = -0.2, f[2] = 1, f[3] = 0.05, f[4] = -1; // degrees (3, 1)
+    Poly cubic(3, 1, f);
+    const double Cp[2] = {0, -0.2}, Ap[2] = {1, 0}, Bp[2] = {0, 1};
+    const double P[2] = {0.5, 0.25 - 0.2 + 0.05 * 0.125};
+    double t = 0, u, v;
+    BScutpauv(Cp, Ap, Bp, 0.45, 3, 1, cubic.F.data(), cubic.Fu.data(), cubic.Fv.data(), 2, 2, P,
+              1e-14, 1e-12, &t, &rc);
+    ASSERT_EQ(rc, RC_OK);
+    BSpntcvalg(3, 1, cubic.F.data(), cubic.Fu.data(), cubic.Fv.data(), 1e-14, t, -0.2 + t * t, Ap,
+               Bp, STEP_GRADIENT, &u, &v, &rc);
+    EXPECT_NEAR(u, P[0], 1e-9);
+    EXPECT_NEAR(v, P[1], 1e-9);
+
+    // Hyperbola end: u^2 - v^2 = 0.09 deformed by a uv term, the end point
+    // on u = 0.6 found by Newton's method in v.
+    std::vector<double> fh = Quad{1, 0, -1, 0, 0, -0.09}.power();
+    fh[4] = 0.05;
+    Poly hyp(2, 2, fh);
+    const double Ch[2] = {0, 0}, Ah[2] = {0.3, 0}, Bh[2] = {0, 0.3};
+    double Ph[2] = {0.6, 0.5};
+    for (int i = 0; i < 50; ++i) Ph[1] -= hyp.at(0.6, Ph[1]) / (-2 * Ph[1] + 0.05 * 0.6);
+    BScuthyuv(Ch, Ah, Bh, std::acosh(2.0), 2, 2, hyp.F.data(), hyp.Fu.data(), hyp.Fv.data(), 2, 2,
+              1e-14, 1e-12, Ph, CONIC_HYPERBOLA, &t, &rc);
+    ASSERT_EQ(rc, RC_OK);
+    BSpntcvalg(2, 2, hyp.F.data(), hyp.Fu.data(), hyp.Fv.data(), 1e-14, 0.3 * std::cosh(t),
+               0.3 * std::sinh(t), Ah, Bh, CONIC_HYPERBOLA, &u, &v, &rc);
+    EXPECT_NEAR(u, Ph[0], 1e-9);
+    EXPECT_NEAR(v, Ph[1], 1e-9);
+    BScuthyuv(Ch, Ah, Bh, std::nan(""), 2, 2, hyp.F.data(), hyp.Fu.data(), hyp.Fv.data(), 2, 2,
+              1e-14, 1e-12, Ph, CONIC_HYPERBOLA, &t, &rc);
+    EXPECT_EQ(rc, RC_INVALID);
+}
+
 } // namespace

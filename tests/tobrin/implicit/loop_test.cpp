@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,88 @@ TEST(Loops, LineLikeRestrictionIsUnsupported) {
     // u + v^2 = 0.1 ... restricted window degenerate: a parabola is no loop.
     const Loop l = resolve(1, 2, {-0.1, 1, 0, 0, 1, 0}, {0, -0.3, 0, 0.3}, {-0.5, 0, 0.1, 0});
     EXPECT_EQ(l.rc, RC_UNSUPPORTED);
+}
+
+// The two loop kinds called directly on power arrays: the genus-1 loop of
+// u^2 + v^2 + u^2 v^2 = 1/4 in its window (four rational rows), and loops of
+// curves quadratic in v between their vertices (two polynomial rows and a
+// zero third).
+TEST(Loops, DirectGenusOneAndQuadraticInVLoops) {
+    auto check = [](const Loop &l, const std::function<double(double, double)> &f) {
+        for (int i = 0; i <= 40; ++i) {
+            double u, v;
+            point(l, -1.0 + i / 20.0, &u, &v);
+            EXPECT_NEAR(f(u, v), 0.0, 1e-7) << "s = " << -1.0 + i / 20.0;
+        }
+        double u0, v0, u1, v1;
+        point(l, -1, &u0, &v0);
+        point(l, 1, &u1, &v1);
+        EXPECT_NEAR(u0, u1, 1e-7);
+        EXPECT_NEAR(v0, v1, 1e-7);
+    };
+    const double G[9] = {-0.25, 0, 1, 0, 0, 0, 1, 0, 1};
+    Loop g{};
+    double *blk = nullptr;
+    BSloopgenu1(G, -0.5, 0.5, -0.5, 0.5, 1e-10, &g.n, &blk, &g.rc);
+    ASSERT_EQ(g.rc, RC_OK);
+    ASSERT_NE(blk, nullptr);
+    g.code = 3;
+    g.blk.assign(blk, blk + 4 * (g.n + 1));
+    BSdbgfree(blk);
+    check(g, [](double u, double v) { return u * u + v * v + u * u * v * v - 0.25; });
+    BSloopgenu1(nullptr, -0.5, 0.5, -0.5, 0.5, 1e-10, &g.n, &blk, &g.rc);
+    EXPECT_EQ(g.rc, RC_INVALID);
+
+    // Curves quadratic in v, rows A, B = 0, C of degree a, D = -4 A C:
+    // u^2 + 0.05 u^3 + v^2 = 0.36 (a = 3) and u^2 + (1 + u^2) v^2 = 0.25
+    // (a = 2, D quartic).
+    struct Case {
+        bs_long a;
+        std::vector<double> A, C;
+    } cases[] = {{3, {-0.36, 0, 1, 0.05}, {1, 0, 0, 0}}, {2, {-0.25, 0, 1}, {1, 0, 1}}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.a);
+        const bs_long a = k.a;
+        std::vector<double> F(3 * (a + 1), 0.0), D(2 * a + 1, 0.0);
+        for (bs_long i = 0; i <= a; ++i) {
+            F[i] = k.A[i];
+            F[2 * (a + 1) + i] = k.C[i];
+            for (bs_long j = 0; j <= a; ++j) D[i + j] -= 4 * k.A[i] * k.C[j];
+        }
+        auto A_at = [&](double u) {
+            double r = 0.0;
+            for (bs_long i = a; i >= 0; --i) r = r * u + k.A[i];
+            return r;
+        };
+        auto C_at = [&](double u) {
+            double r = 0.0;
+            for (bs_long i = a; i >= 0; --i) r = r * u + k.C[i];
+            return r;
+        };
+        // Vertices: the roots of A on either side of 0, by bisection (A < 0
+        // at 0, A > 0 at +-1).
+        auto root = [&](double outer) {
+            double in = 0.0, out = outer;
+            for (int i = 0; i < 200; ++i) {
+                const double m = (in + out) / 2;
+                (A_at(m) < 0 ? in : out) = m;
+            }
+            return (in + out) / 2;
+        };
+        const double lo = root(-1.0), hi = root(1.0);
+        Loop l{};
+        l.rc = RC_OK; // not cleared by the routine
+        BSloophyper(a, F.data(), D.data(), lo, hi, 1e-10, &l.n, &l.code, &blk, &l.rc);
+        ASSERT_EQ(l.rc, RC_OK);
+        EXPECT_EQ(l.code, 0);
+        l.blk.assign(blk, blk + 3 * (l.n + 1));
+        for (bs_long i = 0; i <= l.n; ++i) EXPECT_EQ(l.blk[2 * (l.n + 1) + i], 0.0);
+        BSdbgfree(blk);
+        check(l, [&](double u, double v) { return A_at(u) + C_at(u) * v * v; });
+        BSloophyper(a, F.data(), D.data(), hi, lo, 1e-10, &l.n, &l.code, &blk, &l.rc);
+        EXPECT_EQ(l.rc, RC_INVALID);
+    }
+    EXPECT_EQ(VStest_live_scratch(), 0);
 }
 
 } // namespace

@@ -3,43 +3,16 @@
 // most for the traces the outside log stores, and with every C++
 // allocation of this program made to throw they still return normally,
 // with their result or a memory code, and leave nothing behind.
-// (This program replaces the global operator new; it counts the calls of
-// its throwing forms and, when armed, fails every form, otherwise it
-// allocates as usual.)
+// (The counting operator new of tests/support/alloc_failure.cpp counts the
+// calls and, when armed, fails every form.)
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_testing.h"
 #include "resolution_testing.hpp"
-
-namespace {
-std::atomic<long> g_news{0};
-std::atomic<bool> g_fail{false};
-
-// The throwing forms are counted; when armed, they throw and the nothrow
-// forms hand back null.
-void *counted_new(std::size_t n) {
-    ++g_news;
-    if (g_fail) throw std::bad_alloc();
-    if (void *p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void *quiet_new(std::size_t n) noexcept { return g_fail ? nullptr : std::malloc(n ? n : 1); }
-} // namespace
-
-void *operator new(std::size_t n) { return counted_new(n); }
-void *operator new[](std::size_t n) { return counted_new(n); }
-void *operator new(std::size_t n, const std::nothrow_t &) noexcept { return quiet_new(n); }
-void *operator new[](std::size_t n, const std::nothrow_t &) noexcept { return quiet_new(n); }
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete[](void *p) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/alloc_failure.hpp"
 
 namespace {
 
@@ -48,12 +21,12 @@ using rt::Vec;
 // Runs f with every operator new failing; the number of calls it made.
 template <class Fn> long with_failing_new(Fn f) {
     struct Disarm {
-        ~Disarm() { g_fail = false; }
+        ~Disarm() { allocfail::fail_all_new(false); }
     } disarm;
-    const long before = g_news;
-    g_fail = true;
+    const long before = allocfail::new_count();
+    allocfail::fail_all_new(true);
     f();
-    return g_news - before;
+    return allocfail::new_count() - before;
 }
 
 void release(uv_branch_set *set) {
@@ -66,9 +39,9 @@ void release(uv_branch_set *set) {
 // (at most one per stored trace).
 template <class Fn> long news_beyond_traces(Fn f) {
     VStest_trace_clear();
-    const long before = g_news;
+    const long before = allocfail::new_count();
     f();
-    return (g_news - before) - VStest_trace_count();
+    return (allocfail::new_count() - before) - VStest_trace_count();
 }
 
 TEST(NoException, ResolutionUsesOnlyTheOutsideAllocators) {
@@ -89,6 +62,12 @@ TEST(NoException, ResolutionUsesOnlyTheOutsideAllocators) {
     };
     for (const Case &c : cases) {
         {
+            // A first run fills the outside library's caches (Gauss rules),
+            // which allocate once per process; the counted run comes after.
+            uv_branch_set *warm = nullptr;
+            bs_long wrc = RC_FAILED;
+            BSreseuv(c.du, c.dv, c.can.data(), 1e-10, &warm, &wrc);
+            release(warm);
             uv_branch_set *set = nullptr;
             bs_long rc = RC_FAILED;
             EXPECT_LE(news_beyond_traces(

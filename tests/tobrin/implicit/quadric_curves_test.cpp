@@ -373,12 +373,9 @@ TEST(QuadricPoles, ListedPolesAreInfinitePointsOfTheParametrisation) {
         ASSERT_EQ(rc, RC_OK);
         double amax = 0;
         for (double v : A) amax = std::fmax(amax, std::fabs(v));
-        for (bs_long i = 0; i < k; ++i) {
-            if (i % 2 == 1) {
-                EXPECT_EQ(re[i], re[i - 1]) << c.name;
-                EXPECT_EQ(im[i], -im[i - 1]) << c.name;
-            }
-            const double tau[2] = {(Y + Z) / 2 + re[i] * (Z - Y) / 2, im[i] * (Z - Y) / 2};
+        // tau is an infinite point of the parametrisation: a root of A (on
+        // the sheet where the root is -B for a cone), t = +-i for a cylinder.
+        auto check_pole = [&](const double tau[2], bs_long i, const double *re, const double *im) {
             double cn[2], sn[2], dn[2], x[2], u[2];
             if (kind != 0) {
                 double P = 0;
@@ -402,7 +399,7 @@ TEST(QuadricPoles, ListedPolesAreInfinitePointsOfTheParametrisation) {
                 EXPECT_LT(std::hypot(1 + z[0] * z[0] - z[1] * z[1], 2 * z[0] * z[1]),
                           1e-8 * zz * zz)
                     << c.name << " pole " << i;
-                continue;
+                return;
             }
             double a[2], b[2];
             cpoly(4, A, z, a);
@@ -423,6 +420,29 @@ TEST(QuadricPoles, ListedPolesAreInfinitePointsOfTheParametrisation) {
             val[0] *= S, val[1] *= S;
             EXPECT_LT(std::hypot(val[0] + b[0], val[1] + b[1]), 1e-7 * (1 + std::hypot(b[0], b[1])))
                 << c.name << " pole " << i << " (" << re[i] << ", " << im[i] << ")";
+        };
+        for (bs_long i = 0; i < k; ++i) {
+            if (i % 2 == 1) {
+                EXPECT_EQ(re[i], re[i - 1]) << c.name;
+                EXPECT_EQ(im[i], -im[i - 1]) << c.name;
+            }
+            const double tau[2] = {(Y + Z) / 2 + re[i] * (Z - Y) / 2, im[i] * (Z - Y) / 2};
+            check_pole(tau, i, re, im);
+        }
+        // The four poles of a cone's curve from the normal form directly, as
+        // normalised elliptic arguments.
+        if (c.cone) {
+            double P4[4], R4[4];
+            BSdenconqs1(A, B, m, E, S, kind, P4, R4, &rc);
+            ASSERT_EQ(rc, RC_OK) << c.name;
+            for (bs_long i = 0; i < 4; ++i) {
+                if (i % 2 == 1) {
+                    EXPECT_EQ(P4[i], P4[i - 1]) << c.name;
+                    EXPECT_EQ(R4[i], -R4[i - 1]) << c.name;
+                }
+                const double tau[2] = {P4[i], R4[i]};
+                check_pole(tau, i, P4, R4);
+            }
         }
     }
 }

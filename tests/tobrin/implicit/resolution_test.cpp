@@ -13,17 +13,8 @@
 
 namespace {
 
+using rt::Result;
 using rt::Vec;
-
-struct Result {
-    uv_branch_set *s = nullptr;
-    bs_long rc = RC_OK;
-    ~Result() {
-        if (!s) return;
-        BSdbgfree(s->degrees), BSdbgfree(s->rationals), BSdbgfree(s->coef_pool);
-        BSdbgfree(s->kinds), BSdbgfree(s->starts), BSdbgfree(s->ends), BSdbgfree(s);
-    }
-};
 
 bool on_border(double u, double v) {
     const double e = 1e-9;

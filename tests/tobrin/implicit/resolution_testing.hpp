@@ -71,6 +71,18 @@ inline void block_at(bs_long n, bs_long code, const double *blk, double t, doubl
     if (code == 3) *v = r[1] / r[3];
 }
 
+// A resolution's record and status; the record and its arrays are released
+// at the end of the scope.
+struct Result {
+    uv_branch_set *s = nullptr;
+    bs_long rc = RC_OK;
+    ~Result() {
+        if (!s) return;
+        BSdbgfree(s->degrees), BSdbgfree(s->rationals), BSdbgfree(s->coef_pool);
+        BSdbgfree(s->kinds), BSdbgfree(s->starts), BSdbgfree(s->ends), BSdbgfree(s);
+    }
+};
+
 // Power polynomial value.
 inline double horn(bs_long du, bs_long dv, const Vec &can, double u, double v) {
     double val = 0.0;

@@ -1,6 +1,6 @@
 // Small curve fixtures shared by the operation tests.
-#ifndef TESTS_QUELLAN_OPERATIONS_OP_FIXTURES_HPP
-#define TESTS_QUELLAN_OPERATIONS_OP_FIXTURES_HPP
+#ifndef TESTS_SUPPORT_OP_FIXTURES_HPP
+#define TESTS_SUPPORT_OP_FIXTURES_HPP
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Curves and surfaces for the knot and span tests: owned records built from
 // plain arrays, and dense comparison of two shapes by evaluation.
-#ifndef TESTS_KNOT_FIXTURES_HPP
-#define TESTS_KNOT_FIXTURES_HPP
+#ifndef TESTS_SUPPORT_KNOT_FIXTURES_HPP
+#define TESTS_SUPPORT_KNOT_FIXTURES_HPP
 
 #include <gtest/gtest.h>
 
