@@ -274,7 +274,7 @@ int group_roots(const double *c, int k, const double *cand, const bool *sure, in
 }
 
 // Real roots of the monic polynomial c (degree k >= 3) from estimates of
-// all its complex roots (BSrpoly: closed forms or eigenvalues of the
+// all its complex roots (BSrpoly: closed form or eigenvalues of the
 // companion matrix, polished): the real estimates, and the real parts of
 // the pairs whose inclusion disc k (|p(z)| + e(z)) / |p'(z)| (e the bound of
 // the rounding error of p(z)) reaches the real axis, are candidates.
@@ -430,12 +430,12 @@ bs_short MArpoly(bs_long *rc, const bs_short *degree, const double *coefficients
         }
     double found[kMaxDegree];
     int count = 0;
-    // The estimates pay for the cubic and the quartic (closed forms), at
-    // high degrees, and between where the roots are all real (the cascade
-    // then costs about k^3 Horner steps); with complex roots at moderate
-    // degree the cascade has few brackets.  From degree 12 the estimates
-    // are also the more accurate on clustered roots.
-    const bool estimates = k >= 3 && (k <= 4 || k >= 12 || newton_inequalities_hold(monic, k));
+    // The estimates pay for the cubic (closed form), at high degrees, and
+    // between where the roots are all real (the cascade then costs about
+    // k^3 Horner steps); with complex roots at moderate degree the cascade
+    // has few brackets.  From degree 12 the estimates are also the more
+    // accurate on clustered roots.
+    const bool estimates = k == 3 || k >= 12 || (k > 3 && newton_inequalities_hold(monic, k));
     if (!estimates || !real_roots_from_estimates(monic, k, found, &count)) {
         // The bound, made a little wider so no root sits on an end of the line.
         const double bound = 1.0 + 1.0625 * root_bound(monic, k);

@@ -23,9 +23,9 @@ HULVANE_API bs_short MAevalpoly(bs_long *rc, const double *x, const bs_short *de
  * of the polynomial where |p(x)| <= 1e-13 x sum |c_i x^i| is taken as a
  * root; estimates of a root of multiplicity m, split by the rounding, are
  * merged into one where p has no certain sign between them.  Method: for
- * degrees 3 and 4, from 12, and between where the coefficients satisfy
- * Newton's inequalities (as when every root is real), all complex roots
- * are estimated (BSrpoly: closed forms to degree 4, eigenvalues of the
+ * degree 3, from 12, and between where the coefficients satisfy Newton's
+ * inequalities (as when every root is real), all complex roots are
+ * estimated (BSrpoly: closed form for the cubic, eigenvalues of the
  * companion matrix above, polished); points of certain sign of p between
  * the real estimates and the real parts of pairs near the axis bracket
  * each simple root (its polished estimate, refined as below should it lie

@@ -1,5 +1,5 @@
-// Roots of real polynomials.  BSrpoly estimates the roots of cubics and
-// quartics in closed form and otherwise takes the eigenvalues of the
+// Roots of real polynomials.  BSrpoly estimates the roots of cubics in
+// closed form and otherwise takes the eigenvalues of the
 // balanced companion matrix by the Francis double-shift QR iteration on the
 // upper Hessenberg form, then polishes each root by Newton's method on the
 // original coefficients.  BSpoly3 isolates the real roots in an interval
@@ -223,8 +223,9 @@ void quadratic_roots(double c0, double c1, double c2, Root *out) {
 // to the sign of q0, and beyond x0 - sign(q0) (|q0|^(1/3) + max(0, -c)^(1/2))
 // the cubic has the sign of -q0 and no inflection, so Newton's iteration
 // started there moves monotonically to that root.  The root is then divided
-// out (forward for the larger roots, backward for the smaller, so that the
-// division is stable) and the quadratic solved.  False when the
+// out (from the leading term when it is smaller than the other two, from
+// the constant term when larger, so that the division is stable) and the
+// quadratic solved.  False when the
 // coefficients are out of the range where this is safe (the caller then
 // takes the eigenvalues).
 bool cubic_estimates(const double *a, double *wr, double *wi) {
@@ -256,10 +257,10 @@ bool cubic_estimates(const double *a, double *wr, double *wi) {
     }
     if (!std::isfinite(x) || x == 0.0) return false;
     double e1, e0;
-    if (std::fabs(x * x * x) >= std::fabs(b0)) {
+    if (std::fabs(x * x * x) < std::fabs(b0)) { // x the smaller: from the top
         e1 = b2 + x;
         e0 = b1 + x * e1;
-    } else {
+    } else { // x the larger: from the constant term
         e0 = -b0 / x;
         e1 = (e0 - b1) / x;
     }
@@ -269,50 +270,6 @@ bool cubic_estimates(const double *a, double *wr, double *wi) {
     wr[0] = x, wi[0] = 0.0;
     wr[1] = q[0].re, wi[1] = q[0].im;
     wr[2] = q[1].re, wi[2] = q[1].im;
-    return true;
-}
-
-// Estimates of the four roots of the quartic a[0] + ... + a[4] t^4 (a[0],
-// a[4] nonzero) by Ferrari's factorisation: about t = -b3 / 4 the monic
-// quartic reads y^4 + p y^2 + q y + r, and for the largest root z0 > 0 of
-// the resolvent z^3 + 2p z^2 + (p^2 - 4r) z - q^2 (positive: the resolvent
-// is -q^2 < 0 at 0) it is (y^2 + s y + al)(y^2 - s y + be) with s^2 = z0,
-// al + be = p + z0, be - al = q / s and al be = r (the smaller of al, be is
-// taken from the product, free of cancellation).  False where this does
-// not apply (q = 0, coefficients out of range), and the caller takes the
-// eigenvalues.
-bool quartic_estimates(const double *a, double *wr, double *wi) {
-    constexpr double kRange = 0x1p200;
-    double c[5] = {1.0, a[3] / a[4], a[2] / a[4], a[1] / a[4], a[0] / a[4]};
-    for (int i = 1; i < 5; ++i)
-        if (!(std::fabs(c[i]) < kRange)) return false;
-    const double h = -0.25 * c[1];
-    for (int i = 0; i < 4; ++i) // Taylor coefficients at h by repeated division
-        for (int j = 1; j <= 4 - i; ++j) c[j] += h * c[j - 1];
-    const double p = c[2], q = c[3], r = c[4];
-    const double res[4] = {-q * q, p * p - 4.0 * r, 2.0 * p, 1.0};
-    if (res[0] == 0.0) return false;
-    double zr[3], zi[3];
-    if (!cubic_estimates(res, zr, zi)) return false;
-    double z0 = -INFINITY;
-    for (int k = 0; k < 3; ++k)
-        if (zi[k] == 0.0) z0 = std::max(z0, zr[k]);
-    z0 = polish_real(res, 3, z0);
-    if (!(z0 > 0.0) || !std::isfinite(z0)) return false;
-    const double sq = std::sqrt(z0);
-    double al = 0.5 * (p + z0) - 0.5 * q / sq, be = 0.5 * (p + z0) + 0.5 * q / sq;
-    if (std::fabs(al) > std::fabs(be)) be = r / al;
-    else if (be != 0.0) al = r / be;
-    if (al == 0.0 || be == 0.0 || !std::isfinite(al) || !std::isfinite(be)) return false;
-    Root u[2], v[2];
-    quadratic_roots(al, sq, 1.0, u);
-    quadratic_roots(be, -sq, 1.0, v);
-    const Root all[4] = {u[0], u[1], v[0], v[1]};
-    for (int k = 0; k < 4; ++k) {
-        wr[k] = all[k].re + h;
-        wi[k] = all[k].im;
-        if (!std::isfinite(wr[k]) || !std::isfinite(wi[k])) return false;
-    }
     return true;
 }
 
@@ -569,8 +526,7 @@ bs_short BSrpoly(bs_long *rc, const double *coef, bs_short *degree, double *re, 
         double *h = work;
         double *wr = work + (size_t)m * m;
         double *wi = wr + m;
-        const bool closed =
-            (m == 3 && cubic_estimates(a, wr, wi)) || (m == 4 && quartic_estimates(a, wr, wi));
+        const bool closed = m == 3 && cubic_estimates(a, wr, wi);
         if (!closed) {
             std::fill(h, h + (size_t)m * m, 0.0);
             for (int j = 0; j < m; ++j) h[j] = -a[m - 1 - j] / a[m];

@@ -144,9 +144,8 @@ TEST(VarsellRpoly, DoubleRootsAreReal) {
 }
 
 // Cubics and quartics scaled to the ends of the range give the roots of
-// the unscaled ones (a biquadratic, where the quartic's closed form does
-// not apply, among them); a triple root comes out real within its
-// condition (eps^(1/3)).
+// the unscaled ones; a triple root comes out real within its condition
+// (eps^(1/3)).
 TEST(VarsellRpoly, CubicsAndQuarticsAtExtremeScalesAndTripleRoot) {
     const std::vector<std::vector<cplx>> sets = {
         {{-1.5, 0}, {0.25, 0}, {4, 0}},
