@@ -23,6 +23,8 @@ constexpr int kMaxQrSweeps = 60;   // per eigenvalue, exceptional shifts every 1
 constexpr int kPolishSteps = 3;
 constexpr double kTrustedStep = 1e-8; // relative size of a polishing step taken unchecked
 constexpr size_t kLocalDoubles = 1100; // fixed buffers before scratch is taken
+constexpr double kFerrariMinQ = 1e-6;  // relative q below which Ferrari is not used
+constexpr double kAxisRel = 1e-8;      // a pair this close to the imaginary axis goes to QR
 
 struct Root {
     double re;
@@ -270,6 +272,56 @@ bool cubic_estimates(const double *a, double *wr, double *wi) {
     wr[0] = x, wi[0] = 0.0;
     wr[1] = q[0].re, wi[1] = q[0].im;
     wr[2] = q[1].re, wi[2] = q[1].im;
+    return true;
+}
+
+// Estimates of the four roots of the quartic a[0] + ... + a[4] t^4 (a[0],
+// a[4] nonzero) by Ferrari's factorisation: about t = -b3 / 4 the monic
+// quartic reads y^4 + p y^2 + q y + r, and for the largest root z0 > 0 of
+// the resolvent z^3 + 2p z^2 + (p^2 - 4r) z - q^2 (positive: the resolvent
+// is -q^2 < 0 at 0) it is (y^2 + s y + al)(y^2 - s y + be) with s^2 = z0,
+// al + be = p + z0, be - al = q / s and al be = r (the smaller of al, be is
+// taken from the product, free of cancellation).  False where this does
+// not apply (q small against p^(3/2) and r^(3/4), where z0 and q / s are
+// ill-conditioned; coefficients out of range; a pair on the imaginary axis
+// within rounding, whose real part would take the sign of the rounding:
+// the eigenvalues decide it as before), and the caller takes the
+// eigenvalues.
+bool quartic_estimates(const double *a, double *wr, double *wi) {
+    constexpr double kRange = 0x1p200;
+    double c[5] = {1.0, a[3] / a[4], a[2] / a[4], a[1] / a[4], a[0] / a[4]};
+    for (int i = 1; i < 5; ++i)
+        if (!(std::fabs(c[i]) < kRange)) return false;
+    const double h = -0.25 * c[1];
+    for (int i = 0; i < 4; ++i) // Taylor coefficients at h by repeated division
+        for (int j = 1; j <= 4 - i; ++j) c[j] += h * c[j - 1];
+    const double p = c[2], q = c[3], r = c[4];
+    if (!(std::fabs(q) > kFerrariMinQ * (std::pow(std::fabs(p), 1.5) + std::pow(std::fabs(r), 0.75))))
+        return false;
+    const double res[4] = {-q * q, p * p - 4.0 * r, 2.0 * p, 1.0};
+    if (res[0] == 0.0) return false;
+    double zr[3], zi[3];
+    if (!cubic_estimates(res, zr, zi)) return false;
+    double z0 = -INFINITY;
+    for (int k = 0; k < 3; ++k)
+        if (zi[k] == 0.0) z0 = std::max(z0, zr[k]);
+    z0 = polish_real(res, 3, z0);
+    if (!(z0 > 0.0) || !std::isfinite(z0)) return false;
+    const double sq = std::sqrt(z0);
+    double al = 0.5 * (p + z0) - 0.5 * q / sq, be = 0.5 * (p + z0) + 0.5 * q / sq;
+    if (std::fabs(al) > std::fabs(be)) be = r / al;
+    else if (be != 0.0) al = r / be;
+    if (al == 0.0 || be == 0.0 || !std::isfinite(al) || !std::isfinite(be)) return false;
+    Root u[2], v[2];
+    quadratic_roots(al, sq, 1.0, u);
+    quadratic_roots(be, -sq, 1.0, v);
+    const Root all[4] = {u[0], u[1], v[0], v[1]};
+    for (int k = 0; k < 4; ++k) {
+        wr[k] = all[k].re + h;
+        if (std::fabs(wr[k]) <= kAxisRel * std::fabs(all[k].im)) return false;
+        wi[k] = all[k].im;
+        if (!std::isfinite(wr[k]) || !std::isfinite(wi[k])) return false;
+    }
     return true;
 }
 
@@ -526,7 +578,8 @@ bs_short BSrpoly(bs_long *rc, const double *coef, bs_short *degree, double *re, 
         double *h = work;
         double *wr = work + (size_t)m * m;
         double *wi = wr + m;
-        const bool closed = m == 3 && cubic_estimates(a, wr, wi);
+        const bool closed =
+            (m == 3 && cubic_estimates(a, wr, wi)) || (m == 4 && quartic_estimates(a, wr, wi));
         if (!closed) {
             std::fill(h, h + (size_t)m * m, 0.0);
             for (int j = 0; j < m; ++j) h[j] = -a[m - 1 - j] / a[m];
