@@ -431,7 +431,7 @@ bs_short MArpoly(bs_long *rc, const bs_short *degree, const double *coefficients
     double found[kMaxDegree];
     int count = 0;
     // The estimates pay for the cubic (closed form), at high degrees, and
-    // between where the roots are all real (the cascade then costs about
+    // between (the quartic included) where the roots are all real (the cascade then costs about
     // k^3 Horner steps); with complex roots at moderate degree the cascade
     // has few brackets.  From degree 12 the estimates are also the more
     // accurate on clustered roots.

@@ -25,8 +25,8 @@ HULVANE_API bs_short MAevalpoly(bs_long *rc, const double *x, const bs_short *de
  * merged into one where p has no certain sign between them.  Method: for
  * degree 3, from 12, and between where the coefficients satisfy Newton's
  * inequalities (as when every root is real), all complex roots are
- * estimated (BSrpoly: closed form for the cubic, eigenvalues of the
- * companion matrix above, polished); points of certain sign of p between
+ * estimated (BSrpoly: closed forms for the cubic and the quartic,
+ * eigenvalues of the companion matrix above, polished); points of certain sign of p between
  * the real estimates and the real parts of pairs near the axis bracket
  * each simple root (its polished estimate, refined as below should it lie
  * outside), and the estimates of a cluster are taken by the touching test

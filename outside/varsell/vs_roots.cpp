@@ -1,5 +1,5 @@
-// Roots of real polynomials.  BSrpoly estimates the roots of cubics in
-// closed form and otherwise takes the eigenvalues of the
+// Roots of real polynomials.  BSrpoly estimates the roots of cubics and
+// quartics in closed form and otherwise takes the eigenvalues of the
 // balanced companion matrix by the Francis double-shift QR iteration on the
 // upper Hessenberg form, then polishes each root by Newton's method on the
 // original coefficients.  BSpoly3 isolates the real roots in an interval
