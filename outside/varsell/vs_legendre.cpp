@@ -4,6 +4,7 @@
 // doubling number of spans).
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "common/bs_spline.hpp"
@@ -304,7 +305,14 @@ void BSlgdbspl(bs_long degree, bs_long nrows, const double *lgd, bs_long order, 
             *rc = RC_NO_MEMORY;
             return;
         }
-        const double err = fit_spans(degree, nrows, lgd, k, L, out);
+        double err = -1.0;
+        try {
+            err = fit_spans(degree, nrows, lgd, k, L, out);
+        } catch (const std::bad_alloc &) { // the fit's work arrays
+            BSdbgfree(out);
+            *rc = RC_NO_SCRATCH;
+            return;
+        }
         if (err >= 0.0 && err <= tol) {
             *poles = out;
             *num_poles = n;

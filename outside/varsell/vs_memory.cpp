@@ -28,6 +28,7 @@ bs_long g_live_owned = 0;
 bs_long g_live_scratch = 0;
 bs_long g_fail_countdown = 0;
 bs_long g_alloc_count = 0;
+bool g_share_new = true; // operator new of the test programs joins the sequence
 
 // The test log of BSdbgrc: a ring of the latest kTraceRing traces, names
 // cut to kTraceName - 1 characters; fixed storage, so tracing costs the
@@ -189,6 +190,12 @@ void BSresetpar(void) {
 bs_long VStest_live_owned(void) { return g_live_owned; }
 bs_long VStest_live_scratch(void) { return g_live_scratch; }
 void VStest_fail_nth_alloc(bs_long n) { g_fail_countdown = n > 0 ? n : 0; }
+bs_short VStest_counted_new(void) { return g_share_new && injected_failure() ? TRUE : FALSE; }
+bs_short VStest_share_new(bs_short on) {
+    const bs_short was = g_share_new ? 1 : 0;
+    g_share_new = on != 0;
+    return was;
+}
 bs_long VStest_alloc_count(void) { return g_alloc_count; }
 void VStest_reset_alloc_count(void) { g_alloc_count = 0; }
 bs_long VStest_trace_count(void) { return g_trace_held; }

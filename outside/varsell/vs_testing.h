@@ -15,6 +15,14 @@ VARSELL_API bs_long VStest_live_scratch(void);
 /* Make the n-th allocation from now (1 = the next one, owned or scratch)
  * fail; 0 switches injection off.  Only one failure is injected. */
 VARSELL_API void VStest_fail_nth_alloc(bs_long n);
+/* One C++ allocation (operator new of a test program) taken into the same
+ * sequence as the varsell allocations, while sharing is on (the default):
+ * it is counted by VStest_alloc_count and is the one to fail when it is the
+ * n-th of VStest_fail_nth_alloc (TRUE then).  So every loop over the
+ * allocations of a call reaches its C++ allocations too. */
+VARSELL_API bs_short VStest_counted_new(void);
+/* Sharing on (1) or off (0); returns the previous setting. */
+VARSELL_API bs_short VStest_share_new(bs_short on);
 /* Allocations made since the last VStest_reset_alloc_count. */
 VARSELL_API bs_long VStest_alloc_count(void);
 VARSELL_API void VStest_reset_alloc_count(void);

@@ -94,6 +94,12 @@ inline void disarm() {
 } // namespace detail
 
 inline Sweep sweep(const Call &call, long max_runs) {
+    // The two sources are swept apart here, so operator new leaves the
+    // varsell sequence for the sweep's length.
+    struct SeparateSources {
+        bs_short was = VStest_share_new(0);
+        ~SeparateSources() { VStest_share_new(was); }
+    } separate;
     Sweep seen;
     const bs_long owned = VStest_live_owned(), scratch = VStest_live_scratch();
     detail::disarm();
