@@ -11,6 +11,7 @@
 #include "outside/varsell/vs_gauss.h"
 #include "outside/varsell/vs_testing.h"
 #include "tests/support/alloc_failure.hpp"
+#include "tests/support/op_fixtures.hpp"
 #include "tobrin/approximation/curve_reapproximation.h"
 #include "tobrin/approximation/legendre_fitting.h"
 #include "tobrin/approximation/rational_implicit_fits.h"
@@ -18,29 +19,7 @@
 
 namespace {
 
-// Owned curve record from Cartesian poles (stored weighted when rational).
-struct Curve {
-    bspline_curve *c = nullptr;
-    Curve(int order, const std::vector<double> &pts, const std::vector<double> &w,
-          const std::vector<double> &knots) {
-        const int n = (int)pts.size() / 3;
-        bs_long rc = RC_OK;
-        BSalloccv((bs_short)order, n, w.empty() ? 0 : 1, 0, &c, &rc);
-        for (int i = 0; i < n; ++i) {
-            const double wi = w.empty() ? 1.0 : w[i];
-            for (int k = 0; k < 3; ++k) c->poles[3 * i + k] = pts[3 * i + k] * wi;
-            if (!w.empty()) c->weights[i] = wi;
-        }
-        for (size_t i = 0; i < knots.size(); ++i) c->knots[i] = knots[i];
-        c->non_uniform = 1;
-    }
-    Curve(const Curve &) = delete;
-    Curve &operator=(const Curve &) = delete;
-    ~Curve() {
-        bs_long rc = RC_OK;
-        BSfreecv(&rc, c);
-    }
-};
+using opfix::Curve;
 
 // One-segment curve of order equal to its number of poles on [0, 1].
 std::vector<double> bezier_knots(int n) {
@@ -84,11 +63,11 @@ struct Inputs {
     // Gauss-grid samples for the tensor fit.
     std::vector<double> tensor_samples, tensor_coef;
     // Curves to skin and to expand.
-    Curve c0{4, {0, 0, 0, 1, 0.5, 0, 2, -0.5, 0, 3, 0, 0}, {}, bezier_knots(4)};
-    Curve c1{4, {0, 0.2, 1, 1, 1.5, 1.2, 2, 0.1, 0.8, 3, 0.4, 1}, {}, bezier_knots(4)};
-    Curve c2{4, {0.3, 0, 2, 1.1, 0.5, 2.4, 2, -1, 2, 3.2, 0, 1.9}, {}, bezier_knots(4)};
-    Curve q{3, {0, 0, 1, 1.5, 1, 1, 3, 0, 1}, {}, bezier_knots(3)};
-    Curve arc{3, {1, 0, 0, 1, 1, 0, 0, 1, 0}, {1, std::sqrt(0.5), 1}, {0, 0, 0, 1, 1, 1}};
+    Curve c0{4, {0, 0, 0, 1, 0.5, 0, 2, -0.5, 0, 3, 0, 0}, bezier_knots(4)};
+    Curve c1{4, {0, 0.2, 1, 1, 1.5, 1.2, 2, 0.1, 0.8, 3, 0.4, 1}, bezier_knots(4)};
+    Curve c2{4, {0.3, 0, 2, 1.1, 0.5, 2.4, 2, -1, 2, 3.2, 0, 1.9}, bezier_knots(4)};
+    Curve q{3, {0, 0, 1, 1.5, 1, 1, 3, 0, 1}, bezier_knots(3)};
+    Curve arc{3, {1, 0, 0, 1, 1, 0, 0, 1, 0}, {0, 0, 0, 1, 1, 1}, {1, std::sqrt(0.5), 1}};
     std::vector<double> series = std::vector<double>(3 * 62);
     // Legendre curves of degrees 1, 2, 2 to fit across.
     bs_long degrees[3] = {1, 2, 2};
@@ -128,10 +107,21 @@ struct Inputs {
     }
 };
 
+// A skinning call through n curves with the given correction passes.
+allocfail::Call skin(const char *name, bs_long n, bspline_curve **curves, bs_long passes) {
+    return {name, [=] {
+                bs_long rc = RC_OK, cross;
+                bspline_surface *sf = nullptr;
+                BSfitmassur(n, 4, curves, 1, passes, 0, 1e-9, &cross, &sf, &rc);
+                free_surface(sf);
+                return rc;
+            }};
+}
+
 TEST(LegendreFitsAllocSweep, EveryAllocationFailedInTurn) {
     Inputs in;
-    bspline_curve *two[2] = {in.c0.c, in.c1.c}, *three[3] = {in.c0.c, in.c1.c, in.c2.c};
-    bspline_curve *mixed[2] = {in.c0.c, in.q.c};
+    bspline_curve *two[2] = {in.c0.cv, in.c1.cv}, *three[3] = {in.c0.cv, in.c1.cv, in.c2.cv};
+    bspline_curve *mixed[2] = {in.c0.cv, in.q.cv};
     const bs_long deg13[2] = {1, 3};
     const double tols[2] = {1e-8, 1e-8};
     std::vector<allocfail::Call> calls = {
@@ -158,22 +148,8 @@ TEST(LegendreFitsAllocSweep, EveryAllocationFailedInTurn) {
              BSdbgfree(coef);
              return rc;
          }},
-        {"BSfitmassur",
-         [&] {
-             bs_long rc = RC_OK, cross;
-             bspline_surface *sf = nullptr;
-             BSfitmassur(3, 4, three, 1, 3, 0, 1e-9, &cross, &sf, &rc);
-             free_surface(sf);
-             return rc;
-         }},
-        {"BSfitmassur two curves",
-         [&] {
-             bs_long rc = RC_OK, cross;
-             bspline_surface *sf = nullptr;
-             BSfitmassur(2, 4, two, 1, 1, 0, 1e-9, &cross, &sf, &rc);
-             free_surface(sf);
-             return rc;
-         }},
+        skin("BSfitmassur", 3, three, 3),
+        skin("BSfitmassur two curves", 2, two, 1),
         {"BSfitsfbycv",
          [&] {
              bs_long rc = RC_OK;
@@ -195,7 +171,7 @@ TEST(LegendreFitsAllocSweep, EveryAllocationFailedInTurn) {
          [&] {
              bs_long rc = RC_OK, ndim, degree;
              double error;
-             BScnvbslgd1(in.arc.c, 1e-8, 0, 59, &ndim, &degree, in.series.data(), nullptr, &error, &rc);
+             BScnvbslgd1(in.arc.cv, 1e-8, 0, 59, &ndim, &degree, in.series.data(), nullptr, &error, &rc);
              return rc;
          }},
         {"BSapx_lseq2",

@@ -126,6 +126,19 @@ TEST(EntriesAllocSweep, RecordsAndChains) {
     BSfreesf(&rc, sf);
 }
 
+// Reading up to max_count curve records of text into a new set.
+allocfail::Call read_curves(const char *name, FILE *text, entry_head **heads, bs_long max_count) {
+    return {name, [=] {
+                bs_long r = RC_OK, count = 0;
+                work_curve_set *back = nullptr;
+                std::rewind(text);
+                BSreadstrcv(text, nullptr, 0, max_count, heads, &count, &back, &r);
+                bs_long r2 = RC_OK;
+                if (back) BSendwrkcv1(back, &r2);
+                return r;
+            }};
+}
+
 TEST(EntriesAllocSweep, StructuredText) {
     bs_long rc = RC_OK, idx;
     entry_head *e;
@@ -170,26 +183,8 @@ TEST(EntriesAllocSweep, StructuredText) {
     entry_head *heads[4];
 
     allocfail::sweep_all({
-        {"BSreadstrcv",
-         [&] {
-             bs_long r = RC_OK, count = 0;
-             work_curve_set *back = nullptr;
-             std::rewind(curve_text);
-             BSreadstrcv(curve_text, nullptr, 0, 4, heads, &count, &back, &r);
-             bs_long r2 = RC_OK;
-             if (back) BSendwrkcv1(back, &r2);
-             return r;
-         }},
-        {"BSreadstrcv B-spline",
-         [&] {
-             bs_long r = RC_OK, count = 0;
-             work_curve_set *back = nullptr;
-             std::rewind(bsp_text);
-             BSreadstrcv(bsp_text, nullptr, 0, 1, heads, &count, &back, &r);
-             bs_long r2 = RC_OK;
-             if (back) BSendwrkcv1(back, &r2);
-             return r;
-         }},
+        read_curves("BSreadstrcv", curve_text, heads, 4),
+        read_curves("BSreadstrcv B-spline", bsp_text, heads, 1),
         {"BSreadstrsf",
          [&] {
              bs_long r = RC_OK, count = 0;
