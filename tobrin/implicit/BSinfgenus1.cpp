@@ -6,7 +6,6 @@
 // poles of v, and fitted.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_gauss.h"
@@ -42,21 +41,10 @@ extern "C" void BSinfgenus1(const double *F, genus1_record *rec, double tol, bs_
         *rc = RC_INVALID;
         return bs::trace(rc, "BSinfgenus1");
     }
-    constexpr bs_long n = bs::kBranchSamples, nc = bs::kBranchFitDegree + 1;
-    bs::ScratchArray<double> work(2 * n + 2 * nc + 8, rc);
+    constexpr bs_long n = bs::kBranchSamples;
+    bs::Genus1Samples samples(rec, tol, rc);
     if (*rc != RC_OK) return bs::trace(rc, "BSinfgenus1");
-    double *us = work.data(), *vs = us + n, *cv = vs + n, *dl = cv + nc;
-    double *unum = nullptr, *uden = nullptr;
-    struct Free {
-        double **a, **b;
-        ~Free() {
-            BSdbgfree(*a);
-            BSdbgfree(*b);
-        }
-    } guard{&unum, &uden};
-    bs_long nd = 0, dd = 0;
-    BSlugenus1(rec, tol, n, &nd, &unum, &dd, &uden, us, rc);
-    if (*rc != RC_OK) return bs::trace(rc, "BSinfgenus1");
+    double *us = samples.us(), *vs = samples.vs();
     const double t0 = rec->t0, t1 = rec->t1, m = 0.5 * (t0 + t1), h = 0.5 * (t1 - t0);
     double Q[3];
     BSdivpolab(4, rec->quartic, t0, t1, Q, rc);
@@ -135,10 +123,7 @@ extern "C" void BSinfgenus1(const double *F, genus1_record *rec, double tol, bs_
         else
             vs[k] = sigma * b >= 0.0 ? 2.0 * a / (-b - r) : (-b + r) / (2.0 * c);
     }
-    // Times the pole factor at the nodes; the factor is the v denominator.
-    const double *x = nullptr;
-    BSextrtlgd(n, &x, rc);
-    if (*rc != RC_OK) return bs::trace(rc, "BSinfgenus1");
+    // The pole factor, the v denominator: v times it at the nodes is fitted.
     double den[5] = {0, 0, 0, 0, 0};
     bs_long vd = 2;
     if (b_zero) {
@@ -147,28 +132,6 @@ extern "C" void BSinfgenus1(const double *F, genus1_record *rec, double tol, bs_
     } else {
         den[0] = p1 * p2, den[1] = -(p1 + p2), den[2] = 1.0;
     }
-    for (bs_long k = 0; k < n; ++k) {
-        double d = 0.0;
-        BShorncan(vd, den, x[k], &d);
-        vs[k] *= d;
-    }
-    BScantlgd(vd, den, dl, rc);
+    samples.finish(den, vd, tol, degree, block, rc);
     if (*rc != RC_OK) return bs::trace(rc, "BSinfgenus1");
-    bs_long tv = -1;
-    bs::fit_samples(vs, tol, cv, &tv, rc);
-    if (*rc != RC_OK) return bs::trace(rc, "BSinfgenus1");
-    tv = std::max<bs_long>(tv, 0);
-    const bs_long deg = std::max({tv, nd, dd, vd});
-    double *out = static_cast<double *>(BSdbgalloc(4 * (size_t)(deg + 1) * sizeof(double)));
-    if (!out) {
-        *rc = RC_NO_MEMORY;
-        return bs::trace(rc, "BSinfgenus1");
-    }
-    std::fill(out, out + 4 * (deg + 1), 0.0);
-    std::memcpy(out, unum, (size_t)(nd + 1) * sizeof(double));
-    std::memcpy(out + (deg + 1), cv, (size_t)(tv + 1) * sizeof(double));
-    std::memcpy(out + 2 * (deg + 1), uden, (size_t)(dd + 1) * sizeof(double));
-    std::memcpy(out + 3 * (deg + 1), dl, (size_t)(vd + 1) * sizeof(double));
-    *degree = deg;
-    *block = out;
 }

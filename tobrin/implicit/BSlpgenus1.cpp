@@ -6,7 +6,6 @@
 // of the top vertex) and fitted.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "outside/varsell/vs_guard.hpp"
 #include "outside/varsell/vs_legendre.h"
@@ -37,21 +36,10 @@ extern "C" void BSlpgenus1(const double *F, genus1_record *rec, double s_lo, dou
         *rc = RC_INVALID;
         return bs::trace(rc, "BSlpgenus1");
     }
-    constexpr bs_long n = bs::kBranchSamples, nc = bs::kBranchFitDegree + 1;
-    bs::ScratchArray<double> work(2 * n + 2 * nc + 8, rc);
+    constexpr bs_long n = bs::kBranchSamples;
+    bs::Genus1Samples samples(rec, tol, rc);
     if (*rc != RC_OK) return bs::trace(rc, "BSlpgenus1");
-    double *us = work.data(), *vs = us + n, *cv = vs + n, *dl = cv + nc;
-    double *unum = nullptr, *uden = nullptr;
-    struct Free {
-        double **a, **b;
-        ~Free() {
-            BSdbgfree(*a);
-            BSdbgfree(*b);
-        }
-    } guard{&unum, &uden};
-    bs_long nd = 0, dd = 0;
-    BSlugenus1(rec, tol, n, &nd, &unum, &dd, &uden, us, rc);
-    if (*rc != RC_OK) return bs::trace(rc, "BSlpgenus1");
+    double *us = samples.us(), *vs = samples.vs();
 
     // Phase of the top vertex.
     const double t0 = rec->t0, t1 = rec->t1;
@@ -122,31 +110,6 @@ extern "C" void BSlpgenus1(const double *F, genus1_record *rec, double s_lo, dou
         vd = 6;
     }
     if (*rc != RC_OK) return bs::trace(rc, "BSlpgenus1");
-    const double *x = nullptr;
-    BSextrtlgd(n, &x, rc);
+    samples.finish(den, vd, tol, degree, block, rc);
     if (*rc != RC_OK) return bs::trace(rc, "BSlpgenus1");
-    for (bs_long k = 0; k < n; ++k) {
-        double d;
-        BShorncan(vd, den, x[k], &d);
-        vs[k] *= d;
-    }
-    BScantlgd(vd, den, dl, rc);
-    if (*rc != RC_OK) return bs::trace(rc, "BSlpgenus1");
-    bs_long tv = -1;
-    bs::fit_samples(vs, tol, cv, &tv, rc);
-    if (*rc != RC_OK) return bs::trace(rc, "BSlpgenus1");
-    tv = std::max<bs_long>(tv, 0);
-    const bs_long deg = std::max({tv, nd, dd, vd});
-    double *out = static_cast<double *>(BSdbgalloc(4 * (deg + 1) * sizeof(double)));
-    if (!out) {
-        *rc = RC_NO_MEMORY;
-        return bs::trace(rc, "BSlpgenus1");
-    }
-    std::fill(out, out + 4 * (deg + 1), 0.0);
-    std::memcpy(out, unum, (nd + 1) * sizeof(double));
-    std::memcpy(out + (deg + 1), cv, (tv + 1) * sizeof(double));
-    std::memcpy(out + 2 * (deg + 1), uden, (dd + 1) * sizeof(double));
-    std::memcpy(out + 3 * (deg + 1), dl, (vd + 1) * sizeof(double));
-    *degree = deg;
-    *block = out;
 }

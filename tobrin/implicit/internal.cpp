@@ -9,6 +9,8 @@
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_gauss.h"
 #include "outside/varsell/vs_legendre.h"
+#include "outside/varsell/vs_lgdroots.h"
+#include "outside/varsell/vs_series.h"
 #include "tobrin/bases/quadrature.h"
 #include "tobrin/implicit/conic_genus_branches.h"
 
@@ -62,6 +64,51 @@ void fit_samples(const double *values, double tol, double *out, bs_long *deg, bs
     BShifit(kBranchSamples, kBranchFitDegree, values, out, rc);
     if (*rc != RC_OK) return;
     BStrunclgd(kBranchFitDegree, out, tol, deg);
+}
+
+Genus1Samples::Genus1Samples(genus1_record *rec, double tol, bs_long *rc)
+    : work_(2 * kBranchSamples + 2 * (kBranchFitDegree + 1), rc) {
+    if (*rc != RC_OK) return;
+    BSlugenus1(rec, tol, kBranchSamples, &nd_, &unum_, &dd_, &uden_, us(), rc);
+}
+
+Genus1Samples::~Genus1Samples() {
+    BSdbgfree(unum_);
+    BSdbgfree(uden_);
+}
+
+void Genus1Samples::finish(const double *den, bs_long vd, double tol, bs_long *degree,
+                           double **block, bs_long *rc) {
+    constexpr bs_long n = kBranchSamples, nc = kBranchFitDegree + 1;
+    double *vs = this->vs(), *cv = vs + n, *dl = cv + nc;
+    const double *x = nullptr;
+    BSextrtlgd(n, &x, rc);
+    if (*rc != RC_OK) return;
+    for (bs_long k = 0; k < n; ++k) {
+        double d = 0.0;
+        BShorncan(vd, den, x[k], &d);
+        vs[k] *= d;
+    }
+    BScantlgd(vd, den, dl, rc);
+    if (*rc != RC_OK) return;
+    bs_long tv = -1;
+    fit_samples(vs, tol, cv, &tv, rc);
+    if (*rc != RC_OK) return;
+    tv = std::max<bs_long>(tv, 0);
+    const bs_long deg = std::max({tv, nd_, dd_, vd});
+    const size_t row = (size_t)(deg + 1);
+    double *out = static_cast<double *>(BSdbgalloc(4 * row * sizeof(double)));
+    if (!out) {
+        *rc = RC_NO_MEMORY;
+        return;
+    }
+    std::fill(out, out + 4 * row, 0.0);
+    std::memcpy(out, unum_, (size_t)(nd_ + 1) * sizeof(double));
+    std::memcpy(out + row, cv, (size_t)(tv + 1) * sizeof(double));
+    std::memcpy(out + 2 * row, uden_, (size_t)(dd_ + 1) * sizeof(double));
+    std::memcpy(out + 3 * row, dl, (size_t)(vd + 1) * sizeof(double));
+    *degree = deg;
+    *block = out;
 }
 
 void conic_arc_legendre(bs_long kind, const double *C, const double *A, const double *B,

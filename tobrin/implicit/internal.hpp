@@ -6,7 +6,9 @@
 
 #include "common/bs_types.h"
 #include "common/bs_math.hpp"
+#include "outside/varsell/vs_guard.hpp"
 #include "tobrin/implicit/branch_images.hpp"
+#include "tobrin/implicit/conic_genus_branches.h"
 
 namespace bs {
 
@@ -92,6 +94,35 @@ void conic_arc_legendre(bs_long kind, const double *C, const double *A, const do
 // Fit of 80 node samples at degree 63, truncated at tol: coefficients in
 // out (64 doubles), truncation degree in *deg.
 void fit_samples(const double *values, double tol, double *out, bs_long *deg, bs_long *rc);
+
+// Frame of the sampled whole genus-1 branches (BSlpgenus1, BSinfgenus1):
+// scratch for the kBranchSamples u and v samples and the fits, and the u
+// part of the branch from BSlugenus1 over the record's interval (numerator
+// and denominator, owned here).  *rc tells whether the set-up succeeded.
+class Genus1Samples {
+public:
+    Genus1Samples(genus1_record *rec, double tol, bs_long *rc);
+    ~Genus1Samples();
+    Genus1Samples(const Genus1Samples &) = delete;
+    Genus1Samples &operator=(const Genus1Samples &) = delete;
+
+    // u at the nodes (filled by the set-up), and room for v there.
+    double *us() const { return work_.data(); }
+    double *vs() const { return work_.data() + kBranchSamples; }
+
+    // Multiplies the v samples by the v denominator den (power form in the
+    // node parameter, degree vd <= kBranchFitDegree) at the nodes, fits the
+    // products at tol and hands back in *block a new array of 4 (deg + 1)
+    // doubles: u numerator, v numerator, u denominator, v denominator in
+    // Legendre form, each zero-filled to the common degree *degree.
+    void finish(const double *den, bs_long vd, double tol, bs_long *degree, double **block,
+                bs_long *rc);
+
+private:
+    ScratchArray<double> work_;
+    double *unum_ = nullptr, *uden_ = nullptr;
+    bs_long nd_ = 0, dd_ = 0;
+};
 
 // End-parameter refinement of a conic-guided branch: the conic parameter
 // near t whose walked point lands on P in the coordinate that moves the
