@@ -29,16 +29,6 @@ constexpr double kRealRootTol = 2.220446049250313e-16;
 constexpr bs_long kNodes = bs::kBranchSamples;
 constexpr bs_long kMinDegree = 6;
 
-// D = B^2 - 4AC of the rows of a (2, 2) power-basis curve.
-void discriminant(const double *F, double *D) {
-    for (int i = 0; i <= 4; ++i) {
-        double s = 0.0;
-        for (int j = std::max(0, i - 2); j <= std::min(i, 2); ++j)
-            s += F[3 + j] * F[3 + i - j] - 4.0 * F[j] * F[6 + i - j];
-        D[i] = s;
-    }
-}
-
 // Real roots of the quartic (imaginary part at most im_tol in magnitude).
 bs_long real_roots(const double *D, double im_tol, double *out, bs_long *rc) {
     double re[4], im[4];
@@ -198,7 +188,7 @@ void choose_genus1_interval(const double *F, const double *D, const Ends &e, con
     }
     double Ft[9], Dv[5], vroots[4];
     bs::transpose_uv(2, 2, F, Ft);
-    discriminant(Ft, Dv);
+    bs::v_discriminant(Ft, Dv);
     const bs_long nv = real_roots(Dv, kRealRootTol, vroots, rc);
     if (*rc != RC_OK) return;
     double s_lo = -DBL_MAX, s_hi = DBL_MAX;
@@ -254,7 +244,7 @@ extern "C" void BScrsgenus1(const double *F, const double *D, double us, double 
     *block = nullptr;
     double Ft[9], Dv[5];
     bs::transpose_uv(2, 2, F, Ft);
-    discriminant(Ft, Dv);
+    bs::v_discriminant(Ft, Dv);
     bs_long n = 0;
     double *pass = nullptr;
     choose_genus1_interval(Ft, Dv, Ends{vs, us, ve, ue}, Box{v0, v1, u0, u1}, tol, &n, &pass, rc);

@@ -128,12 +128,7 @@ extern "C" void BScrsugenu1(const double *F, double u0, double u1, double v0, do
     *numerator = *denominator = nullptr;
     constexpr bs_long n = bs::kBranchSamples;
     double D[5];
-    for (int i = 0; i <= 4; ++i) {
-        double v = 0.0;
-        for (int j = std::max(0, i - 2); j <= std::min(i, 2); ++j)
-            v += F[3 + j] * F[3 + i - j] - 4.0 * F[j] * F[6 + i - j];
-        D[i] = v;
-    }
+    bs::v_discriminant(F, D);
     bs::ScratchArray<double> work(2 * n, rc);
     if (*rc != RC_OK) return bs::trace(rc, "BScrsugenu1");
     double *uv = work.data(), *w = uv + n;

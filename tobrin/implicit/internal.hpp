@@ -2,6 +2,7 @@
 #ifndef TOBRIN_IMPLICIT_INTERNAL_HPP
 #define TOBRIN_IMPLICIT_INTERNAL_HPP
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/bs_types.h"
@@ -90,6 +91,17 @@ void conic_arc_legendre(bs_long kind, const double *C, const double *A, const do
                         const double *Fu, const double *Fv, double walk_tol, double fit_tol,
                         bs_long step_code, double bound_tol, bs_long *degree, double **coef,
                         bs_long *rc);
+
+// D = B^2 - 4AC, degree 4 in u, of a (2, 2) power-basis F read as the
+// quadratic A(u) + B(u) v + C(u) v^2 in v (rows A, B, C of F).
+inline void v_discriminant(const double *F, double *D) {
+    for (int i = 0; i <= 4; ++i) {
+        double s = 0.0;
+        for (int j = std::max(0, i - 2); j <= std::min(i, 2); ++j)
+            s += F[3 + j] * F[3 + i - j] - 4.0 * F[j] * F[6 + i - j];
+        D[i] = s;
+    }
+}
 
 // Fit of 80 node samples at degree 63, truncated at tol: coefficients in
 // out (64 doubles), truncation degree in *deg.
