@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -139,7 +140,10 @@ TEST_F(Refit, EqualWeightsAreDividedOut) {
     e.release();
 }
 
-TEST_F(Refit, QuadricPiecesComeBackWithinChordHeight) {
+// Refits the quadric pieces (cylinder, sphere, torus) at each chord-height
+// tolerance of tols and each maximal order 3, 4, 6 with the flag set, and
+// hands each input and its refit to check(in, out, tol, maxo).
+template <class Check> void refit_quadric_pieces(std::initializer_list<double> tols, Check check) {
     struct Case {
         const char *name;
         Surface (*make)();
@@ -147,7 +151,7 @@ TEST_F(Refit, QuadricPiecesComeBackWithinChordHeight) {
                  {"sphere", testsurf::sphere},
                  {"torus", testsurf::torus}};
     for (const Case &c : cases)
-        for (double tol : {1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7})
+        for (double tol : tols)
             for (bs_short maxo : {3, 4, 6}) {
                 SCOPED_TRACE(std::string(c.name) + " tol " + std::to_string(tol) + " order " +
                              std::to_string(maxo));
@@ -157,12 +161,20 @@ TEST_F(Refit, QuadricPiecesComeBackWithinChordHeight) {
                 Dst d;
                 BSftnrsftsf(in.s, maxo, maxo, 1, &d.r, &rc);
                 ASSERT_EQ(rc, RC_OK);
-                EXPECT_EQ(d.r.rational, 0);
-                EXPECT_LE(d.r.u_order, maxo);
-                EXPECT_LE(d.r.v_order, maxo);
-                EXPECT_LE(testsurf::max_deviation(in.s, &d.r, 81), tol);
+                check(in.s, d.r, tol, maxo);
                 d.release();
             }
+}
+
+TEST_F(Refit, QuadricPiecesComeBackWithinChordHeight) {
+    refit_quadric_pieces({1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7},
+                         [](const bspline_surface *in, const bspline_surface &out, double tol,
+                            bs_short maxo) {
+                             EXPECT_EQ(out.rational, 0);
+                             EXPECT_LE(out.u_order, maxo);
+                             EXPECT_LE(out.v_order, maxo);
+                             EXPECT_LE(testsurf::max_deviation(in, &out, 81), tol);
+                         });
 }
 
 // Derivative across direction dir (0 = u) at the knot t, from the side of
@@ -232,32 +244,17 @@ double worst_joint_angle(const bspline_surface &s, int dir, int *joints) {
 // smooth quadric pieces and stay within the tolerance; the order-3 results
 // (nothing repaired) stay within it as well.
 TEST_F(Refit, ResultsAreTangentContinuousWithinTheTolerance) {
-    struct Case {
-        const char *name;
-        Surface (*make)();
-    } cases[] = {{"cylinder", testsurf::cylinder},
-                 {"sphere", testsurf::sphere},
-                 {"torus", testsurf::torus}};
-    for (const Case &c : cases)
-        for (double tol : {1e-3, 1e-5, 1e-7})
-            for (bs_short maxo : {3, 4, 6}) {
-                SCOPED_TRACE(std::string(c.name) + " tol " + std::to_string(tol) + " order " +
-                             std::to_string(maxo));
-                bs_long rc = 0;
-                bs::ToleranceOverride chord(BSTOLPAR_chord_height_tol, tol, &rc);
-                Surface in = c.make();
-                Dst d;
-                BSftnrsftsf(in.s, maxo, maxo, 1, &d.r, &rc);
-                ASSERT_EQ(rc, RC_OK);
-                EXPECT_LE(testsurf::max_deviation(in.s, &d.r, 201), tol);
-                if (maxo > 3) {
-                    int ju = 0, jv = 0;
-                    EXPECT_LE(worst_joint_angle(d.r, 0, &ju), 1e-9);
-                    EXPECT_LE(worst_joint_angle(d.r, 1, &jv), 1e-9);
-                    EXPECT_EQ(ju + jv, 0) << "a knot copy was kept at a smooth joint";
-                }
-                d.release();
-            }
+    refit_quadric_pieces({1e-3, 1e-5, 1e-7}, [](const bspline_surface *in,
+                                                const bspline_surface &out, double tol,
+                                                bs_short maxo) {
+        EXPECT_LE(testsurf::max_deviation(in, &out, 201), tol);
+        if (maxo > 3) {
+            int ju = 0, jv = 0;
+            EXPECT_LE(worst_joint_angle(out, 0, &ju), 1e-9);
+            EXPECT_LE(worst_joint_angle(out, 1, &jv), 1e-9);
+            EXPECT_EQ(ju + jv, 0) << "a knot copy was kept at a smooth joint";
+        }
+    });
 }
 
 TEST_F(Refit, JointsAreRepairedExceptAtInputCusps) {
