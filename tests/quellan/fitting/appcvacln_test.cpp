@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "outside/varsell/vs_guard.hpp"
@@ -135,30 +136,29 @@ void check_elements(const Elements &el, const bspline_curve *cv, double tol, boo
 
 TEST_F(LinesArcs, ChainsOfTypicalCurvesStayWithinChordHeight) {
     struct Case {
-        const char *name;
-        Curve cv;
-        double tol;
+        arcfix::ChordCase c;
         bool smooth;
     };
     std::vector<Case> cases;
-    cases.push_back({"convex cubic", arcfix::convex_cubic(), 1e-3, true});
-    cases.push_back({"S-curve", Curve(4, {0, 0, 0, 1, 1, 0, 2, -1, 0, 3, 0, 0}, {0, 0, 0, 0, 1, 1, 1, 1}),
-                     1e-4, true});
-    cases.push_back({"three quarters of an ellipse", arcfix::three_quarter_ellipse(), 1e-4, true});
-    cases.push_back({"double knot", arcfix::double_knot_cubic(), 1e-3, true});
+    for (arcfix::ChordCase &c : arcfix::smooth_chord_cases()) cases.push_back({std::move(c), true});
+    cases.push_back({{"S-curve", Curve(4, {0, 0, 0, 1, 1, 0, 2, -1, 0, 3, 0, 0}, {0, 0, 0, 0, 1, 1, 1, 1}),
+                      1e-4},
+                     true});
     // A corner at a triple knot: the chain meets there without a tangent.
-    cases.push_back({"triple knot corner",
-                     Curve(4, {0, 0, 0, 1, 0.5, 0, 2, 0.5, 0, 3, 0, 0, 3.5, 1, 0, 3, 2, 0, 2, 2.5, 0},
-                           {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2}),
-                     1e-3, false});
+    cases.push_back({{"triple knot corner",
+                      Curve(4, {0, 0, 0, 1, 0.5, 0, 2, 0.5, 0, 3, 0, 0, 3.5, 1, 0, 3, 2, 0, 2, 2.5, 0},
+                            {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2}),
+                      1e-3},
+                     false});
     bs_long grc = RC_OK;
     bs::ToleranceOverride guard(BSTOLPAR_chord_height_tol, 1e-3, &grc);
-    for (const Case &c : cases) {
+    for (const Case &k : cases) {
+        const arcfix::ChordCase &c = k.c;
         SCOPED_TRACE(c.name);
         bs_long rc = RC_OK;
         BSchangepar(&rc, BSTOLPAR_chord_height_tol, c.tol);
         Elements el(c.cv.cv);
-        check_elements(el, c.cv.cv, c.tol, c.smooth);
+        check_elements(el, c.cv.cv, c.tol, k.smooth);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "tests/support/op_fixtures.hpp"
 
@@ -57,6 +58,23 @@ inline opfix::Curve convex_cubic() {
 inline opfix::Curve double_knot_cubic() {
     return opfix::Curve(4, {0, 0, 0, 2, 0, 0, 4, 0.5, 0, 5, 2, 0, 5.5, 4, 0, 5, 6, 0},
                         {0, 0, 0, 0, 1, 1, 2, 2, 2, 2});
+}
+
+// A curve with the chord height its approximation is held to.
+struct ChordCase {
+    const char *name;
+    opfix::Curve cv;
+    double tol;
+};
+
+// The smooth planar curves both approximations are checked on: the convex
+// cubic, three quarters of an ellipse, the cubic with a double knot.
+inline std::vector<ChordCase> smooth_chord_cases() {
+    std::vector<ChordCase> cases;
+    cases.push_back({"convex cubic", convex_cubic(), 1e-3});
+    cases.push_back({"three quarters of an ellipse", three_quarter_ellipse(), 1e-4});
+    cases.push_back({"double knot", double_knot_cubic(), 1e-3});
+    return cases;
 }
 
 } // namespace arcfix

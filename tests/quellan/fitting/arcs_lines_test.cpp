@@ -108,18 +108,9 @@ void check_chain(const Chain &ch, const bspline_curve *cv, double tol) {
 // The cases where the joint and midpoint tests alone let arcs stray past the
 // chord height: every arc and every curve point must stay within it.
 TEST_F(ArcChain, EveryArcWithinChordHeightOfTheCurve) {
-    struct Case {
-        const char *name;
-        Curve cv;
-        double tol;
-    };
-    std::vector<Case> cases;
-    cases.push_back({"convex cubic", arcfix::convex_cubic(), 1e-3});
-    cases.push_back({"three quarters of an ellipse", arcfix::three_quarter_ellipse(), 1e-4});
-    cases.push_back({"double knot", arcfix::double_knot_cubic(), 1e-3});
     bs_long grc = RC_OK;
     bs::ToleranceOverride guard(BSTOLPAR_chord_height_tol, 1e-3, &grc);
-    for (const Case &c : cases) {
+    for (const arcfix::ChordCase &c : arcfix::smooth_chord_cases()) {
         SCOPED_TRACE(c.name);
         bs_long rc = RC_OK;
         BSchangepar(&rc, BSTOLPAR_chord_height_tol, c.tol);
