@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/bs_math.hpp"
 #include "outside/varsell/vs_core.h"
 
 extern "C" {
@@ -15,17 +16,10 @@ void BSmkvec(bs_long *, double *out, const double *from, const double *to) {
 }
 
 void BScrossp(bs_long *, const double *a, const double *b, double *out) {
-    const double x = a[1] * b[2] - a[2] * b[1];
-    const double y = a[2] * b[0] - a[0] * b[2];
-    const double z = a[0] * b[1] - a[1] * b[0];
-    out[0] = x;
-    out[1] = y;
-    out[2] = z;
+    bs::cross3(a, b, out);
 }
 
-double BSdotp(bs_long *, const double *a, const double *b) {
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
+double BSdotp(bs_long *, const double *a, const double *b) { return bs::dot3(a, b); }
 
 double BSlenvecsq(bs_long *, const double *v) { return v[0] * v[0] + v[1] * v[1] + v[2] * v[2]; }
 
