@@ -11,6 +11,7 @@
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_textform.h"
 #include "quellan/quellan.h"
+#include "tests/support/printed_text.hpp"
 
 namespace {
 
@@ -33,15 +34,8 @@ bspline_surface *surface_100x100() {
 }
 
 std::string print(const bspline_surface *sf) {
-    char *buf = nullptr;
-    size_t len = 0;
-    FILE *out = open_memstream(&buf, &len);
     bs_long rc = RC_OK;
-    BSprintbsps(out, &rc, sf, 0);
-    std::fclose(out);
-    std::string text(buf, len);
-    std::free(buf);
-    return text;
+    return testsupport::printed_text([&](FILE *out) { BSprintbsps(out, &rc, sf, 0); });
 }
 
 void BM_WriteSurface100x100(benchmark::State &state) {

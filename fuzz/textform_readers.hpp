@@ -17,6 +17,7 @@
 #include "outside/varsell/vs_testing.h"
 #include "outside/varsell/vs_textform.h"
 #include "quellan/quellan.h"
+#include "tests/support/printed_text.hpp"
 
 namespace textfuzz {
 
@@ -41,35 +42,27 @@ inline bool same_curve(const bspline_curve &a, const bspline_curve &b) {
 }
 
 inline void reprint_curve(const bspline_curve *cv, Failure fail) {
-    char *buf = nullptr;
-    size_t len = 0;
-    FILE *out = open_memstream(&buf, &len);
     bs_long rc = RC_OK;
-    BSprintbspc(out, &rc, cv, 0);
-    std::fclose(out);
+    const std::string text =
+        testsupport::printed_text([&](FILE *out) { BSprintbspc(out, &rc, cv, 0); });
     if (rc != RC_OK) fail("a curve read back cannot be printed");
-    FILE *in = fmemopen(buf, len, "r");
+    FILE *in = open_bytes(text);
     bspline_curve *again = nullptr;
     BSreadcv(in, &again, &rc);
-    std::fclose(in);
-    std::free(buf);
+    if (in) std::fclose(in);
     if (rc != RC_OK || !again || !same_curve(*cv, *again)) fail("printed curve reads back changed");
     BSfreecv(&rc, again);
 }
 
 inline void reprint_surface(const bspline_surface *sf, Failure fail) {
-    char *buf = nullptr;
-    size_t len = 0;
-    FILE *out = open_memstream(&buf, &len);
     bs_long rc = RC_OK;
-    BSprintbsps(out, &rc, sf, 0);
-    std::fclose(out);
+    const std::string text =
+        testsupport::printed_text([&](FILE *out) { BSprintbsps(out, &rc, sf, 0); });
     if (rc != RC_OK) fail("a surface read back cannot be printed");
-    FILE *in = fmemopen(buf, len, "r");
+    FILE *in = open_bytes(text);
     bspline_surface *again = nullptr;
     BSreadsf(in, &again, &rc);
-    std::fclose(in);
-    std::free(buf);
+    if (in) std::fclose(in);
     const size_t n = again ? (size_t)again->u_num_poles * (size_t)again->v_num_poles : 0;
     if (rc != RC_OK || !again || again->u_num_poles != sf->u_num_poles ||
         again->v_num_poles != sf->v_num_poles || again->num_boundaries != sf->num_boundaries ||

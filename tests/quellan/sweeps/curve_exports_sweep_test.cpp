@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "outside/varsell/vs_approx.h"
@@ -14,6 +15,7 @@
 #include "outside/varsell/vs_textform.h"
 #include "quellan/quellan.h"
 #include "tests/support/alloc_failure.hpp"
+#include "tests/support/printed_text.hpp"
 #include "tobrin/tobrin.h"
 
 namespace {
@@ -109,17 +111,9 @@ TEST(CurveExportSweeps, EveryAllocationFailureIsReportedAndFreed) {
         return a;
     }();
     const double ref[3] = {4, -3, 0};
-    std::vector<char> text;
-    {
-        char *buf = nullptr;
-        size_t len = 0;
-        FILE *out = open_memstream(&buf, &len);
-        bs_long rc = RC_OK;
-        BSprintbspc(out, &rc, quarter.cv, 0);
-        std::fclose(out);
-        text.assign(buf, buf + len);
-        std::free(buf);
-    }
+    bs_long print_rc = RC_OK;
+    std::string text = testsupport::printed_text(
+        [&](FILE *out) { BSprintbspc(out, &print_rc, quarter.cv, 0); });
     allocfail::sweep_all({
         {"BSfragmcv",
          [&] {
