@@ -18,6 +18,7 @@
 #include "tobrin/bases/power_bezier_legendre.h"
 #include "tobrin/implicit/conic_genus_branches.h"
 #include "tobrin/implicit/implicit_resolution.h"
+#include "tobrin/implicit/internal.hpp"
 
 namespace {
 
@@ -137,12 +138,9 @@ void conic_attempt(bs_long a, bs_long b, const double *L, const double *G, const
                    const double *Gv, const SubBox &x, const int *side, const double *along,
                    double tol, double walk_tol, double rel_tol, bs_long *degree,
                    OwnedBlock *out, bs_long *rc) {
-    double Q[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
-    for (int j = 0; j <= 2; ++j)
-        for (int i = 0; i + j <= 2; ++i) Q[3 * j + i] = L[j * (a + 1) + i];
     bs_long kind = 0;
     double C[2], A[2], B[2];
-    BSeleqcon(Q, tol, &kind, C, A, B, rc);
+    bs::quadratic_part_conic(a, L, tol, &kind, C, A, B, rc);
     if (*rc != RC_OK) return;
     // The line along each end point's side; the estimate is the point's
     // normalised coordinate along it.

@@ -137,12 +137,9 @@ extern "C" void BSeuvloop(bs_long du, bs_long dv, bs_long piece_count, const uv_
     if (*rc != RC_OK) return bs::trace(rc, "BSeuvloop");
     BSdercan2x(tdu, tdv, Ftc, Fu);
     BSdercan2y(tdu, tdv, Ftc, Fv);
-    double L[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
-    for (int j = 0; j <= 2; ++j)
-        for (int i = 0; i + j <= 2; ++i) L[3 * j + i] = Ft[j * (tdu + 1) + i];
     bs_long kind = 0;
     double C[2], A[2], B[2];
-    BSeleqcon(L, tol, &kind, C, A, B, rc);
+    bs::quadratic_part_conic(tdu, Ft, tol, &kind, C, A, B, rc);
     if (*rc != RC_OK) return bs::trace(rc, "BSeuvloop");
     if (kind != CONIC_ELLIPSE) {
         *rc = RC_UNSUPPORTED;

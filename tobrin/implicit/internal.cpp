@@ -66,6 +66,14 @@ void fit_samples(const double *values, double tol, double *out, bs_long *deg, bs
     BStrunclgd(kBranchFitDegree, out, tol, deg);
 }
 
+void quadratic_part_conic(bs_long du, const double *F, double tol, bs_long *kind, double *C,
+                          double *A, double *B, bs_long *rc) {
+    double Q[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (int j = 0; j <= 2; ++j)
+        for (int i = 0; i + j <= 2; ++i) Q[3 * j + i] = F[j * (du + 1) + i];
+    BSeleqcon(Q, tol, kind, C, A, B, rc);
+}
+
 Genus1Samples::Genus1Samples(genus1_record *rec, double tol, bs_long *rc)
     : work_(2 * kBranchSamples + 2 * (kBranchFitDegree + 1), rc) {
     if (*rc != RC_OK) return;

@@ -103,6 +103,12 @@ inline void v_discriminant(const double *F, double *D) {
     }
 }
 
+// The conic of the quadratic part of F (a (du, dv) array, u index
+// fastest): BSeleqcon at tol of the coefficients of total degree at most 2
+// gives its kind and parametric form (centre C, axes A, B).
+void quadratic_part_conic(bs_long du, const double *F, double tol, bs_long *kind, double *C,
+                          double *A, double *B, bs_long *rc);
+
 // Fit of 80 node samples at degree 63, truncated at tol: coefficients in
 // out (64 doubles), truncation degree in *deg.
 void fit_samples(const double *values, double tol, double *out, bs_long *deg, bs_long *rc);
