@@ -47,26 +47,8 @@ private:
 };
 
 // Curves owned by the routine, released on exit unless handed over.
-struct Owned {
-    bspline_curve **c;
-    size_t n;
-    bs_long *rc;
-    ~Owned() {
-        for (size_t i = 0; i < n; ++i) {
-            bs_long r = RC_OK;
-            BSfreecv(&r, c[i]);
-            c[i] = nullptr;
-            if (r != RC_OK && *rc == RC_OK) *rc = r;
-        }
-    }
-};
-
-void free_temp(bspline_curve *&c, bs_long *rc) {
-    bs_long r = RC_OK;
-    BSfreecv(&r, c);
-    c = nullptr;
-    if (r != RC_OK && *rc == RC_OK) *rc = r;
-}
+using Owned = bs::TempCurveArray;
+using bs::free_temp;
 
 bool curve_ok(const bspline_curve *c) {
     return bs::curve_record_ok(c, bs::kNoOrderLimit, bs::KnotCheck::range) && c->order >= 2;

@@ -88,19 +88,8 @@ extern "C" void BScmpcvofl1(bs_long n, bspline_curve **components, bs_long *comp
         bs::ScratchArray<bspline_curve *> copies((size_t)n, rc), offs((size_t)n, rc);
         if (*rc != RC_OK) return bs::trace(rc, "BScmpcvofl1");
         for (bs_long i = 0; i < n; ++i) copies[(size_t)i] = offs[(size_t)i] = nullptr;
-        struct Release {
-            bspline_curve **a, **b;
-            bs_long n;
-            bs_long *rc;
-            ~Release() {
-                for (bs_long i = 0; i < n; ++i) {
-                    bs_long r = RC_OK;
-                    BSfreecv(&r, a[i]);
-                    BSfreecv(&r, b[i]);
-                    if (r != RC_OK && *rc == RC_OK) *rc = r;
-                }
-            }
-        } release{copies.data(), offs.data(), n, rc};
+        bs::TempCurveArray release_copies{copies.data(), (size_t)n, rc},
+            release_offs{offs.data(), (size_t)n, rc};
 
         for (bs_long i = 0; i < n && *rc == RC_OK; ++i) {
             bs::TempCurve c;

@@ -6,6 +6,13 @@
 
 namespace bs {
 
+void free_temp(bspline_curve *&c, bs_long *rc) {
+    bs_long r = RC_OK;
+    BSfreecv(&r, c);
+    c = nullptr;
+    if (r != RC_OK && *rc == RC_OK) *rc = r;
+}
+
 bool TempCurve::alloc(bs_short order, bs_long num_poles, bs_short rational, bs_long *rc,
                       bs_long code) {
     report_to(rc);

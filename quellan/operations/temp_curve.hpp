@@ -3,6 +3,8 @@
 #ifndef QUELLAN_OPERATIONS_TEMP_CURVE_HPP
 #define QUELLAN_OPERATIONS_TEMP_CURVE_HPP
 
+#include <cstddef>
+
 #include "common/bs_types.h"
 #include "outside/varsell/vs_guard.hpp"
 
@@ -21,6 +23,22 @@ public:
                bs_long code = RC_OK);
     // Allocates a curve with src's sizes and copies src into it.
     bool copy_of(const bspline_curve *src, bs_long *rc, bs_long code = RC_OK);
+};
+
+// Frees c (when not null) and clears it; a failed release sets *rc only
+// while it is still RC_OK.
+void free_temp(bspline_curve *&c, bs_long *rc);
+
+// The curves c[0 .. n) of a routine, each freed with free_temp on scope
+// exit; n may grow as curves are made, and a curve handed over is cleared
+// in c first.
+struct TempCurveArray {
+    bspline_curve **c;
+    size_t n;
+    bs_long *rc;
+    ~TempCurveArray() {
+        for (size_t i = 0; i < n; ++i) free_temp(c[i], rc);
+    }
 };
 
 // Poles of curve `c` with z set to 0 (a flattened copy in the XY plane).
