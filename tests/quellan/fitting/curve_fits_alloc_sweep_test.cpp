@@ -1,0 +1,86 @@
+// Allocation failure and the least-squares curve fits: each call is run
+// with every varsell allocation and every operator new it makes failed in
+// turn (tests/support/alloc_failure.hpp); the common parameters of point
+// sequences work in the caller's array and ask for no memory.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "outside/varsell/vs_core.h"
+#include "quellan/fitting/curve_fits.h"
+#include "tests/support/alloc_failure.hpp"
+#include "tests/support/no_allocation.hpp"
+
+namespace {
+
+std::vector<double> arc_points(int n, double radius, double sweep, double z = 0) {
+    std::vector<double> p;
+    for (int i = 0; i < n; ++i) {
+        const double a = sweep * i / (n - 1);
+        p.insert(p.end(), {radius * std::cos(a), radius * std::sin(a), z});
+    }
+    return p;
+}
+
+TEST(CurveFitsAllocation, EveryAllocationFailureIsReportedAndFreed) {
+    // an open fit with end tangents and a periodic fit of a full circle
+    const std::vector<double> quarter = arc_points(30, 1.0, M_PI / 2);
+    const std::vector<double> full = arc_points(60, 1.0, 2 * M_PI);
+    const double ts[3] = {0, 1, 0}, te[3] = {-1, 0, 0};
+    std::vector<double> poles(3 * 16), knots(32);
+    // three sequences on arcs of radii 1, 1 and 2 with different counts
+    std::vector<double> seqs = arc_points(20, 1.0, 1.5);
+    {
+        const std::vector<double> a = seqs, b = arc_points(31, 2.0, 1.5, 1.0);
+        seqs.insert(seqs.end(), a.begin(), a.end());
+        seqs.insert(seqs.end(), b.begin(), b.end());
+    }
+    const bs_long counts[3] = {20, 20, 31};
+    auto fit = [&](const std::vector<double> &pts, bs_short tangents, bs_short periodic,
+                   bs_long spans) {
+        bspline_curve c{};
+        c.poles = poles.data(), c.knots = knots.data();
+        bs_long rc = RC_OK;
+        BSlsqfitcvh((bs_long)pts.size() / 3, pts.data(), 4, tangents, tangents, periodic,
+                    tangents ? ts : nullptr, tangents ? te : nullptr, spans, &c, &rc);
+        return rc;
+    };
+    allocfail::sweep_all({
+        {"BSlsqfitcvh", [&] { return fit(quarter, 1, 0, 4); }},
+        {"BSlsqfitcvh periodic", [&] { return fit(full, 0, 1, 8); }},
+        {"BSlsqfitset",
+         [&] {
+             bspline_curve *cv[3] = {nullptr, nullptr, nullptr};
+             double mean = 0, worst = 0, at_pt[3];
+             bs_long at[2], rc = RC_OK;
+             BSlsqfitset(3, counts, seqs.data(), 4, 3, 0, cv, &mean, &worst, at, at_pt, &rc);
+             for (bspline_curve *c : cv) {
+                 bs_long frc = RC_OK;
+                 BSfreecv(&frc, c);
+             }
+             return rc;
+         }},
+    });
+}
+
+TEST(CurveFitsAllocation, CommonParametersAskForNoMemory) {
+    std::vector<double> s0, s1, s2;
+    for (int j = 0; j < 4; ++j) {
+        s0.insert(s0.end(), {0.0, (double)j, 0.0});
+        s1.insert(s1.end(), {1.0, (double)j, 0.0});
+        s2.insert(s2.end(), {3.0, (double)j, 0.0});
+    }
+    const double *seqs[3] = {s0.data(), s1.data(), s2.data()};
+    double params[3];
+    allocfail::expect_no_allocation({
+        {"BSfndavgprs",
+         [&] {
+             bs_long rc = RC_OK;
+             BSfndavgprs(3, 4, seqs, nullptr, 3, 3, params, &rc);
+             return rc == RC_OK;
+         }},
+    });
+}
+
+} // namespace
