@@ -144,7 +144,7 @@ int real_roots(const double *c, int k, double lo, double hi, double *out) {
                 out[count++] = two[i];
         return count;
     }
-    double deriv[kMaxDegree + 1];
+    double deriv[kMaxDegree + 1] = {}; // k written below; zeroed for the compiler's sake
     for (int i = 0; i < k; ++i) deriv[i] = c[i] * (k - i) / k; // monic again
     double crit[kMaxDegree];
     const int nc = real_roots(deriv, k - 1, lo, hi, crit);
