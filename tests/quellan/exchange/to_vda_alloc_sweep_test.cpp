@@ -8,7 +8,7 @@
 
 #include "tests/quellan/exchange/exchange_fixtures.hpp"
 #include "tests/support/knot_fixtures.hpp"
-#include "tests/support/no_allocation.hpp"
+#include "tests/support/alloc_free.hpp"
 
 namespace {
 
@@ -23,12 +23,12 @@ TEST(ToVdaAllocation, CurveSegmentsAskForNoMemory) {
     for (int i = 0; i < 3; ++i) room.add(z, z, z, z);
     std::vector<double> T(4, -99.0);
     bs_long ns = 0;
-    allocfail::expect_no_allocation({
+    allocfree::expect_no_allocation({
         {"BSbspcvtvda",
          [&] {
              bs_long rc = RC_OK;
              BSbspcvtvda(cv, &ns, T.data(), room.data(), &rc);
-             return rc == RC_OK && ns == 3;
+             return ns == 3 ? rc : RC_FAILED;
          }},
     });
     bs_long rc = RC_OK;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "tests/support/op_fixtures.hpp"
 
@@ -57,6 +58,17 @@ inline opfix::Curve convex_cubic() {
 inline opfix::Curve double_knot_cubic() {
     return opfix::Curve(4, {0, 0, 0, 2, 0, 0, 4, 0.5, 0, 5, 2, 0, 5.5, 4, 0, 5, 6, 0},
                         {0, 0, 0, 0, 1, 1, 2, 2, 2, 2});
+}
+
+// n points from (radius, 0, z) on the circle of that radius about the z
+// axis, evenly spread over the angle sweep.
+inline std::vector<double> arc_points(int n, double radius, double sweep, double z = 0) {
+    std::vector<double> p;
+    for (int i = 0; i < n; ++i) {
+        const double a = sweep * i / (n - 1);
+        p.insert(p.end(), {radius * std::cos(a), radius * std::sin(a), z});
+    }
+    return p;
 }
 
 } // namespace arcfix

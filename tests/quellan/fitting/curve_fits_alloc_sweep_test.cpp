@@ -9,19 +9,13 @@
 
 #include "outside/varsell/vs_core.h"
 #include "quellan/fitting/curve_fits.h"
+#include "tests/quellan/fitting/arc_fixtures.hpp"
 #include "tests/support/alloc_failure.hpp"
-#include "tests/support/no_allocation.hpp"
+#include "tests/support/alloc_free.hpp"
 
 namespace {
 
-std::vector<double> arc_points(int n, double radius, double sweep, double z = 0) {
-    std::vector<double> p;
-    for (int i = 0; i < n; ++i) {
-        const double a = sweep * i / (n - 1);
-        p.insert(p.end(), {radius * std::cos(a), radius * std::sin(a), z});
-    }
-    return p;
-}
+using arcfix::arc_points;
 
 TEST(CurveFitsAllocation, EveryAllocationFailureIsReportedAndFreed) {
     // an open fit with end tangents and a periodic fit of a full circle
@@ -65,20 +59,21 @@ TEST(CurveFitsAllocation, EveryAllocationFailureIsReportedAndFreed) {
 }
 
 TEST(CurveFitsAllocation, CommonParametersAskForNoMemory) {
-    std::vector<double> s0, s1, s2;
-    for (int j = 0; j < 4; ++j) {
-        s0.insert(s0.end(), {0.0, (double)j, 0.0});
-        s1.insert(s1.end(), {1.0, (double)j, 0.0});
-        s2.insert(s2.end(), {3.0, (double)j, 0.0});
+    // three sequences of four points on the lines x = 0, 1 and 3
+    const double xs[3] = {0, 1, 3};
+    std::vector<double> lines[3];
+    const double *seqs[3];
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 4; ++j) lines[i].insert(lines[i].end(), {xs[i], (double)j, 0.0});
+        seqs[i] = lines[i].data();
     }
-    const double *seqs[3] = {s0.data(), s1.data(), s2.data()};
     double params[3];
-    allocfail::expect_no_allocation({
+    allocfree::expect_no_allocation({
         {"BSfndavgprs",
          [&] {
              bs_long rc = RC_OK;
              BSfndavgprs(3, 4, seqs, nullptr, 3, 3, params, &rc);
-             return rc == RC_OK;
+             return rc;
          }},
     });
 }

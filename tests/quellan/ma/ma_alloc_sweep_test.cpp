@@ -9,13 +9,15 @@
 
 #include "outside/varsell/vs_core.h"
 #include "quellan/quellan.h"
-#include "tests/support/no_allocation.hpp"
+#include "tests/support/alloc_failure.hpp"
+#include "tests/support/alloc_free.hpp"
 
 namespace {
 
-// The returned flag and the MA status word of a successful call (the word
-// is read by reference, after the call that sets it).
-bool succeeded(bs_short ret, const bs_long &rc) { return ret && MA_STATUS_OK(rc); }
+// The returned flag and the MA status word (low bit set on success) as a
+// status code: RC_OK for a successful call.  The word is read by
+// reference, after the call that sets it.
+bs_long succeeded(bs_short ret, const bs_long &rc) { return ret && MA_STATUS_OK(rc) ? RC_OK : RC_FAILED; }
 
 void identity(double *f) {
     for (int i = 0; i < 16; ++i) f[i] = (i % 5 == 0) ? 1.0 : 0.0;
@@ -121,7 +123,7 @@ TEST(MaAllocation, NoRoutineAsksForMemory) {
     Curve inserted(4, bezier.poles, bezier.knots, {}, 0);
     inserted.cv.num_poles = 4, inserted.cv.num_knots = 8;
 
-    allocfail::expect_no_allocation({
+    allocfree::expect_no_allocation({
         {"MAlnarisect", [&] { return succeeded(MAlnarisect(&rc, &horizontal, &arc, &tol, pts, prm, &count), rc); }},
         {"MAlnelisect", [&] { return succeeded(MAlnelisect(&rc, &horizontal, &ellipse, &tol, pts, prm, &count), rc); }},
         {"MAlnesisect", [&] { return succeeded(MAlnesisect(&rc, &axial, &unit, &tol, pts, prm, &count, &rim), rc); }},

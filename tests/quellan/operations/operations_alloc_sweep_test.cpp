@@ -14,7 +14,7 @@
 #include "outside/varsell/vs_testing.h"
 #include "quellan/quellan.h"
 #include "tests/support/alloc_failure.hpp"
-#include "tests/support/no_allocation.hpp"
+#include "tests/support/alloc_free.hpp"
 
 namespace {
 
@@ -89,6 +89,21 @@ TEST(OperationsAllocation, EveryAllocationFailureIsReportedAndFreed) {
     const bs_long m = 2, side1 = 1;
     const double dists[2] = {0.2, 0.6};
 
+    // the variable-distance offsets with the result in a word of their own
+    using VariableFn = void (*)(bspline_curve *, const void *, const void *, const void *,
+                                const void *, const void *, const void *, const void *,
+                                const void *, const void *, const void *, const void *,
+                                const void *, const void *, const void *, bspline_curve **,
+                                bs_long *);
+    auto variable_offset = [&](VariableFn fn) {
+        bspline_curve *o = nullptr;
+        bs_long rc = RC_OK;
+        fn(bow.cv, &m, nullptr, dists, nullptr, &side1, nullptr, nullptr, nullptr, nullptr, nullptr,
+           nullptr, nullptr, nullptr, nullptr, &o, &rc);
+        free_curve(o);
+        return rc;
+    };
+
     allocfail::sweep_all({
         {"BScvoff3dwl",
          [&] {
@@ -121,25 +136,8 @@ TEST(OperationsAllocation, EveryAllocationFailureIsReportedAndFreed) {
              for (bspline_curve *c : p) free_curve(c);
              return rc;
          }},
-        {"BSvrcvoffnt",
-         [&] {
-             bspline_curve *o = nullptr;
-             bs_long rc = RC_OK;
-             BSvrcvoffnt(bow.cv, &m, nullptr, dists, nullptr, &side1, nullptr, nullptr, nullptr,
-                         nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &o, &rc);
-             free_curve(o);
-             return rc;
-         }},
-        {"BSvarcvoff",
-         [&] {
-             bspline_curve *o = nullptr;
-             bs_long rc = RC_OK;
-             BSvarcvoff(bow.cv, &m, nullptr, dists, nullptr, &side1, nullptr, nullptr, nullptr,
-                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &o, &rc);
-             free_curve(o);
-             return rc;
-         },
-         {RC_FAILED}}, // any failure is RC_FAILED
+        {"BSvrcvoffnt", [&] { return variable_offset(BSvrcvoffnt); }},
+        {"BSvarcvoff", [&] { return variable_offset(BSvarcvoff); }, {RC_FAILED}}, // any failure
         {"BSvrcvoffwt",
          [&] {
              bspline_curve *o = nullptr;
@@ -206,6 +204,15 @@ TEST(OperationsAllocation, ExtensionsProjectionsAndTheCallsInTheCallersArrays) {
     bs_long found = 0, type = 0, relation = 0;
     bs_short inside = 0, sfound = 0;
 
+    // the normal foot on one patch and on the whole surface
+    using FootFn = bs_short (*)(bs_long *, bspline_surface *, const double *, bs_long *, double *,
+                                double *, double *, double *);
+    const double above_patch[3] = {1.5, 1.5, 2.0}, above_wave[3] = {1.3, 0.7, 0.8};
+    auto normal_foot = [&](FootFn fn, bspline_surface *sf, const double *P) {
+        bs_long rc = RC_OK;
+        fn(&rc, sf, P, &found, &u, &v, pt, &d);
+        return rc;
+    };
     allocfail::sweep_all({
         {"BScvxttcv",
          [&] {
@@ -250,20 +257,8 @@ TEST(OperationsAllocation, ExtensionsProjectionsAndTheCallsInTheCallersArrays) {
              BSln_pchint(s.sf, P, D, 0, 0, &found, pt, &u, &v, &d, &rc);
              return rc;
          }},
-        {"BSptperppch",
-         [&] {
-             const double P[3] = {1.5, 1.5, 2.0};
-             bs_long rc = RC_OK;
-             BSptperppch(&rc, patch.sf, P, &found, &u, &v, pt, &d);
-             return rc;
-         }},
-        {"BSptperpsf",
-         [&] {
-             const double P[3] = {1.3, 0.7, 0.8};
-             bs_long rc = RC_OK;
-             BSptperpsf(&rc, s.sf, P, &found, &u, &v, pt, &d);
-             return rc;
-         }},
+        {"BSptperppch", [&] { return normal_foot(BSptperppch, patch.sf, above_patch); }},
+        {"BSptperpsf", [&] { return normal_foot(BSptperpsf, s.sf, above_wave); }},
         {"BSsfspndst",
          [&] {
              const bs_long ul[4] = {3, 4, 5, 6}, vl[3] = {3, 4, 5};
@@ -281,15 +276,14 @@ TEST(OperationsAllocation, ExtensionsProjectionsAndTheCallsInTheCallersArrays) {
          }},
     });
 
-    auto ok = [](const bs_long &rc) { return rc == RC_OK; };
-    allocfail::expect_no_allocation({
+    allocfree::expect_no_allocation({
         {"BSaligncv",
          [&] {
              std::memcpy(left.cv->poles, left0, sizeof left0);
              std::memcpy(right.cv->poles, right0, sizeof right0);
              double pick1[3] = {0, 0, 0}, pick2[3] = {5, 5, 5};
              bs_long rc = RC_OK, option = 0;
-             return BSaligncv(&rc, left.cv, right.cv, pick1, pick2, &option) == TRUE && ok(rc);
+             return BSaligncv(&rc, left.cv, right.cv, pick1, pick2, &option) == TRUE ? rc : RC_FAILED;
          }},
         {"BSdelpolcv2",
          [&] {
@@ -299,19 +293,19 @@ TEST(OperationsAllocation, ExtensionsProjectionsAndTheCallsInTheCallersArrays) {
              del.poles = dpoles, del.knots = dknots, del.rational = 0, del.weights = nullptr;
              bs_long idx[2] = {2, 3}, rc = RC_OK;
              BSdelpolcv2(2, idx, &del, &rc);
-             return ok(rc);
+             return rc;
          }},
         {"BSplplort",
          [&] {
              bs_long rc = RC_OK;
              BSplplort(o, o, nz, nx, &relation, &rc);
-             return ok(rc);
+             return rc;
          }},
         {"BSpl_pl_pl",
          [&] {
              bs_long rc = RC_OK;
              BSpl_pl_pl(o, nz, o, nx, o, ny, &type, pt, p1, p2, p3, p4, &rc);
-             return ok(rc);
+             return rc;
          }},
         {"BSprptsosf",
          [&] {
@@ -319,7 +313,7 @@ TEST(OperationsAllocation, ExtensionsProjectionsAndTheCallsInTheCallersArrays) {
              const bs_long count = 3;
              bs_long rc = RC_OK;
              BSprptsosf(s.sf, &count, pts, uv, feet, dd, &rc);
-             return ok(rc);
+             return rc;
          }},
         {"BSptinquad",
          [&] {
@@ -327,14 +321,14 @@ TEST(OperationsAllocation, ExtensionsProjectionsAndTheCallsInTheCallersArrays) {
                           q3[3] = {3, 1, 0};
              bs_long rc = RC_OK;
              BSptinquad(X, q0, q1, q2, q3, &inside, &u, &v, &rc);
-             return ok(rc) && inside == 1;
+             return inside == 1 ? rc : RC_FAILED;
          }},
         {"BSptintrqd",
          [&] {
              const double A[3] = {2, 1.5, 0.5}, B[3] = {1, 1, 0}, C[3] = {3, 1, 0}, D[3] = {1, 4, 2};
              bs_long rc = RC_OK;
              BSptintrqd(A, B, C, D, &inside, &u, &v, &rc);
-             return ok(rc);
+             return rc;
          }},
         {"BSxcvsfbx2",
          [&] {
@@ -342,24 +336,24 @@ TEST(OperationsAllocation, ExtensionsProjectionsAndTheCallsInTheCallersArrays) {
              bs_long rc = RC_OK;
              BSxcvsfbx2(floor.sf, diagonal.sf, 1, 3, 1, 3, 1, 3, -0.5, 0.5, 1e-9, 1e-9, P, 2, 2, 2, 0,
                         &sfound, pt, &u, &v, &t, &d, &rc);
-             return ok(rc) && sfound == 1;
+             return sfound == 1 ? rc : RC_FAILED;
          }},
         {"BScvmnmxbx",
          [&] {
              bs_long rc = RC_OK;
              BScvmnmxbx(box_cv.cv, mn, mx, &rc);
-             return ok(rc);
+             return rc;
          }},
         {"BSrange",
          [&] {
              bs_long rc = RC_OK;
              BSrange(S, T, U, E, &rc);
-             return ok(rc);
+             return rc;
          }},
         {"BSprange",
          [&] {
              bs_long rc = RC_OK;
-             return BSprange(U, S, Q, E, &rc) == TRUE && ok(rc);
+             return BSprange(U, S, Q, E, &rc) == TRUE ? rc : RC_FAILED;
          }},
     });
     (void)p5;
@@ -372,8 +366,9 @@ TEST(OperationsAllocation, ForwardingExportsAskForNoMemory) {
     char slot[32];
     void *w[31];
     for (int i = 0; i < 31; ++i) w[i] = &slot[i % 32];
-    auto unsupported = [](const bs_long &rc) { return rc == RC_UNSUPPORTED; };
-    allocfail::expect_no_allocation({
+    // the stand-ins' own answer counts as the success of the call
+    auto unsupported = [](bs_long rc) -> bs_long { return rc == RC_UNSUPPORTED ? RC_OK : RC_FAILED; };
+    allocfree::expect_no_allocation({
         {"BSmvcrsnrsf",
          [&] {
              bs_long rc = RC_OK;
