@@ -28,9 +28,10 @@ qpairs::Case pair_named(const char *name) {
     return qpairs::Case{};
 }
 
-// The guide parameters and heights of Viviani's curve (unit cylinder about
-// z, sphere of radius 2 about (-1, 0, 0), node at (1, 0, 0)) at the angles
-// 0.5, 1.5, 2.5, rotated off t = infinity; the sphere's matrix.
+// Viviani's curve in the cylinder's frame (unit cylinder about z, sphere of
+// radius 2 about (-1, 0, 0), node at (1, 0, 0)): the sphere's matrix, the
+// discriminant along the generators, and the circle parameters and heights
+// of the guide points at the angles 0.5, 1.5, 2.5.
 struct Viviani {
     double Q[16], D[5], t[3], z[3];
     Viviani() {
@@ -39,7 +40,8 @@ struct Viviani {
         double A, B[3], C[5];
         BSintcyplyn(1.0, Q, &A, B, C, D);
         const double angles[3] = {0.5, 1.5, 2.5};
-        for (int i = 0; i < 3; ++i) t[i] = std::tan(angles[i] / 2), z[i] = 2 * std::sin(angles[i] / 2);
+        for (int i = 0; i < 3; ++i)
+            t[i] = std::tan(angles[i] / 2), z[i] = 2 * std::sin(angles[i] / 2);
     }
 };
 
@@ -68,6 +70,7 @@ TEST(QuadricAllocSweep, EveryAllocationFailureIsReportedAndFreed) {
                        cone_cone = pair_named("cone-cone moved"),
                        cone_cyl = pair_named("cone-cylinder moved"),
                        cyl_cone = pair_named("cylinder-cone moved");
+    // The rotated frames of the two cylinder fits, made once.
     const OffAxis off;
     double M[4], rotated[16], s[4];
     bs_long rc = RC_OK;
@@ -82,6 +85,8 @@ TEST(QuadricAllocSweep, EveryAllocationFailureIsReportedAndFreed) {
     double viviani_Q[16];
     BSsphproj(viviani_pair.second.size, viviani_pair.second.P, viviani_Q);
 
+    // Calls handing out a block of rows, and the pair entry points handing
+    // out a curve.
     auto rows_call = [](const char *name, auto call) {
         return allocfail::Call{name, [call] {
                                    bs_long n = 0, code = RC_OK;

@@ -1,0 +1,73 @@
+// Allocation failures in the space images of uv branches on a patch (the
+// silhouette and plane-cut images) and in the silhouette's equation
+// tolerance, each run with every varsell allocation and every operator new
+// it makes failed in turn (tests/support/alloc_failure.hpp).
+#include <gtest/gtest.h>
+
+#include "outside/varsell/vs_core.h"
+#include "outside/varsell/vs_testing.h"
+#include "tests/support/alloc_failure.hpp"
+#include "tobrin/implicit/patch_silhouettes.h"
+#include "tobrin/implicit/plane_intersection.h"
+
+namespace {
+
+// x = u, y = v, z = u^2 + v^2 on [-1, 1]^2: its Bezier net and its power
+// form (u index fastest).
+const double kBowlNet[27] = {-1, 0, 1, -1, 0, 1, -1, 0, 1,   // x
+                             -1, -1, -1, 0, 0, 0, 1, 1, 1,  // y
+                             2, 0, 2, 0, -2, 0, 2, 0, 2};   // z
+const double kBowlPower[27] = {0, 1, 0, 0, 0, 0, 0, 0, 0,  // x = u
+                               0, 0, 0, 1, 0, 0, 0, 0, 0,  // y = v
+                               0, 0, 1, 0, 0, 0, 1, 0, 0}; // z = u^2 + v^2
+// The parabolic cylinder x = u, y = u^2, z = v in power form (degrees 2, 1).
+const double kTroughPower[18] = {0, 1, 0, 0, 0, 0,  // x
+                                 0, 0, 1, 0, 0, 0,  // y
+                                 0, 0, 0, 1, 0, 0}; // z
+
+TEST(ImagesAllocSweep, EveryAllocationFailureIsReportedAndFreed) {
+    // Legendre rows of branches: a curved one u = 0.5 t, v = 0.3 P2(t), a
+    // straight one u = 0.3, v = t, and the cut v = u^2 = t^2 of the trough
+    // by the plane y = z.
+    const double curved[6] = {0, 0.5, 0, 0, 0, 0.3};
+    const double straight[4] = {0.3, 0, 0, 1};
+    const double cut[6] = {0, 1, 0, 1.0 / 3, 0, 2.0 / 3};
+    const double point[3] = {0, 0, 0}, normal[3] = {0, 1, -1};
+    allocfail::sweep_all({
+        {"BScntapptol",
+         [&] {
+             double eq = 0;
+             bs_long rc = RC_OK;
+             BScntapptol(2, 2, 0, kBowlNet, 1e-6, &eq, &rc);
+             return rc;
+         }},
+        {"BScv2d3d fitted",
+         [&] {
+             bs_long count = 0, flag = 0, rc = RC_OK;
+             double *poles = nullptr;
+             BScv2d3d(2, 0, curved, 3, 2, 2, 0, kBowlPower, 1e-9, 4, &count, &poles, &flag, &rc);
+             BSdbgfree(poles);
+             return rc;
+         }},
+        {"BScv2d3d straight",
+         [&] {
+             bs_long count = 0, flag = 0, rc = RC_OK;
+             double *poles = nullptr;
+             BScv2d3d(1, 0, straight, 3, 2, 2, 0, kBowlPower, 1e-9, 4, &count, &poles, &flag,
+                      &rc);
+             BSdbgfree(poles);
+             return rc;
+         }},
+        {"BSintplcarz",
+         [&] {
+             bs_long count = 0, flag = 0, rc = RC_OK;
+             double *poles = nullptr;
+             BSintplcarz(2, 0, cut, 3, 2, 1, 0, kTroughPower, 1e-10, point, normal, 4, &count,
+                         &flag, &poles, &rc);
+             BSdbgfree(poles);
+             return rc;
+         }},
+    });
+}
+
+} // namespace
