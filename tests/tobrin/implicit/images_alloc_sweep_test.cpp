@@ -20,19 +20,21 @@ const double kBowlNet[27] = {-1, 0, 1, -1, 0, 1, -1, 0, 1,   // x
 const double kBowlPower[27] = {0, 1, 0, 0, 0, 0, 0, 0, 0,  // x = u
                                0, 0, 0, 1, 0, 0, 0, 0, 0,  // y = v
                                0, 0, 1, 0, 0, 0, 1, 0, 0}; // z = u^2 + v^2
-// The parabolic cylinder x = u, y = u^2, z = v in power form (degrees 2, 1).
-const double kTroughPower[18] = {0, 1, 0, 0, 0, 0,  // x
-                                 0, 0, 1, 0, 0, 0,  // y
-                                 0, 0, 0, 1, 0, 0}; // z
+// A rational trough x = u, y = u^2 / w, z = v of weight w = 1 + 0.2 u in
+// power form (degrees 2, 1; coordinate rows weighted, the weight row last).
+const double kTroughPower[24] = {0, 1, 0.2, 0, 0, 0,  // w x
+                                 0, 0, 1, 0, 0, 0,    // w y
+                                 0, 0, 0, 1, 0.2, 0,  // w z
+                                 1, 0.2, 0, 0, 0, 0}; // w
 
 TEST(ImagesAllocSweep, EveryAllocationFailureIsReportedAndFreed) {
     // Legendre rows of branches: a curved one u = 0.5 t, v = 0.3 P2(t), a
-    // straight one u = 0.3, v = t, and the cut v = u^2 = t^2 of the trough
-    // by the plane y = z.
+    // straight one u = 0.3, v = t, and the cut u = v = t of the trough by
+    // the plane x = z (its image curved by the weight).
     const double curved[6] = {0, 0.5, 0, 0, 0, 0.3};
     const double straight[4] = {0.3, 0, 0, 1};
-    const double cut[6] = {0, 1, 0, 1.0 / 3, 0, 2.0 / 3};
-    const double point[3] = {0, 0, 0}, normal[3] = {0, 1, -1};
+    const double cut[4] = {0, 1, 0, 1};
+    const double point[3] = {0, 0, 0}, normal[3] = {1, 0, -1};
     allocfail::sweep_all({
         {"BScntapptol",
          [&] {
@@ -62,7 +64,7 @@ TEST(ImagesAllocSweep, EveryAllocationFailureIsReportedAndFreed) {
          [&] {
              bs_long count = 0, flag = 0, rc = RC_OK;
              double *poles = nullptr;
-             BSintplcarz(2, 0, cut, 3, 2, 1, 0, kTroughPower, 1e-10, point, normal, 4, &count,
+             BSintplcarz(1, 0, cut, 3, 2, 1, 1, kTroughPower, 1e-10, point, normal, 4, &count,
                          &flag, &poles, &rc);
              BSdbgfree(poles);
              return rc;
