@@ -13,12 +13,12 @@ if ! command -v i686-w64-mingw32-g++ >/dev/null 2>&1; then
 fi
 
 cmake -S . -B build-win32 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
-      -DCMAKE_BUILD_TYPE=Release >/dev/null
+      -DCMAKE_BUILD_TYPE=Release -DBS_WERROR=ON >/dev/null
 cmake --build build-win32 -j"$(nproc)"
 
 # The plain Linux build the export lists are compared with.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBS_BUILD_TESTS=OFF \
-      -DBS_BUILD_BENCH=OFF >/dev/null
+      -DBS_BUILD_BENCH=OFF -DBS_WERROR=ON >/dev/null
 cmake --build build -j"$(nproc)"
 
 status=0

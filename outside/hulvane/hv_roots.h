@@ -21,11 +21,21 @@ HULVANE_API bs_short MAevalpoly(bs_long *rc, const double *x, const bs_short *de
  * values), their number into *n.  Leading coefficients that are exactly 0
  * lower the degree.  A multiple root is reported ONCE: a stationary point x
  * of the polynomial where |p(x)| <= 1e-13 x sum |c_i x^i| is taken as a
- * root.  Method: the roots of the derivative (recursively) split the line
- * into monotone pieces, bounded by Fujiwara's bound on the roots; in each
- * piece with a sign change Newton steps that stay inside the shrinking
- * bracket (bisection when a step leaves it or converges slowly) refine the
- * root until a step falls below the rounding of the root.
+ * root; estimates of a root of multiplicity m, split by the rounding, are
+ * merged into one where p has no certain sign between them.  Method: for
+ * degree 3, from 12, and between where the coefficients satisfy Newton's
+ * inequalities (as when every root is real), all complex roots are
+ * estimated (BSrpoly: closed forms for the cubic and the quartic,
+ * eigenvalues of the companion matrix above, polished); points of certain sign of p between
+ * the real estimates and the real parts of pairs near the axis bracket
+ * each simple root (its polished estimate, refined as below should it lie
+ * outside), and the estimates of a cluster are taken by the touching test
+ * (the cascade searches a cluster whose estimates fail it).  Otherwise the roots of the derivative (recursively)
+ * split the line into monotone pieces, bounded by Fujiwara's bound on the
+ * roots.  In each bracket with a sign change Newton steps that stay inside
+ * the shrinking bracket (bisection when a step leaves it or converges
+ * slowly) refine the root until a step falls below the rounding of the
+ * root.
  * FALSE with n = 0: MA_DEGENERATE when every coefficient is 0, MA_NO_SOLUTION
  * when there is no real root (also a nonzero constant), MA_OUT_OF_RANGE for
  * a non-finite coefficient, a negative degree or one above 32. */

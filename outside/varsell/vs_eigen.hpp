@@ -10,8 +10,11 @@ namespace vs {
 void balance(double *a, int n);
 // Eigenvalues (wr + i wi) of the upper Hessenberg matrix a (destroyed) by
 // the Francis double-shift QR iteration; conjugate pairs are adjacent.
-// False when an eigenvalue does not settle.
-bool hessenberg_eigenvalues(double *a, int n, double *wr, double *wi);
+// False when an eigenvalue does not settle.  first_shift, when given, holds
+// the sum and the product of two estimates of eigenvalues that shift the
+// first sweep.
+bool hessenberg_eigenvalues(double *a, int n, double *wr, double *wi,
+                            const double *first_shift = nullptr);
 
 } // namespace vs
 

@@ -1,6 +1,7 @@
-// Roots of real polynomials.  BSrpoly takes the eigenvalues of the balanced
-// companion matrix by the Francis double-shift QR iteration on the upper
-// Hessenberg form, then polishes each root by Newton's method on the
+// Roots of real polynomials.  BSrpoly estimates the roots of cubics and
+// quartics in closed form and otherwise takes the eigenvalues of the
+// balanced companion matrix by the Francis double-shift QR iteration on the
+// upper Hessenberg form, then polishes each root by Newton's method on the
 // original coefficients.  BSpoly3 isolates the real roots in an interval
 // by the derivative sequence: the roots of p' cut the interval into pieces
 // on which p is monotone, and each sign change is refined by a Newton step
@@ -22,6 +23,8 @@ constexpr int kMaxQrSweeps = 60;   // per eigenvalue, exceptional shifts every 1
 constexpr int kPolishSteps = 3;
 constexpr double kTrustedStep = 1e-8; // relative size of a polishing step taken unchecked
 constexpr size_t kLocalDoubles = 1100; // fixed buffers before scratch is taken
+constexpr double kFerrariMinQ = 1e-6;  // relative q below which Ferrari is not used
+constexpr double kAxisRel = 1e-8;      // a pair this close to the imaginary axis goes to QR
 
 struct Root {
     double re;
@@ -54,7 +57,8 @@ inline void horner_d(const double *a, int n, double x, double *f, double *df) {
 }
 
 // Newton steps on the original coefficients, each kept only when it lowers
-// the residual.
+// the residual (no step is trusted unchecked: near a double root the steps
+// only halve the distance, and the estimates of its two halves must meet).
 double polish_real(const double *a, int n, double x) {
     double f, df;
     horner_d(a, n, x, &f, &df);
@@ -214,6 +218,137 @@ void quadratic_roots(double c0, double c1, double c2, Root *out) {
     }
 }
 
+// Estimates of the three roots of the cubic a[0] + a[1] t + a[2] t^2 +
+// a[3] t^3 (a[0], a[3] nonzero) for the polishing, without the eigenvalue
+// iteration.  About the inflection point x0 the monic cubic reads s^3 + c s
+// + q0 (c = p'(x0), q0 = p(x0)); it has a real root on the side opposite
+// to the sign of q0, and beyond x0 - sign(q0) (|q0|^(1/3) + max(0, -c)^(1/2))
+// the cubic has the sign of -q0 and no inflection, so Newton's iteration
+// started there moves monotonically to that root.  The root is then divided
+// out (from the leading term when it is smaller than the other two, from
+// the constant term when larger, so that the division is stable) and the
+// quadratic solved.  False when the
+// coefficients are out of the range where this is safe (the caller then
+// takes the eigenvalues).
+bool cubic_estimates(const double *a, double *wr, double *wi) {
+    const double b2 = a[2] / a[3], b1 = a[1] / a[3], b0 = a[0] / a[3];
+    constexpr double kRange = 0x1p300;
+    if (!(std::fabs(b2) < kRange && std::fabs(b1) < kRange && std::fabs(b0) < kRange) ||
+        b0 == 0.0)
+        return false;
+    const double x0 = -b2 / 3.0;
+    const double q0 = ((x0 + b2) * x0 + b1) * x0 + b0;
+    const double c = (3.0 * x0 + 2.0 * b2) * x0 + b1;
+    double x = x0;
+    if (q0 != 0.0) {
+        const double dir = q0 > 0.0 ? -1.0 : 1.0;
+        x = x0 + dir * (std::cbrt(std::fabs(q0)) + std::sqrt(std::fmax(0.0, -c)));
+        double last = INFINITY;
+        for (int it = 0; it < 200; ++it) {
+            const double f = ((x + b2) * x + b1) * x + b0;
+            const double df = (3.0 * x + 2.0 * b2) * x + b1;
+            if (f == 0.0 || df == 0.0) break;
+            const double step = f / df;
+            // The iteration moves back toward x0 (step has the sign of
+            // dir) with shrinking steps until rounding stops it.
+            if (!(step * dir > 0.0) || !(std::fabs(step) < last)) break;
+            last = std::fabs(step);
+            x -= step;
+            if (last <= kEps * std::fabs(x)) break;
+        }
+    }
+    if (!std::isfinite(x) || x == 0.0) return false;
+    double e1, e0;
+    if (std::fabs(x * x * x) < std::fabs(b0)) { // x the smaller: from the top
+        e1 = b2 + x;
+        e0 = b1 + x * e1;
+    } else { // x the larger: from the constant term
+        e0 = -b0 / x;
+        e1 = (e0 - b1) / x;
+    }
+    if (e0 == 0.0 || !std::isfinite(e0) || !std::isfinite(e1)) return false;
+    Root q[2];
+    quadratic_roots(e0, e1, 1.0, q);
+    wr[0] = x, wi[0] = 0.0;
+    wr[1] = q[0].re, wi[1] = q[0].im;
+    wr[2] = q[1].re, wi[2] = q[1].im;
+    return true;
+}
+
+// Estimates of the four roots of the quartic a[0] + ... + a[4] t^4 (a[0],
+// a[4] nonzero) by Ferrari's factorisation: about t = -b3 / 4 the monic
+// quartic reads y^4 + p y^2 + q y + r, and for the largest root z0 > 0 of
+// the resolvent z^3 + 2p z^2 + (p^2 - 4r) z - q^2 (positive: the resolvent
+// is -q^2 < 0 at 0) it is (y^2 + s y + al)(y^2 - s y + be) with s^2 = z0,
+// al + be = p + z0, be - al = q / s and al be = r (the smaller of al, be is
+// taken from the product, free of cancellation).  False where this does
+// not apply (q small against p^(3/2) and r^(3/4), where z0 and q / s are
+// ill-conditioned; coefficients out of range; a pair on the imaginary axis
+// within rounding, whose real part would take the sign of the rounding:
+// the eigenvalues decide it as before), and the caller takes the
+// eigenvalues.
+bool quartic_estimates(const double *a, double *wr, double *wi) {
+    constexpr double kRange = 0x1p200;
+    double c[5] = {1.0, a[3] / a[4], a[2] / a[4], a[1] / a[4], a[0] / a[4]};
+    for (int i = 1; i < 5; ++i)
+        if (!(std::fabs(c[i]) < kRange)) return false;
+    const double h = -0.25 * c[1];
+    for (int i = 0; i < 4; ++i) // Taylor coefficients at h by repeated division
+        for (int j = 1; j <= 4 - i; ++j) c[j] += h * c[j - 1];
+    const double p = c[2], q = c[3], r = c[4];
+    if (!(std::fabs(q) > kFerrariMinQ * (std::pow(std::fabs(p), 1.5) + std::pow(std::fabs(r), 0.75))))
+        return false;
+    const double res[4] = {-q * q, p * p - 4.0 * r, 2.0 * p, 1.0};
+    if (res[0] == 0.0) return false;
+    double zr[3], zi[3];
+    if (!cubic_estimates(res, zr, zi)) return false;
+    double z0 = -INFINITY;
+    for (int k = 0; k < 3; ++k)
+        if (zi[k] == 0.0) z0 = std::max(z0, zr[k]);
+    z0 = polish_real(res, 3, z0);
+    if (!(z0 > 0.0) || !std::isfinite(z0)) return false;
+    const double sq = std::sqrt(z0);
+    double al = 0.5 * (p + z0) - 0.5 * q / sq, be = 0.5 * (p + z0) + 0.5 * q / sq;
+    if (std::fabs(al) > std::fabs(be)) be = r / al;
+    else if (be != 0.0) al = r / be;
+    if (al == 0.0 || be == 0.0 || !std::isfinite(al) || !std::isfinite(be)) return false;
+    Root u[2], v[2];
+    quadratic_roots(al, sq, 1.0, u);
+    quadratic_roots(be, -sq, 1.0, v);
+    const Root all[4] = {u[0], u[1], v[0], v[1]};
+    for (int k = 0; k < 4; ++k) {
+        wr[k] = all[k].re + h;
+        if (std::fabs(wr[k]) <= kAxisRel * std::fabs(all[k].im)) return false;
+        wi[k] = all[k].im;
+        if (!std::isfinite(wr[k]) || !std::isfinite(wi[k])) return false;
+    }
+    return true;
+}
+
+// The reflector of the QR sweep on rows r0, r1, r2, columns j0..j1: two
+// columns at a time, so that the compiler pairs them in vector registers
+// (the rows are distinct, so nothing aliases).
+void reflect_rows(double *__restrict r0, double *__restrict r1, double *__restrict r2, int j0,
+                  int j1, double q, double r, double x, double y, double z) {
+    int j = j0;
+    for (; j + 1 <= j1; j += 2) {
+        const double v0 = r0[j] + q * r1[j] + r * r2[j];
+        const double v1 = r0[j + 1] + q * r1[j + 1] + r * r2[j + 1];
+        r2[j] -= v0 * z;
+        r2[j + 1] -= v1 * z;
+        r1[j] -= v0 * y;
+        r1[j + 1] -= v1 * y;
+        r0[j] -= v0 * x;
+        r0[j + 1] -= v1 * x;
+    }
+    if (j <= j1) {
+        const double v = r0[j] + q * r1[j] + r * r2[j];
+        r2[j] -= v * z;
+        r1[j] -= v * y;
+        r0[j] -= v * x;
+    }
+}
+
 } // namespace
 
 namespace vs {
@@ -246,7 +381,7 @@ void balance(double *a, int n) {
 // Eigenvalues of the upper Hessenberg matrix a (n x n, row-major, destroyed)
 // by the Francis double-shift QR iteration with deflation.  False when an
 // eigenvalue does not settle within kMaxQrSweeps sweeps.
-bool hessenberg_eigenvalues(double *a, int n, double *wr, double *wi) {
+bool hessenberg_eigenvalues(double *a, int n, double *wr, double *wi, const double *first_shift) {
     auto A = [a, n](int i, int j) -> double & { return a[i * n + j]; };
     double anorm = 0.0;
     for (int i = 0; i < n; ++i)
@@ -293,6 +428,12 @@ bool hessenberg_eigenvalues(double *a, int n, double *wr, double *wi) {
                 break;
             }
             if (its == kMaxQrSweeps) return false;
+            if (its == 0 && first_shift && nn == n - 1 && l == 0) {
+                // The caller's estimate of two eigenvalues (their sum and
+                // product) for the first sweep.
+                x = y = 0.5 * first_shift[0];
+                w = x * x - first_shift[1];
+            }
             if (its > 0 && its % 10 == 0) { // exceptional shift
                 t += x;
                 for (int i = 0; i <= nn; ++i) A(i, i) -= x;
@@ -349,24 +490,33 @@ bool hessenberg_eigenvalues(double *a, int n, double *wr, double *wi) {
                 z = r / s;
                 q /= p;
                 r /= p;
-                for (int j = k; j <= nn; ++j) {
-                    p = A(k, j) + q * A(k + 1, j);
-                    if (k != nn - 1) {
-                        p += r * A(k + 2, j);
-                        A(k + 2, j) -= p * z;
-                    }
-                    A(k + 1, j) -= p * y;
-                    A(k, j) -= p * x;
-                }
+                // The reflector applied to rows k..k+2 (columns k..nn) and to
+                // columns k..k+2 (rows l..min(nn, k+3)); the three-row form
+                // and the two-row one at the end of the sweep are separate
+                // loops so that the row loop has no branch and vectorizes.
+                double *__restrict r0 = a + (size_t)k * n;
+                double *__restrict r1 = r0 + n;
                 const int mmin = nn < k + 3 ? nn : k + 3;
-                for (int i = l; i <= mmin; ++i) {
-                    p = x * A(i, k) + y * A(i, k + 1);
-                    if (k != nn - 1) {
-                        p += z * A(i, k + 2);
-                        A(i, k + 2) -= p * r;
+                double *col = a + (size_t)l * n + k;
+                if (k != nn - 1) {
+                    reflect_rows(r0, r1, r1 + n, k, nn, q, r, x, y, z);
+                    for (int i = l; i <= mmin; ++i, col += n) {
+                        const double v = x * col[0] + y * col[1] + z * col[2];
+                        col[2] -= v * r;
+                        col[1] -= v * q;
+                        col[0] -= v;
                     }
-                    A(i, k + 1) -= p * q;
-                    A(i, k) -= p;
+                } else {
+                    for (int j = k; j <= nn; ++j) {
+                        const double v = r0[j] + q * r1[j];
+                        r1[j] -= v * y;
+                        r0[j] -= v * x;
+                    }
+                    for (int i = l; i <= mmin; ++i, col += n) {
+                        const double v = x * col[0] + y * col[1];
+                        col[1] -= v * q;
+                        col[0] -= v;
+                    }
                 }
             }
         }
@@ -428,11 +578,20 @@ bs_short BSrpoly(bs_long *rc, const double *coef, bs_short *degree, double *re, 
         double *h = work;
         double *wr = work + (size_t)m * m;
         double *wi = wr + m;
-        std::fill(h, h + (size_t)m * m, 0.0);
-        for (int j = 0; j < m; ++j) h[j] = -a[m - 1 - j] / a[m];
-        for (int i = 1; i < m; ++i) h[i * m + i - 1] = 1.0;
-        balance_companion(h, m);
-        if (!vs::hessenberg_eigenvalues(h, m, wr, wi)) {
+        const bool closed =
+            (m == 3 && cubic_estimates(a, wr, wi)) || (m == 4 && quartic_estimates(a, wr, wi));
+        if (!closed) {
+            std::fill(h, h + (size_t)m * m, 0.0);
+            for (int j = 0; j < m; ++j) h[j] = -a[m - 1 - j] / a[m];
+            for (int i = 1; i < m; ++i) h[i * m + i - 1] = 1.0;
+            balance_companion(h, m);
+        }
+        // The first sweep shifted by the roots of the three lowest terms,
+        // estimates of the two smallest roots, which the iteration on the
+        // companion matrix finds first.
+        const double shift[2] = {-a[1] / a[2], a[0] / a[2]};
+        const bool shifted = std::isfinite(shift[0]) && std::isfinite(shift[1]);
+        if (!closed && !vs::hessenberg_eigenvalues(h, m, wr, wi, shifted ? shift : nullptr)) {
             *rc = RC_FAILED;
             *degree = 0;
             return FALSE;

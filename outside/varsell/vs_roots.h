@@ -20,7 +20,15 @@ BS_EXTERN_C_BEGIN
  * No roots (a constant polynomial): *degree = 0, status RC_FAILED, FALSE.
  * RC_INVALID for null pointers, a negative degree or non-finite
  * coefficients; RC_NO_SCRATCH when scratch memory is lacking; RC_FAILED
- * when the eigenvalue iteration does not settle (then FALSE, *degree 0). */
+ * when the eigenvalue iteration does not settle (then FALSE, *degree 0).
+ * Method: estimates in closed form for the cubic (a real root by Newton
+ * steps that converge monotonically from beyond it, the rest from the
+ * deflated quadratic) and the quartic (Ferrari's factorisation through the
+ * largest root of its resolvent cubic; not for nearly even quartics nor
+ * for pairs on the imaginary axis), otherwise the eigenvalues of the
+ * balanced companion matrix (Francis double-shift QR, the first sweep
+ * shifted by the roots of the three lowest terms); each estimate then
+ * polished by Newton's method on the coefficients. */
 VARSELL_API bs_short BSrpoly(bs_long *rc, const double *coef, bs_short *degree, double *re,
                              double *im);
 

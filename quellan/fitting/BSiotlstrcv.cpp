@@ -124,7 +124,7 @@ extern "C" void BSiotlstrcv(const bspline_curve *curve, double a, double b,
         return bs::trace(rc, "BSiotlstrcv");
     }
     const double K = std::max(a, b) * kBandShare;
-    const double lo = curve->knots[curve->order - 1], hi = curve->knots[curve->num_poles];
+    const double lo = curve->knots[curve->order - 1];
 
     // Nodes by chord height K over the distinct knot spans, one insert count.
     bs_long n = 0, room = curve->num_poles + 1;

@@ -91,6 +91,13 @@ TEST(HulvaneRoots, RootsToFullPrecision) {
         {{1, 1 + std::ldexp(1.0, -16)}, {1, 1 + std::ldexp(1.0, -16)}, 1e-15},
         {{-1024, 0.0078125, 3}, {-1024, 0.0078125, 3}, 4e-16},
         {twenty, twenty, 1e-12},
+        // Clusters among separated roots at degrees where the roots come
+        // from eigenvalue estimates: a double root once, a triple root
+        // once, two roots 2^-8 apart both.
+        {{-2, -2, -0.5, 0.75, 1.25, 3, 4, 5.5}, {-2, -0.5, 0.75, 1.25, 3, 4, 5.5}, 1e-12},
+        {{1, 1, 1, -2, -1.5, 0.5, 2, 2 + std::ldexp(1.0, -8), 3, 4, 6, -7},
+         {-7, -2, -1.5, 0.5, 1, 2, 2 + std::ldexp(1.0, -8), 3, 4, 6},
+         1e-5},
     };
     for (Case &c : cases) {
         std::vector<double> coef = from_roots(c.roots);

@@ -67,6 +67,9 @@ TEST(VarsellRpoly, SimpleRootsWithinTheirCondition) {
           {std::cos(1.3), std::sin(1.3)}, {std::cos(1.3), -std::sin(1.3)},
           {std::cos(2.3), std::sin(2.3)}, {std::cos(2.3), -std::sin(2.3)}, {1, 0}, {-1, 0}}},
         {"close pair", {{0.5, 0}, {0.5 + 1e-6, 0}, {-0.7, 0}}},
+        {"cubic with pair", {{-0.3, 0}, {1, 2}, {1, -2}}},
+        {"cubic far and near", {{1e4, 0}, {-1e-2, 0}, {-1, 0}}},
+        {"cubic pair near the axis", {{2, 1e-4}, {2, -1e-4}, {-5, 0}}},
     };
     double worst = 0.0; // worst error / (eps * condition) over all roots
     for (const RootCase &c : cases) {
@@ -111,6 +114,7 @@ TEST(VarsellRpoly, DoubleRootsAreReal) {
         {"quadratic rounded", {{0.1, 0}, {0.1, 0}}},
         {"quadratic third", {{1.0 / 3, 0}, {1.0 / 3, 0}}},
         {"cubic double", {{0.3, 0}, {0.3, 0}, {-2, 0}}},
+        {"cubic double right", {{-1.25, 0}, {0.5, 0}, {0.5, 0}}},
         {"quartic two doubles", {{-0.7, 0}, {-0.7, 0}, {0.45, 0}, {0.45, 0}}},
         {"double beside pair", {{2, 0}, {2, 0}, {2, 1}, {2, -1}}},
         {"sextic double", {{0.1, 0}, {0.2, 0}, {0.6, 0}, {0.6, 0}, {1, 1}, {1, -1}}},
@@ -137,6 +141,46 @@ TEST(VarsellRpoly, DoubleRootsAreReal) {
             EXPECT_EQ(im[at] == 0.0, r.imag() == 0.0) << r;
         }
     }
+}
+
+// Cubics and quartics scaled to the ends of the range give the roots of
+// the unscaled ones; a triple root comes out real within its condition
+// (eps^(1/3)).
+TEST(VarsellRpoly, CubicsAndQuarticsAtExtremeScalesAndTripleRoot) {
+    const std::vector<std::vector<cplx>> sets = {
+        {{-1.5, 0}, {0.25, 0}, {4, 0}},
+        {{-1.5, 0}, {0.25, 0}, {2, 1}, {2, -1}},
+        {{-2, 0}, {-1, 0}, {1, 0}, {2, 0}},
+        {{-3, 0}, {0.5, 0}, {1.5, 0}, {4, 0}},
+    };
+    for (const std::vector<cplx> &roots : sets) {
+        const std::vector<double> base = from_roots(roots);
+        for (double scale : {1e-300, 1e-150, 1.0, 1e150, 1e300}) {
+            std::vector<double> a = base;
+            for (double &v : a) v *= scale;
+            bs_short deg = (bs_short)roots.size();
+            double re[4], im[4];
+            bs_long rc = RC_OK;
+            ASSERT_EQ(BSrpoly(&rc, a.data(), &deg, re, im), TRUE) << scale;
+            ASSERT_EQ(deg, (bs_short)roots.size());
+            for (const cplx &r : roots) {
+                double best = INFINITY;
+                int at = 0;
+                for (int k = 0; k < deg; ++k) {
+                    const double e = std::abs(cplx(re[k], im[k]) - r);
+                    if (e < best) best = e, at = k;
+                }
+                EXPECT_LT(best, 1e-14 * 4) << scale << " " << r;
+                EXPECT_EQ(im[at] == 0.0, r.imag() == 0.0) << scale << " " << r;
+            }
+        }
+    }
+    const std::vector<double> triple = from_roots({{0.7, 0}, {0.7, 0}, {0.7, 0}});
+    bs_short deg = 3;
+    double re[3], im[3];
+    bs_long rc = RC_OK;
+    ASSERT_EQ(BSrpoly(&rc, triple.data(), &deg, re, im), TRUE);
+    for (int k = 0; k < 3; ++k) EXPECT_LT(std::abs(cplx(re[k], im[k]) - 0.7), 1e-4);
 }
 
 TEST(VarsellRpoly, DegreeOutputAndZeroRoots) {

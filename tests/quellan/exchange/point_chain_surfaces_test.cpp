@@ -242,7 +242,7 @@ TEST(PointChainSurfaces, BlendedNetworkContainsEveryChain) {
                 }
             }
             EXPECT_LT(worst, 1e-12) << cs.what << " " << blend;
-            if (cs.whole) EXPECT_LT(whole, 1e-12) << cs.what << " " << blend;
+            if (cs.whole) { EXPECT_LT(whole, 1e-12) << cs.what << " " << blend; }
             xf::free_surfaces(1, out);
             live.expect_same();
             BSfreesf(&rc, sf);
@@ -266,7 +266,7 @@ TEST(PointChainSurfaces, RefusedAllocationsOfABlendedNetworkLeakNothing) {
         succeeded = rc == RC_OK;
         if (!succeeded) {
             EXPECT_TRUE(rc == RC_NO_MEMORY || rc == RC_NO_SCRATCH) << nth << " " << rc;
-            if (out) EXPECT_EQ(out[0], nullptr);
+            if (out) { EXPECT_EQ(out[0], nullptr); }
         }
         xf::free_surfaces(1, out);
         live.expect_same();

@@ -74,8 +74,7 @@ void check_elements(const Elements &el, const bspline_curve *cv, double tol, boo
         const double b0 = b->knots[b->order - 1], b1 = b->knots[b->num_poles];
         // Its curve runs from its start slot to its end slot.
         EXPECT_LT(opfix::dist(opfix::at(b, b0), g.vectors[g.type == GEOM_CV_LINESEG ? 0 : 1]), 1e-9);
-        if (g.type != GEOM_CV_CIRCLE)
-            EXPECT_LT(opfix::dist(opfix::at(b, b1), g.vectors[g.type == GEOM_CV_LINESEG ? 1 : 2]), 1e-9);
+        if (g.type != GEOM_CV_CIRCLE) { EXPECT_LT(opfix::dist(opfix::at(b, b1), g.vectors[g.type == GEOM_CV_LINESEG ? 1 : 2]), 1e-9); }
         if (g.type == GEOM_CV_LINESEG) {
             EXPECT_NEAR(len3(g.vectors[0], g.vectors[1]), g.scalars[0], 1e-12 * (1 + g.scalars[0]));
             EXPECT_NEAR(std::hypot(g.vectors[5][0], g.vectors[5][1], g.vectors[5][2]), 1.0, 1e-12);

@@ -556,9 +556,9 @@ TEST_F(Networks, PatchNetworkIsTangentToItsSupports) {
     const bs_long nu = s->u_num_poles, nv = s->v_num_poles;
     // (poles of the joints between patches are the network curves' own)
     for (bs_long c = 1; c + 1 < nu; ++c)
-        if (s->u_knots[c + 1] != s->u_knots[c + 2]) EXPECT_NEAR(s->poles[3 * (nu + c) + 1], 0.0, 1e-12) << c;
+        if (s->u_knots[c + 1] != s->u_knots[c + 2]) { EXPECT_NEAR(s->poles[3 * (nu + c) + 1], 0.0, 1e-12) << c; }
     for (bs_long r = 1; r + 1 < nv; ++r)
-        if (s->v_knots[r + 1] != s->v_knots[r + 2]) EXPECT_NEAR(s->poles[3 * (r * nu + 1)], 0.0, 1e-12) << r;
+        if (s->v_knots[r + 1] != s->v_knots[r + 2]) { EXPECT_NEAR(s->poles[3 * (r * nu + 1)], 0.0, 1e-12) << r; }
     // without supports the second row leaves the plane
     const bspline_surface *none[2] = {nullptr, nullptr};
     Out plain;

@@ -294,7 +294,7 @@ TEST_F(StructuredText, NumbersBeyondThirtyTwoBitsDoNotWrap) {
         FILE *f = text_file(c.text);
         BSreadstrcv(f, nullptr, 0, c.max_count, heads, &count, &set, &rc);
         EXPECT_EQ(rc, c.rc) << c.text;
-        if (c.rc == RC_OK) EXPECT_EQ(count, 1);
+        if (c.rc == RC_OK) { EXPECT_EQ(count, 1); }
         bs_long ignored = RC_OK;
         if (set) BSendwrkcv1(set, &ignored);
         std::fclose(f);
