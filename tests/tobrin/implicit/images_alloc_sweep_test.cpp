@@ -35,6 +35,17 @@ TEST(ImagesAllocSweep, EveryAllocationFailureIsReportedAndFreed) {
     const double straight[4] = {0.3, 0, 0, 1};
     const double cut[4] = {0, 1, 0, 1};
     const double point[3] = {0, 0, 0}, normal[3] = {1, 0, -1};
+    // The silhouette image of a polynomial branch of degree k on the bowl.
+    auto image_call = [](const char *name, bs_long k, const double *branch) {
+        return allocfail::Call{name, [=] {
+                                   bs_long count = 0, flag = 0, rc = RC_OK;
+                                   double *poles = nullptr;
+                                   BScv2d3d(k, 0, branch, 3, 2, 2, 0, kBowlPower, 1e-9, 4, &count,
+                                            &poles, &flag, &rc);
+                                   BSdbgfree(poles);
+                                   return rc;
+                               }};
+    };
     allocfail::sweep_all({
         {"BScntapptol",
          [&] {
@@ -43,23 +54,8 @@ TEST(ImagesAllocSweep, EveryAllocationFailureIsReportedAndFreed) {
              BScntapptol(2, 2, 0, kBowlNet, 1e-6, &eq, &rc);
              return rc;
          }},
-        {"BScv2d3d fitted",
-         [&] {
-             bs_long count = 0, flag = 0, rc = RC_OK;
-             double *poles = nullptr;
-             BScv2d3d(2, 0, curved, 3, 2, 2, 0, kBowlPower, 1e-9, 4, &count, &poles, &flag, &rc);
-             BSdbgfree(poles);
-             return rc;
-         }},
-        {"BScv2d3d straight",
-         [&] {
-             bs_long count = 0, flag = 0, rc = RC_OK;
-             double *poles = nullptr;
-             BScv2d3d(1, 0, straight, 3, 2, 2, 0, kBowlPower, 1e-9, 4, &count, &poles, &flag,
-                      &rc);
-             BSdbgfree(poles);
-             return rc;
-         }},
+        image_call("BScv2d3d fitted", 2, curved),
+        image_call("BScv2d3d straight", 1, straight),
         {"BSintplcarz",
          [&] {
              bs_long count = 0, flag = 0, rc = RC_OK;

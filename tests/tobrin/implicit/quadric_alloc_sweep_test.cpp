@@ -28,40 +28,53 @@ qpairs::Case pair_named(const char *name) {
     return qpairs::Case{};
 }
 
-// Viviani's curve in the cylinder's frame (unit cylinder about z, sphere of
-// radius 2 about (-1, 0, 0), node at (1, 0, 0)): the sphere's matrix, the
-// discriminant along the generators, and the circle parameters and heights
-// of the guide points at the angles 0.5, 1.5, 2.5.
-struct Viviani {
+// A sphere cut by the unit cylinder about z, in the cylinder's frame: the
+// sphere's matrix, the discriminant along the generators, and the circle
+// parameters and heights of three guide points.
+struct CylinderSphere {
     double Q[16], D[5], t[3], z[3];
-    Viviani() {
-        const double centre[3] = {-1, 0, 0};
-        BSsphproj(2.0, centre, Q);
+    CylinderSphere(double radius, const double *centre) {
+        BSsphproj(radius, centre, Q);
         double A, B[3], C[5];
         BSintcyplyn(1.0, Q, &A, B, C, D);
-        const double angles[3] = {0.5, 1.5, 2.5};
-        for (int i = 0; i < 3; ++i)
-            t[i] = std::tan(angles[i] / 2), z[i] = 2 * std::sin(angles[i] / 2);
+    }
+    // The rotation of the circle parameter for the guide points (M, the
+    // rotated quadric R and the rotated parameters s, s[3] the double
+    // point's for CURVE_TWO_CONICS, whose double point is at t = 0).
+    void rotate(bs_long curve_case, double *M, double *R, double *s, bs_long *rc) const {
+        BSintcylrot(D, Q, curve_case, t[0], t[1], t[2], 0.0, M, R, &s[0], &s[1], &s[2], &s[3], rc);
+    }
+    // The same, for its status only.
+    bs_long rotation_status(bs_long curve_case) const {
+        double M[4], R[16], s[4];
+        bs_long rc = RC_FAILED;
+        rotate(curve_case, M, R, s, &rc);
+        return rc;
     }
 };
 
-// A sphere of radius 1.5 about (0.8, 0, 0) cut by the unit cylinder about
-// z, guide points at the angles -1, 0, 1 on the upper sheet.
-struct OffAxis {
-    double Q[16], D[5], t[3], z[3];
-    OffAxis() {
-        const double centre[3] = {0.8, 0, 0};
-        BSsphproj(1.5, centre, Q);
-        double A, B[3], C[5];
-        BSintcyplyn(1.0, Q, &A, B, C, D);
-        const double angles[3] = {-1, 0, 1};
-        for (int i = 0; i < 3; ++i) {
-            const double c = std::cos(angles[i]), s = std::sin(angles[i]);
-            t[i] = std::tan(angles[i] / 2);
-            z[i] = std::sqrt(2.25 - (c - 0.8) * (c - 0.8) - s * s);
-        }
+// Viviani's curve: radius 2 about (-1, 0, 0), node at (1, 0, 0), guide
+// points at the angles 0.5, 1.5, 2.5.
+CylinderSphere viviani() {
+    const double centre[3] = {-1, 0, 0}, angles[3] = {0.5, 1.5, 2.5};
+    CylinderSphere c(2.0, centre);
+    for (int i = 0; i < 3; ++i)
+        c.t[i] = std::tan(angles[i] / 2), c.z[i] = 2 * std::sin(angles[i] / 2);
+    return c;
+}
+
+// Radius 1.5 about (0.8, 0, 0), guide points at the angles -1, 0, 1 on the
+// upper sheet.
+CylinderSphere off_axis() {
+    const double centre[3] = {0.8, 0, 0}, angles[3] = {-1, 0, 1};
+    CylinderSphere c(1.5, centre);
+    for (int i = 0; i < 3; ++i) {
+        const double co = std::cos(angles[i]), si = std::sin(angles[i]);
+        c.t[i] = std::tan(angles[i] / 2);
+        c.z[i] = std::sqrt(2.25 - (co - 0.8) * (co - 0.8) - si * si);
     }
-};
+    return c;
+}
 
 TEST(QuadricAllocSweep, EveryAllocationFailureIsReportedAndFreed) {
     const qpairs::Case cone_quadric = pair_named("cone-ellipsoid around the turning point moved"),
@@ -71,16 +84,12 @@ TEST(QuadricAllocSweep, EveryAllocationFailureIsReportedAndFreed) {
                        cone_cyl = pair_named("cone-cylinder moved"),
                        cyl_cone = pair_named("cylinder-cone moved");
     // The rotated frames of the two cylinder fits, made once.
-    const OffAxis off;
-    double M[4], rotated[16], s[4];
+    const CylinderSphere off = off_axis(), viv = viviani();
+    double M[4], rotated[16], s[4], viv_M[4], viv_rotated[16], viv_s[4];
     bs_long rc = RC_OK;
-    BSintcylrot(off.D, off.Q, CURVE_ONE_BRANCH, off.t[0], off.t[1], off.t[2], 0.0, M, rotated,
-                &s[0], &s[1], &s[2], &s[3], &rc);
+    off.rotate(CURVE_ONE_BRANCH, M, rotated, s, &rc);
     ASSERT_EQ(rc, RC_OK);
-    const Viviani viv;
-    double viv_M[4], viv_rotated[16], viv_s[4];
-    BSintcylrot(viv.D, viv.Q, CURVE_TWO_CONICS, viv.t[0], viv.t[1], viv.t[2], 0.0, viv_M,
-                viv_rotated, &viv_s[0], &viv_s[1], &viv_s[2], &viv_s[3], &rc);
+    viv.rotate(CURVE_TWO_CONICS, viv_M, viv_rotated, viv_s, &rc);
     ASSERT_EQ(rc, RC_OK);
     double viviani_Q[16];
     BSsphproj(viviani_pair.second.size, viviani_pair.second.P, viviani_Q);
@@ -136,14 +145,7 @@ TEST(QuadricAllocSweep, EveryAllocationFailureIsReportedAndFreed) {
         curve_call(cone_cyl),
         curve_call(cyl_cone),
         // The two-conic quotient D / (t - t3)^2 takes a work array.
-        {"BSintcylrot two conics",
-         [&] {
-             double M2[4], R[16], s2[4];
-             bs_long code = RC_OK;
-             BSintcylrot(viv.D, viv.Q, CURVE_TWO_CONICS, viv.t[0], viv.t[1], viv.t[2], 0.0, M2, R,
-                         &s2[0], &s2[1], &s2[2], &s2[3], &code);
-             return code;
-         }},
+        {"BSintcylrot two conics", [&] { return viv.rotation_status(CURVE_TWO_CONICS); }},
         {"BSintcylqs0",
          [&] {
              double out[20];
@@ -163,7 +165,7 @@ TEST(QuadricAllocSweep, ClosedFormsAllocateNothing) {
     const double centre[3] = {1, 2, -1};
     BSsphproj(1.5, centre, S);
     const double p[4][3] = {{2, 2, -1}, {1, 3.5, -1}, {1, 2, 0.5}, {0, 2, -1}};
-    const OffAxis off;
+    const CylinderSphere off = off_axis();
     struct Row {
         const char *name;
         std::function<bs_long()> run;
@@ -197,14 +199,7 @@ TEST(QuadricAllocSweep, ClosedFormsAllocateNothing) {
              return a < 0 ? RC_OK : RC_FAILED;
          }},
         // The roots of D only (the two-conic case takes a work array).
-        {"BSintcylrot one branch",
-         [&] {
-             double M[4], R[16], s[4];
-             bs_long code = RC_FAILED;
-             BSintcylrot(off.D, off.Q, CURVE_ONE_BRANCH, off.t[0], off.t[1], off.t[2], 0.0, M, R,
-                         &s[0], &s[1], &s[2], &s[3], &code);
-             return code;
-         }},
+        {"BSintcylrot one branch", [&] { return off.rotation_status(CURVE_ONE_BRANCH); }},
     };
     for (const Row &r : rows) {
         VStest_reset_alloc_count();
