@@ -108,6 +108,12 @@ extern "C" void BSoutputcvs(bs_long num_groups, const bs_long group_sizes[],
     *curves_out = static_cast<bspline_curve **>(BSdbgalloc(sizeof(void *) * (size_t)num_groups));
     *chains_out = static_cast<uv_chain **>(BSdbgalloc(sizeof(void *) * (size_t)num_groups));
     if (!*curves_out || !*chains_out) {
+        // Nothing half-made is handed back: the other array is not yet
+        // initialised, so a caller's release would walk garbage.
+        BSdbgfree(*curves_out);
+        BSdbgfree(*chains_out);
+        *curves_out = nullptr;
+        *chains_out = nullptr;
         *rc = RC_NO_MEMORY;
         return bs::trace(rc, "BSoutputcvs");
     }

@@ -12,9 +12,11 @@
 #include "outside/varsell/vs_lgdroots.h"
 #include "outside/varsell/vs_series.h"
 #include "outside/varsell/vs_testing.h"
+#include "tests/support/legendre_builders.hpp"
 
 namespace {
 
+using lgdfix::lgd_from_roots;
 using Vec = std::vector<double>;
 
 double lgd(const Vec &c, double x) {
@@ -23,26 +25,9 @@ double lgd(const Vec &c, double x) {
     return v;
 }
 
-// Legendre series of prod (t - r_i), built exactly in the power basis
-// first (small degrees) or by multiplying series factor by factor.
-Vec series_from_roots(const Vec &roots, double scale = 1.0) {
-    Vec c = {scale};
-    for (double r : roots) {
-        // (t - r) times the series: t P_k = ((k + 1) P_(k+1) + k P_(k-1)) / (2k + 1).
-        Vec n(c.size() + 1, 0.0);
-        for (size_t k = 0; k < c.size(); ++k) {
-            n[k + 1] += c[k] * (k + 1.0) / (2.0 * k + 1.0);
-            if (k > 0) n[k - 1] += c[k] * k / (2.0 * k + 1.0);
-            n[k] -= r * c[k];
-        }
-        c = n;
-    }
-    return c;
-}
-
 // (t - x)^2 + y^2 times the series a.
 Vec times_quadratic(const Vec &a, double x, double y) {
-    Vec b = series_from_roots({x, x}, 1.0), out(a.size() + 2, 0.0);
+    Vec b = lgd_from_roots({x, x}, 1.0), out(a.size() + 2, 0.0);
     Vec t = a;
     for (int f = 0; f < 2; ++f) {
         Vec n(t.size() + 1, 0.0);
@@ -101,9 +86,9 @@ TEST(LegendreRoots, KnownRootSetsWithinTheirCondition) {
         SCOPED_TRACE(c.name);
         Vec all = c.inside;
         all.insert(all.end(), c.outside.begin(), c.outside.end());
-        Vec s = series_from_roots(all), absr;
+        Vec s = lgd_from_roots(all), absr;
         for (double r : all) absr.push_back(-std::fabs(r));
-        Vec sa = series_from_roots(absr);
+        Vec sa = lgd_from_roots(absr);
         for (int p = 0; p < c.complex_pairs; ++p) {
             const double x = -0.5 + 0.2 * p, y = 0.3 + 0.1 * p;
             s = times_quadratic(s, x, y);
@@ -130,7 +115,7 @@ TEST(LegendreRoots, KnownRootSetsWithinTheirCondition) {
 TEST(LegendreRoots, DoubleRootsAreExactlyRepeated) {
     const std::vector<Vec> cases = {{0.3, 0.3}, {-0.5, -0.5, 0.25}, {0.1, 0.1, -0.6, -0.6, 0.9}};
     for (const Vec &r : cases) {
-        const Vec s = series_from_roots(r);
+        const Vec s = lgd_from_roots(r);
         const bs_long d = (bs_long)s.size() - 1;
         Vec roots(d);
         bs_long count = 0, rc = RC_OK;
@@ -178,7 +163,7 @@ TEST(LegendreKernels, BoxAndQuadraticRoots) {
     ASSERT_EQ(k, 2);
     EXPECT_EQ(r[0], r[1]);
     EXPECT_NEAR(r[0], 0.2, 1e-15);
-    const Vec two = series_from_roots({-0.5, 0.75});
+    const Vec two = lgd_from_roots({-0.5, 0.75});
     BSrtlgd2(two.data(), 1e-12, &k, r);
     ASSERT_EQ(k, 2);
     EXPECT_NEAR(r[0], -0.5, 1e-15);
@@ -186,7 +171,7 @@ TEST(LegendreKernels, BoxAndQuadraticRoots) {
 }
 
 TEST(LegendreKernels, HalvesAndDeflation) {
-    const Vec p = series_from_roots({-0.9, -0.2, 0.35, 0.8}, 3.0);
+    const Vec p = lgd_from_roots({-0.9, -0.2, 0.35, 0.8}, 3.0);
     const bs_long d = 4;
     Vec left(5), right(5);
     bs_long rc = RC_OK;
@@ -197,7 +182,7 @@ TEST(LegendreKernels, HalvesAndDeflation) {
         EXPECT_NEAR(lgd(right, t), lgd(p, (t + 1) / 2), 1e-14);
     }
     for (double a : {1.0, -1.0, 0.0, 0.35}) {
-        const Vec q = series_from_roots({a, 0.5, -0.3}, 2.0);
+        const Vec q = lgd_from_roots({a, 0.5, -0.3}, 2.0);
         Vec c = q;
         if (a == 0.0) {
             BSlgddivx0(3, c.data());

@@ -9,7 +9,7 @@
 #include "outside/varsell/vs_arcs.h"
 #include "outside/varsell/vs_core.h"
 #include "quellan/quellan.h"
-#include "tests/quellan/textform/no_allocation.hpp"
+#include "tests/support/alloc_free.hpp"
 #include "tests/support/alloc_failure.hpp"
 
 namespace {
@@ -76,7 +76,7 @@ TEST(ArcsConicsAllocation, ClosedFormsAllocateNothing) {
         bs_long rc = RC_OK;
         ASSERT_TRUE(BSaccrrdang(&rc, c, &a0, &a1, &r, &ref_arc.cv));
     }
-    nofail::expect_no_allocation({
+    allocfree::expect_no_allocation({
         {"BS4_quad",
          [&] {
              const double x = -1, y = 1;

@@ -9,7 +9,7 @@
 
 #include "outside/varsell/vs_core.h"
 #include "quellan/textform/basis_spans.h"
-#include "tests/quellan/textform/no_allocation.hpp"
+#include "tests/support/alloc_free.hpp"
 #include "tests/support/alloc_failure.hpp"
 #include "tests/support/knot_fixtures.hpp"
 
@@ -103,7 +103,7 @@ TEST(BasisSpansAllocation, ClosedFormsAllocateNothing) {
     bez.poles = bez_poles, bez.knots = bez_knots, bez.weights = bez_weights;
     const double knots[] = {0, 0, 0, 0, 1, 3, 4, 4.5, 6, 6, 6, 6};
     const double chain[] = {0, 0, 0, 6, 8, 0, 6, 8, 24, 1, 1, 1}, chain_w[] = {1, 2, 2, 0.5};
-    nofail::expect_no_allocation({
+    allocfree::expect_no_allocation({
         {"BSbincof",
          [&] {
              bs_long rc = RC_OK;

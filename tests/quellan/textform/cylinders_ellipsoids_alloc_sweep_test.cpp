@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "quellan/quellan.h"
-#include "tests/quellan/textform/no_allocation.hpp"
+#include "tests/support/alloc_free.hpp"
 #include "tests/quellan/textform/surface_samples.hpp"
 
 namespace {
@@ -14,7 +14,7 @@ namespace {
 TEST(CylindersEllipsoidsAllocation, ConstructorsAllocateNothing) {
     testgeom::SurfaceRoom cylinder(14, 10, 4), box(10, 7, 4), ellipsoid(45, 8, 12), patch(16, 7, 7);
     testgeom::CurveRoom curves[4] = {{4, 7}, {4, 7}, {4, 7}, {4, 7}};
-    nofail::expect_no_allocation({
+    allocfree::expect_no_allocation({
         {"BScylaxptrm",
          [&] {
              const double p0[3] = {1, 2, 3}, p1[3] = {4, -2, 3}, q[3] = {1, 2, 8};

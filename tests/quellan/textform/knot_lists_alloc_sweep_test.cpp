@@ -13,7 +13,7 @@
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_knots.h"
 #include "quellan/textform/knot_lists.h"
-#include "tests/quellan/textform/no_allocation.hpp"
+#include "tests/support/alloc_free.hpp"
 #include "tests/support/alloc_failure.hpp"
 #include "tests/support/knot_fixtures.hpp"
 
@@ -191,7 +191,7 @@ TEST(KnotListsAllocation, ParameterListsAllocateNothing) {
     bspline_curve *cv = fx::curve(4, kv, bumpy((int)kv.size() - 4, 1));
     const std::vector<double> doubles = {0, 0, 0, 1, 1, 2, 3, 3, 3};
     double mids[20];
-    nofail::expect_no_allocation({
+    allocfree::expect_no_allocation({
         {"BSktvals",
          [&] {
              bs_long count = 0, rc = RC_OK;

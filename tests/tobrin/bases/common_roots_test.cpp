@@ -9,34 +9,17 @@
 #include "outside/varsell/vs_lgdroots.h"
 #include "outside/varsell/vs_series.h"
 #include "outside/varsell/vs_testing.h"
+#include "tests/support/legendre_builders.hpp"
 #include "tobrin/tobrin.h"
 
 namespace {
 
+using lgdfix::circle;
+using lgdfix::to_legendre;
 using Vec = std::vector<double>;
 struct Pt {
     double u, v;
 };
-
-// Legendre array of a power array (degrees du, dv; u index fastest).
-Vec to_legendre(bs_long du, bs_long dv, Vec can) {
-    bs_long rc = RC_OK;
-    Vec tmp(std::max(du, dv) + 1), out(can.size());
-    for (bs_long i = 0; i <= dv; ++i) BScantlgd(du, &can[i * (du + 1)], &can[i * (du + 1)], &rc);
-    for (bs_long j = 0; j <= du; ++j) {
-        for (bs_long i = 0; i <= dv; ++i) tmp[i] = can[i * (du + 1) + j];
-        BScantlgd(dv, tmp.data(), tmp.data(), &rc);
-        for (bs_long i = 0; i <= dv; ++i) out[i * (du + 1) + j] = tmp[i];
-    }
-    return out;
-}
-
-// Circle (u - a)^2 + (v - b)^2 - r^2 in power form, degrees (2, 2).
-Vec circle(double a, double b, double r) {
-    Vec c(9, 0.0);
-    c[0] = a * a + b * b - r * r, c[1] = -2 * a, c[2] = 1, c[3] = -2 * b, c[6] = 1;
-    return to_legendre(2, 2, c);
-}
 
 void expect_roots(const double *got, bs_long count, std::vector<Pt> expect, double tol) {
     ASSERT_EQ(count, (bs_long)expect.size());

@@ -8,35 +8,14 @@
 
 #include "outside/varsell/vs_series.h"
 #include "outside/varsell/vs_testing.h"
+#include "tests/support/legendre_builders.hpp"
 #include "tobrin/tobrin.h"
 
 namespace {
 
+using lgdfix::can_from_roots;
+using lgdfix::lgd_from_roots;
 using Vec = std::vector<double>;
-
-Vec lgd_from_roots(const Vec &roots, double scale = 1.0) {
-    Vec c = {scale};
-    for (double r : roots) {
-        Vec n(c.size() + 1, 0.0);
-        for (size_t k = 0; k < c.size(); ++k) {
-            n[k + 1] += c[k] * (k + 1.0) / (2.0 * k + 1.0);
-            if (k > 0) n[k - 1] += c[k] * k / (2.0 * k + 1.0);
-            n[k] -= r * c[k];
-        }
-        c = n;
-    }
-    return c;
-}
-
-Vec can_from_roots(const Vec &roots) {
-    Vec c = {1.0};
-    for (double r : roots) {
-        Vec n(c.size() + 1, 0.0);
-        for (size_t k = 0; k < c.size(); ++k) n[k + 1] += c[k], n[k] -= r * c[k];
-        c = n;
-    }
-    return c;
-}
 
 struct CommonCase {
     const char *name;
