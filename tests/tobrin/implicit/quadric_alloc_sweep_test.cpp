@@ -6,13 +6,13 @@
 
 #include <cfloat>
 #include <cmath>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "outside/varsell/vs_core.h"
 #include "outside/varsell/vs_testing.h"
 #include "tests/support/alloc_failure.hpp"
+#include "tests/support/alloc_free.hpp"
 #include "tests/support/quadric_pairs.hpp"
 #include "tobrin/implicit/quadric_frames.h"
 #include "tobrin/implicit/quadric_intersections.h"
@@ -166,11 +166,7 @@ TEST(QuadricAllocSweep, ClosedFormsAllocateNothing) {
     BSsphproj(1.5, centre, S);
     const double p[4][3] = {{2, 2, -1}, {1, 3.5, -1}, {1, 2, 0.5}, {0, 2, -1}};
     const CylinderSphere off = off_axis();
-    struct Row {
-        const char *name;
-        std::function<bs_long()> run;
-    };
-    const std::vector<Row> rows = {
+    allocfree::expect_no_allocation({
         {"BSconproj",
          [&] {
              double Q[16];
@@ -200,21 +196,7 @@ TEST(QuadricAllocSweep, ClosedFormsAllocateNothing) {
          }},
         // The roots of D only (the two-conic case takes a work array).
         {"BSintcylrot one branch", [&] { return off.rotation_status(CURVE_ONE_BRANCH); }},
-    };
-    for (const Row &r : rows) {
-        VStest_reset_alloc_count();
-        allocfail::reset_new_count();
-        VStest_fail_nth_alloc(1);
-        allocfail::fail_all_new(true);
-        const bs_long code = r.run();
-        allocfail::fail_all_new(false);
-        VStest_fail_nth_alloc(0);
-        // Read before any report, which allocates.
-        const long made = VStest_alloc_count(), news = allocfail::new_count();
-        EXPECT_EQ(code, RC_OK) << r.name;
-        EXPECT_EQ(made, 0) << r.name;
-        EXPECT_EQ(news, 0) << r.name;
-    }
+    });
 }
 
 } // namespace
