@@ -1,30 +1,29 @@
 // Recording stand-in for surfaces from cross-section and trace curves (see
-// the header): the call is kept in a file-level record and refused.
+// the header): the call goes to the shared stand-in record and is refused.
 #include "outside/gostrin/gs_sweeps.h"
 
+#include <cstdint>
 #include <cstring>
 
+#include "outside/varsell/vs_core.h"
+
 namespace {
-gs_move_crs_call last_call{};
-}
+constexpr int kAreaBytes = 72;
+constexpr int kAreaValues = kAreaBytes / (int)sizeof(double);
+} // namespace
 
 extern "C" {
 
 void BSmove_crs(void *arg1, void *arg2, void *arg3, void *arg4, bs_short option1, bs_short option2,
                 void *area, void *opt1, void *opt2, void *opt3, void *opt4, void *arg5, bs_long *rc) {
-    const bs_long calls = last_call.calls + 1;
-    last_call = gs_move_crs_call{};
-    last_call.calls = calls;
-    last_call.args[0] = arg1, last_call.args[1] = arg2, last_call.args[2] = arg3, last_call.args[3] = arg4;
-    last_call.option1 = option1, last_call.option2 = option2;
-    last_call.area = area;
-    if (area) std::memcpy(last_call.area_bytes, area, sizeof last_call.area_bytes);
-    last_call.optional[0] = opt1, last_call.optional[1] = opt2;
-    last_call.optional[2] = opt3, last_call.optional[3] = opt4;
-    last_call.arg5 = arg5;
+    const intptr_t words[12] = {(intptr_t)arg1, (intptr_t)arg2, (intptr_t)arg3, (intptr_t)arg4,
+                                (intptr_t)option1, (intptr_t)option2, (intptr_t)area,
+                                (intptr_t)opt1, (intptr_t)opt2, (intptr_t)opt3, (intptr_t)opt4,
+                                (intptr_t)arg5};
+    double values[kAreaValues] = {};
+    if (area) std::memcpy(values, area, kAreaBytes);
+    VSstandin_record("BSmove_crs", 12, words, area ? kAreaValues : 0, values);
     if (rc) *rc = RC_UNSUPPORTED;
 }
-
-const gs_move_crs_call *BSmove_crs_record(void) { return &last_call; }
 
 } // extern "C"

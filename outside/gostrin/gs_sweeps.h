@@ -1,11 +1,9 @@
 /* Surfaces from cross-section and trace curves in the outside library
  * gostrin.
  *
- * BSmove_crs is a recording stand-in: no specification available to this
- * layer describes how the surface is formed from its inputs, what its
- * option shorts and 72-byte area mean, or what it allocates, so it builds
- * nothing.  It records the call (the thirteen arguments as passed) and sets
- * RC_UNSUPPORTED. */
+ * BSmove_crs is a recording stand-in: how the surface is formed from its
+ * inputs, what its option shorts and 72-byte area mean and what it
+ * allocates is not known to this layer, so it builds nothing. */
 #ifndef GS_SWEEPS_H
 #define GS_SWEEPS_H
 
@@ -13,26 +11,14 @@
 
 BS_EXTERN_C_BEGIN
 
-/* The arguments of the last BSmove_crs call and the number of calls. */
-typedef struct gs_move_crs_call {
-    bs_long calls;
-    void *args[4];
-    bs_short option1, option2;
-    void *area;
-    unsigned char area_bytes[72]; /* the area's content at the call */
-    void *optional[4];
-    void *arg5;
-} gs_move_crs_call;
-
-/* Records the call in the record returned by BSmove_crs_record (the
- * arguments and a copy of the 72 bytes of area, when not null) and sets
- * *rc to RC_UNSUPPORTED (50); reads nothing else and writes nothing. */
+/* Records the call with VSstandin_record (vs_core.h) under the name
+ * "BSmove_crs": the twelve argument words before rc in order (pointers as
+ * their addresses, the option shorts as their values) and, when area is not
+ * null, its 72 bytes as nine doubles; sets *rc to RC_UNSUPPORTED (50).
+ * Reads nothing else and writes nothing. */
 GOSTRIN_API void BSmove_crs(void *arg1, void *arg2, void *arg3, void *arg4, bs_short option1,
                             bs_short option2, void *area, void *opt1, void *opt2, void *opt3,
                             void *opt4, void *arg5, bs_long *rc);
-
-/* The call record of BSmove_crs (calls 0 before the first call). */
-GOSTRIN_API const gs_move_crs_call *BSmove_crs_record(void);
 
 BS_EXTERN_C_END
 

@@ -28,7 +28,7 @@ VARSELL_API void BSdbgsfree(void *block);
  * result.  Setting VARSELL_TRACE in the environment also prints it. */
 VARSELL_API void BSdbgrc(bs_long code, const char *name);
 /* Call record of the stand-ins for outside operations whose working is not
- * described (BSpch_intop, BSxcvsfbxop, BSmvcsnsfvc, BSortcvsfvc): each such
+ * described (BSpch_intop, BSxcvsfbxop, BSmvcsnsfvc, BSortcvsfvc, BSmove_crs): each such
  * stand-in records its call here and returns RC_UNSUPPORTED.  The record
  * keeps the latest call only: the stand-in's name, its argument words in
  * order without the status word (a pointer as its address, an integer as

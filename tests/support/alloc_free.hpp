@@ -37,6 +37,9 @@ inline void expect_no_allocation(const std::vector<allocfail::Call> &calls) {
             returned = false;
         }
         const long varsell = VStest_alloc_count(), news = allocfail::new_count();
+        // Injection off before the checks: a failing check needs memory for its message.
+        VStest_fail_nth_alloc(0);
+        allocfail::fail_all_new(false);
         EXPECT_TRUE(returned) << c.name << ": an exception left the call";
         EXPECT_EQ(rc, RC_OK) << c.name;
         EXPECT_EQ(varsell, 0) << c.name << " made varsell allocations";

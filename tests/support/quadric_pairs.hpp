@@ -217,14 +217,14 @@ inline void eval(const bspline_curve *cv, double u, double *x) {
 }
 
 // A first and a second surface, guide angles with the root signs.
-struct Spec {
+struct Setup {
     const char *name;
     Surface first, second;
     double angles[3];
     int signs[3];
 };
 
-inline Case from_spec(const Spec &p) {
+inline Case from_setup(const Setup &p) {
     Case c{p.name, p.first, p.second, CURVE_ONE_BRANCH, {}, {}, {}, {}, true};
     double *pts[3] = {c.start, c.mid, c.end};
     for (int i = 0; i < 3; ++i)
@@ -286,7 +286,7 @@ inline std::vector<Case> known_cases() {
                  ec[3] = {0.2, 0.1, 0};
     const Surface cyl1 = make(CYLINDER, O, Z, 1.0), cone30 = make(CONE, O, Z, pi / 6);
     const Surface ell = ellipsoid(ea, 0.4, 0.3, ec);
-    const Spec specs[] = {
+    const Setup setups[] = {
         // A sphere off the cylinder's axis: one loop of a genus-1 quartic.
         {"cylinder-sphere off axis", cyl1, make(SPHERE, c08, nullptr, 1.5), {-1, 0, 1}, {1, 1, 1}},
         {"cylinder-sphere around the turning point",
@@ -324,8 +324,8 @@ inline std::vector<Case> known_cases() {
         {"cone-ellipsoid", cone30, ell, {-1.5, 0.5, 2.5}, {1, 1, 1}},
     };
     std::vector<Case> out;
-    for (const Spec &s : specs) {
-        out.push_back(from_spec(s));
+    for (const Setup &s : setups) {
+        out.push_back(from_setup(s));
         out.push_back(moved(out.back()));
     }
     return out;
@@ -336,7 +336,7 @@ inline std::vector<Case> two_conic_cases() {
     const double O[3] = {0, 0, 0}, Z[3] = {0, 0, 1}, Y[3] = {0, 1, 0}, P1[3] = {1, 0, 0};
     const Surface viv_cyl = make(CYLINDER, P1, Z, 1.0), viv_sph = make(SPHERE, O, nullptr, 2.0);
     const Surface cyl_z = make(CYLINDER, O, Z, 1.0), cyl_y = make(CYLINDER, O, Y, 1.0);
-    const Spec specs[] = {
+    const Setup setups[] = {
         // Viviani's curve: the node at (2, 0, 0), theta = 0.
         {"Viviani lobe", viv_cyl, viv_sph, {0.5, 1.5, 2.5}, {1, 1, 1}},
         {"Viviani from the node", viv_cyl, viv_sph, {0.0, 1.0, 2.0}, {1, 1, 1}},
@@ -353,8 +353,8 @@ inline std::vector<Case> two_conic_cases() {
          {1, 1, 1}},
     };
     std::vector<Case> out;
-    for (const Spec &s : specs) {
-        Case c = from_spec(s);
+    for (const Setup &s : setups) {
+        Case c = from_setup(s);
         c.curve_case = CURVE_TWO_CONICS;
         guide(s.first, s.second, 0.0, 1, c.dbl);
         out.push_back(c);

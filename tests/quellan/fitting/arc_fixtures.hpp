@@ -77,6 +77,17 @@ inline std::vector<ChordCase> smooth_chord_cases() {
     return cases;
 }
 
+// n points from (radius, 0, z) on the circle of that radius about the z
+// axis, evenly spread over the angle sweep.
+inline std::vector<double> arc_points(int n, double radius, double sweep, double z = 0) {
+    std::vector<double> p;
+    for (int i = 0; i < n; ++i) {
+        const double a = sweep * i / (n - 1);
+        p.insert(p.end(), {radius * std::cos(a), radius * std::sin(a), z});
+    }
+    return p;
+}
+
 } // namespace arcfix
 
 #endif

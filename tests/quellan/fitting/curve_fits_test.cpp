@@ -13,9 +13,12 @@
 #include "outside/varsell/vs_eval.h"
 #include "outside/varsell/vs_testing.h"
 #include "quellan/fitting/curve_fits.h"
+#include "tests/quellan/fitting/arc_fixtures.hpp"
 #include "tests/support/leak_check.hpp"
 
 namespace {
+
+using arcfix::arc_points;
 
 class CurveFits : public testsupport::LeakCheck {};
 
@@ -28,15 +31,6 @@ struct Header {
         c.knots = knots.data();
     }
 };
-
-std::vector<double> arc_points(int n, double radius, double sweep, double z = 0) {
-    std::vector<double> p;
-    for (int i = 0; i < n; ++i) {
-        const double a = sweep * i / (n - 1);
-        p.insert(p.end(), {radius * std::cos(a), radius * std::sin(a), z});
-    }
-    return p;
-}
 
 double max_distance(const bspline_curve *c, const std::vector<double> &pts) {
     double worst = 0;

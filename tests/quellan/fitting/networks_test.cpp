@@ -602,23 +602,26 @@ TEST_F(Networks, PatchNetworkFailuresLeaveNothing) {
 
 TEST_F(Networks, CrossSectionSweepIsHandedOnInItsPositions) {
     int a1, a2, a3, a4, a5;
-    const bs_long before = BSmove_crs_record()->calls;
+    VStest_standin_clear();
     bs_long rc = 99;
     BSsflof34cv(&a1, &a2, &a3, &a4, &a5, &rc);
     EXPECT_EQ(rc, RC_UNSUPPORTED);
     EXPECT_STREQ(VStest_trace_name(VStest_trace_count() - 1), "BSsflof34cv");
-    const gs_move_crs_call *call = BSmove_crs_record();
-    EXPECT_EQ(call->calls, before + 1);
+    ASSERT_STREQ(VStest_standin_name(), "BSmove_crs");
+    ASSERT_EQ(VStest_standin_word_count(), 12);
+    // arg1..arg4, the option shorts 0 and 1, the area, four nulls, arg5.
     void *expect[4] = {&a1, &a2, &a3, &a4};
     for (int k = 0; k < 4; ++k) {
-        EXPECT_EQ(call->args[k], expect[k]);
-        EXPECT_EQ(call->optional[k], nullptr);
+        EXPECT_EQ(VStest_standin_word(k), (intptr_t)expect[k]);
+        EXPECT_EQ(VStest_standin_word(7 + k), 0);
     }
-    EXPECT_EQ(call->arg5, (void *)&a5);
-    EXPECT_EQ(call->option1, 0);
-    EXPECT_EQ(call->option2, 1);
-    EXPECT_NE(call->area, nullptr);
-    for (unsigned char b : call->area_bytes) EXPECT_EQ(b, 0);
+    EXPECT_EQ(VStest_standin_word(4), 0);
+    EXPECT_EQ(VStest_standin_word(5), 1);
+    EXPECT_NE(VStest_standin_word(6), 0);
+    EXPECT_EQ(VStest_standin_word(11), (intptr_t)&a5);
+    // The 72-byte area arrives zero-filled.
+    ASSERT_EQ(VStest_standin_value_count(), 9);
+    for (bs_long i = 0; i < 9; ++i) EXPECT_EQ(VStest_standin_value(i), 0.0);
 }
 
 } // namespace
