@@ -77,12 +77,12 @@ void BM_Resolution(benchmark::State &state) {
 }
 BENCHMARK(BM_Resolution)
     ->ArgName("curve")
-    ->Arg(0)  // circle
-    ->Arg(1)  // quartic oval
-    ->Arg(2)  // crossing lines
-    ->Arg(3)  // genus-1 arcs
-    ->Arg(4)  // narrow hyperbola
-    ->Arg(5)  // four ovals (8, 8)
+    ->Arg(0) // circle
+    ->Arg(1) // quartic oval
+    ->Arg(2) // crossing lines
+    ->Arg(3) // genus-1 arcs
+    ->Arg(4) // narrow hyperbola
+    ->Arg(5) // four ovals (8, 8)
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace

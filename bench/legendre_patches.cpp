@@ -33,7 +33,8 @@ void BM_BivariateLegendreGrid(benchmark::State &state) {
         for (int a = 0; a < n; ++a)
             for (int b = 0; b < n; ++b) {
                 double v = 0.0;
-                BShornlgd2(kDeg, kDeg, c.data(), -1.0 + 2.0 * a / (n - 1), -1.0 + 2.0 * b / (n - 1), &v);
+                BShornlgd2(kDeg, kDeg, c.data(), -1.0 + 2.0 * a / (n - 1), -1.0 + 2.0 * b / (n - 1),
+                           &v);
                 sum += v;
             }
         benchmark::DoNotOptimize(sum);
@@ -75,7 +76,8 @@ void BM_TruncateBetweenBounds(benchmark::State &state) {
     for (auto _ : state) {
         bs_long du = 0, dv = 0, rc = RC_OK;
         double err = 0.0;
-        BScnvlg1lg3(3, kDeg, kDeg, c.data(), 1e-6, min_deg, max_deg, &du, &dv, out.data(), &err, &rc);
+        BScnvlg1lg3(3, kDeg, kDeg, c.data(), 1e-6, min_deg, max_deg, &du, &dv, out.data(), &err,
+                    &rc);
         benchmark::DoNotOptimize(err);
     }
 }

@@ -51,7 +51,8 @@ std::vector<double> three_circles(const double (*c)[3]) {
         for (int i = 0; i <= du; ++i)
             for (int j = 0; j <= du; ++j)
                 for (int p = 0; p < 3; ++p)
-                    for (int q = 0; q < 3; ++q) B[(i + p) * (nd + 1) + j + q] += A[i * (du + 1) + j] * f[p * 3 + q];
+                    for (int q = 0; q < 3; ++q)
+                        B[(i + p) * (nd + 1) + j + q] += A[i * (du + 1) + j] * f[p * 3 + q];
         A = B;
         du = nd;
     }

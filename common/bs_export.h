@@ -13,7 +13,6 @@
 #define BS_DLL_IMPORT
 #endif
 
-
 #ifdef TOBRIN_BUILDING
 #define TOBRIN_API BS_DLL_EXPORT
 #else

@@ -22,8 +22,8 @@ enum class KnotCheck {
 // One direction of a record: knots non-null, 1 <= order <= max_order,
 // num_poles >= order, num_knots == num_poles + order, then the knot values
 // as check asks.  NaN knots fail every comparison, so they fail range and full.
-inline bool knot_vector_ok(bs_long order, bs_long num_poles, bs_long num_knots,
-                           const double *knots, bs_long max_order, KnotCheck check) {
+inline bool knot_vector_ok(bs_long order, bs_long num_poles, bs_long num_knots, const double *knots,
+                           bs_long max_order, KnotCheck check) {
     if (!knots || order < 1 || order > max_order || num_poles < order ||
         num_knots != num_poles + order)
         return false;
@@ -50,8 +50,7 @@ inline bool surface_record_ok(const bspline_surface *s, bs_long max_order, KnotC
     return s && s->poles && (!s->rational || s->weights) &&
            knot_vector_ok(s->u_order, s->u_num_poles, s->u_num_knots, s->u_knots, max_order,
                           check) &&
-           knot_vector_ok(s->v_order, s->v_num_poles, s->v_num_knots, s->v_knots, max_order,
-                          check);
+           knot_vector_ok(s->v_order, s->v_num_poles, s->v_num_knots, s->v_knots, max_order, check);
 }
 
 // The flags of a curve record a routine has just built: not periodic, no

@@ -133,8 +133,7 @@ typedef struct bspline_surface {
 /* Residual callback: fills n residual values at the variables x; returns
  * TRUE, or FALSE with a nonzero code in *rc.  ctx is the address of a
  * pointer holding the caller's context. */
-typedef bs_short (*newton_residual_fn)(bs_long *rc, const double *x, double *residuals,
-                                       void **ctx);
+typedef bs_short (*newton_residual_fn)(bs_long *rc, const double *x, double *residuals, void **ctx);
 
 typedef struct newton_problem {
     double *lower_bounds;
@@ -157,8 +156,8 @@ typedef struct newton_problem {
  * xyz[3 * (j * nu + i)], and sets *rc (RC_OK on success, otherwise the code
  * its caller returns unchanged).  ctx is the caller's context, passed through
  * untouched.  The return value is never used. */
-typedef bs_short (*surface_eval_fn)(bs_long *rc, void *ctx, bs_long nu, const double *u,
-                                    bs_long nv, const double *v, double *xyz);
+typedef bs_short (*surface_eval_fn)(bs_long *rc, void *ctx, bs_long nu, const double *u, bs_long nv,
+                                    const double *v, double *xyz);
 
 /* ---- elliptic or circular arc of the analytic routines ------------------ */
 

@@ -25,26 +25,26 @@ enum {
 
 /* ---- geometry surface type codes -------------------------------------- */
 enum {
-    GEOM_SF_NONE = -1,      /* vectors[0], [7]; never a B-spline surface */
-    GEOM_SF_PLANE = 0,      /* vectors[0..3], [7..9]; scalars[0], [1] */
-    GEOM_SF_SPHERE = 1,     /* vectors[0..3], [7..9]; scalars[0] */
-    GEOM_SF_CYLINDER = 2,   /* vectors[0..2], [7], [8]; scalars[0], [1] */
-    GEOM_SF_CONE = 3,       /* vectors[0..4], [7], [8]; scalars[0..4]; cone_flag */
-    GEOM_SF_PCYLINDER = 4,  /* vectors[0..3], [7..9]; scalars[0..2] */
-    GEOM_SF_PCONE = 5,      /* vectors[0..9]; scalars[0..5]; cone_flag */
-    GEOM_SF_TORUS = 6,      /* vectors[0..2], [7..10]; scalars[0], [1] */
-    GEOM_SF_TYPE7 = 7,      /* vectors[0..3], [7..11]; scalars[0..3] */
-    GEOM_SF_TYPE8 = 8,      /* vectors[0..5], [7..11]; scalars[0..2] */
-    GEOM_SF_PROJECT = 97,   /* vectors[0], [7]; scalars[0]; generator */
-    GEOM_SF_REVOL = 98,     /* vectors[0], [7]; scalars[0]; generator */
-    GEOM_SF_GENBS = 99      /* no slots */
+    GEOM_SF_NONE = -1,     /* vectors[0], [7]; never a B-spline surface */
+    GEOM_SF_PLANE = 0,     /* vectors[0..3], [7..9]; scalars[0], [1] */
+    GEOM_SF_SPHERE = 1,    /* vectors[0..3], [7..9]; scalars[0] */
+    GEOM_SF_CYLINDER = 2,  /* vectors[0..2], [7], [8]; scalars[0], [1] */
+    GEOM_SF_CONE = 3,      /* vectors[0..4], [7], [8]; scalars[0..4]; cone_flag */
+    GEOM_SF_PCYLINDER = 4, /* vectors[0..3], [7..9]; scalars[0..2] */
+    GEOM_SF_PCONE = 5,     /* vectors[0..9]; scalars[0..5]; cone_flag */
+    GEOM_SF_TORUS = 6,     /* vectors[0..2], [7..10]; scalars[0], [1] */
+    GEOM_SF_TYPE7 = 7,     /* vectors[0..3], [7..11]; scalars[0..3] */
+    GEOM_SF_TYPE8 = 8,     /* vectors[0..5], [7..11]; scalars[0..2] */
+    GEOM_SF_PROJECT = 97,  /* vectors[0], [7]; scalars[0]; generator */
+    GEOM_SF_REVOL = 98,    /* vectors[0], [7]; scalars[0]; generator */
+    GEOM_SF_GENBS = 99     /* no slots */
 };
 
 /* ---- intersection link kinds ------------------------------------------- */
 enum {
-    LINK_XYZ = 0,  /* model-space segments only */
-    LINK_UV = 1,   /* parameter-space segments only */
-    LINK_BOTH = 2  /* both */
+    LINK_XYZ = 0, /* model-space segments only */
+    LINK_UV = 1,  /* parameter-space segments only */
+    LINK_BOTH = 2 /* both */
 };
 
 /* A curve in analytic and B-spline form.  has_bspline is 1 exactly when

@@ -17,9 +17,9 @@
 enum {
     /* success class (low bit 1) */
     MA_SUCCESS = 0x8008009,
-    MA_COINCIDENT = 0x8018363,  /* coincident or overlapping elements */
-    MA_LIMITED = 0x801836b,     /* usable but limited result */
-    MA_ONE_CENTRE = 0x801838b,  /* parallel lines 2 r apart: one centre */
+    MA_COINCIDENT = 0x8018363, /* coincident or overlapping elements */
+    MA_LIMITED = 0x801836b,    /* usable but limited result */
+    MA_ONE_CENTRE = 0x801838b, /* parallel lines 2 r apart: one centre */
     /* failure class (low bit 0) */
     MA_FAILURE = 0x8008012,
     MA_OUT_OF_RANGE = 0x800801a,
@@ -34,7 +34,7 @@ enum {
 };
 
 /* Nonzero when an MA status word is of the success class. */
-#define MA_STATUS_OK(status) (((status) & 1) != 0)
+#define MA_STATUS_OK(status) (((status)&1) != 0)
 
 /* pi and 2 pi as the MA routines use them. */
 #define MA_PI 3.141592653589793

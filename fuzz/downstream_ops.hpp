@@ -37,22 +37,45 @@ constexpr double kStepSeconds = 30.0;
 
 inline bool known_status(bs_long rc) {
     switch (rc) {
-    case RC_OK: case RC_FAILED: case RC_INVALID: case RC_OUT_OF_DOMAIN: case RC_SINGULAR:
-    case RC_ZERO_LENGTH: case RC_NO_PLANE: case RC_NO_CANDIDATE: case RC_NO_SOLUTION:
-    case RC_NO_MEMORY: case RC_CENTRES_COINCIDE: case RC_AMBIGUOUS_LINK: case RC_BAD_ORDER:
-    case RC_NULL_SURFACE: case RC_INCOMPLETE: case RC_TOO_MANY_POLES: case RC_END_OFF_SIDE:
-    case RC_NO_PERPENDICULAR: case RC_TYPE_DIFFERS: case RC_NO_SCRATCH: case RC_IMPRECISE:
-    case RC_OUT_OF_UNIT_RANGE: case RC_BAD_RECORD_TYPE: case RC_INCOMPATIBLE:
-    case RC_CURVE_CLOSED: case RC_BEHIND_END: case RC_NO_HIT: case RC_NEGATIVE_COUNT:
-    case RC_NOT_CONNECTED: case RC_WEIGHT_TOO_SMALL: case RC_UNSUPPORTED:
-    case RC_DEGENERATE_LEG:
-        return true;
-    default:
-        return false;
+    case RC_OK:
+    case RC_FAILED:
+    case RC_INVALID:
+    case RC_OUT_OF_DOMAIN:
+    case RC_SINGULAR:
+    case RC_ZERO_LENGTH:
+    case RC_NO_PLANE:
+    case RC_NO_CANDIDATE:
+    case RC_NO_SOLUTION:
+    case RC_NO_MEMORY:
+    case RC_CENTRES_COINCIDE:
+    case RC_AMBIGUOUS_LINK:
+    case RC_BAD_ORDER:
+    case RC_NULL_SURFACE:
+    case RC_INCOMPLETE:
+    case RC_TOO_MANY_POLES:
+    case RC_END_OFF_SIDE:
+    case RC_NO_PERPENDICULAR:
+    case RC_TYPE_DIFFERS:
+    case RC_NO_SCRATCH:
+    case RC_IMPRECISE:
+    case RC_OUT_OF_UNIT_RANGE:
+    case RC_BAD_RECORD_TYPE:
+    case RC_INCOMPATIBLE:
+    case RC_CURVE_CLOSED:
+    case RC_BEHIND_END:
+    case RC_NO_HIT:
+    case RC_NEGATIVE_COUNT:
+    case RC_NOT_CONNECTED:
+    case RC_WEIGHT_TOO_SMALL:
+    case RC_UNSUPPORTED:
+    case RC_DEGENERATE_LEG: return true;
+    default: return false;
     }
 }
 
-inline bool ma_status(bs_long rc) { return rc == MA_SUCCESS || rc == MA_FAILURE || rc == MA_OUT_OF_RANGE; }
+inline bool ma_status(bs_long rc) {
+    return rc == MA_SUCCESS || rc == MA_FAILURE || rc == MA_OUT_OF_RANGE;
+}
 
 // The status checks of one call.
 struct Check {
@@ -163,7 +186,8 @@ inline void reapproximate(bspline_surface *s, unsigned p, const Check &k) {
 inline void break_up(bspline_surface *s, unsigned p, const Check &k) {
     bs_long rc = RC_OK, count = 0;
     bspline_surface **pieces = nullptr;
-    const bs_short ok = (p & 1) ? BSbreaksfv(&rc, s, &count, &pieces) : BSbreaksfu(&rc, s, &count, &pieces);
+    const bs_short ok =
+        (p & 1) ? BSbreaksfv(&rc, s, &count, &pieces) : BSbreaksfu(&rc, s, &count, &pieces);
     k.flag(ok, rc);
     if (pieces)
         for (bs_long i = 0; i < count; ++i)

@@ -55,7 +55,8 @@ inline FILE *open_text(const std::string &text) {
 }
 
 // Reads one record of type R from text; null when the reader refuses it.
-template <class R> R *read_from(const std::string &text) {
+template <class R>
+R *read_from(const std::string &text) {
     FILE *in = open_text(text);
     if (!in) return nullptr;
     R *r = nullptr;
@@ -70,7 +71,8 @@ template <class R> R *read_from(const std::string &text) {
 }
 
 // The text of a record; false when the printer refuses it.
-template <class R> bool print_to(const R *r, std::string *text) {
+template <class R>
+bool print_to(const R *r, std::string *text) {
     char *buf = nullptr;
     size_t len = 0;
     FILE *out = open_memstream(&buf, &len);
@@ -83,16 +85,20 @@ template <class R> bool print_to(const R *r, std::string *text) {
     return rc == RC_OK;
 }
 
-template <class R> void step(const uint8_t *data, size_t size, Failure fail) {
+template <class R>
+void step(const uint8_t *data, size_t size, Failure fail) {
     const bs_long owned = VStest_live_owned(), scratch = VStest_live_scratch();
     {
         R *first = read_from<R>(std::string(reinterpret_cast<const char *>(data), size));
         std::string p1, p2;
         if (first && print_to(first, &p1)) {
             R *second = read_from<R>(p1);
-            if (!second) fail("a printed record does not read back");
-            else if (!print_to(second, &p2)) fail("a record read back cannot be printed");
-            else if (p1 != p2) fail("printing the record read back changes the text");
+            if (!second)
+                fail("a printed record does not read back");
+            else if (!print_to(second, &p2))
+                fail("a record read back cannot be printed");
+            else if (p1 != p2)
+                fail("printing the record read back changes the text");
             free_record(second);
         }
         free_record(first);

@@ -36,7 +36,8 @@ inline bool same_curve(const bspline_curve &a, const bspline_curve &b) {
     };
     return a.order == b.order && a.num_poles == b.num_poles && a.num_knots == b.num_knots &&
            a.rational == b.rational && a.num_boundaries == b.num_boundaries &&
-           eq(a.poles, b.poles, 3 * (size_t)a.num_poles) && eq(a.knots, b.knots, (size_t)a.num_knots) &&
+           eq(a.poles, b.poles, 3 * (size_t)a.num_poles) &&
+           eq(a.knots, b.knots, (size_t)a.num_knots) &&
            (!a.rational || eq(a.weights, b.weights, (size_t)a.num_poles)) &&
            eq(a.boundaries, b.boundaries, 2 * (size_t)a.num_boundaries);
 }

@@ -15,103 +15,103 @@ constexpr int kParameterLines = 14;
 constexpr int kProjectValues = 8;
 constexpr int kNodeCapacity = 128;
 constexpr int kPathCapacity = 1024;
-constexpr UINT kInitMessage = WM_USER + 100;  // 1124
+constexpr UINT kInitMessage = WM_USER + 100; // 1124
 
 // Message texts of the string table.
 enum : UINT {
-  IDS_ENV_PROBLEM = 501,
-  IDS_CONFLICT_HEAD = 503,
-  IDS_CONFLICT_TAIL = 504,
-  IDS_NO_HELP_FILE = 505,
-  IDS_HELP_PROBLEM = 506,
-  IDS_DATA_ENTRY = 508,
-  IDS_BATCH_PROBLEM = 514,
-  IDS_READ_PARAMS = 515,
-  IDS_DATA_FILE_PROBLEM = 516,
-  IDS_WRITE_PARAMS = 517,
-  IDS_NO_RIRORA = 518,
-  IDS_CREATE_PROCESS = 520,
-  IDS_PATH_LOST = 522,
-  IDS_ACCESS_PROBLEM = 523,
-  IDS_DEFAULT_ENTRY = 524,
-  IDS_OUTPUT_DIR = 526,
-  IDS_NO_PATHNAME = 533,
-  IDS_SETUP_PROBLEM = 534,
-  IDS_PATH_SYNTAX = 535,
-  IDS_PATH_PROBLEM = 536,
-  IDS_PATH_MISSING = 537,
+    IDS_ENV_PROBLEM = 501,
+    IDS_CONFLICT_HEAD = 503,
+    IDS_CONFLICT_TAIL = 504,
+    IDS_NO_HELP_FILE = 505,
+    IDS_HELP_PROBLEM = 506,
+    IDS_DATA_ENTRY = 508,
+    IDS_BATCH_PROBLEM = 514,
+    IDS_READ_PARAMS = 515,
+    IDS_DATA_FILE_PROBLEM = 516,
+    IDS_WRITE_PARAMS = 517,
+    IDS_NO_RIRORA = 518,
+    IDS_CREATE_PROCESS = 520,
+    IDS_PATH_LOST = 522,
+    IDS_ACCESS_PROBLEM = 523,
+    IDS_DEFAULT_ENTRY = 524,
+    IDS_OUTPUT_DIR = 526,
+    IDS_NO_PATHNAME = 533,
+    IDS_SETUP_PROBLEM = 534,
+    IDS_PATH_SYNTAX = 535,
+    IDS_PATH_PROBLEM = 536,
+    IDS_PATH_MISSING = 537,
 };
 
 // Control ids of the dialog template "kestra_exe".
 enum : int {
-  IDC_BROWSE = 202,
-  IDC_TASK_GROUP = 204,
-  IDC_TASK_PID = 301,
-  IDC_TASK_PFD = 302,
-  IDC_TASK_VRK = 303,
-  IDC_PROJECTS = 110,
-  IDC_ALL_WINDOWS = 1023,
-  IDC_ALL_DOMAINS = 1024,
-  IDC_ALL = 1025,
-  IDC_FULL = 1026,
-  IDC_SHORT = 1027,
-  IDC_ALL_REPORTS = 1028,
-  IDC_ONE_REPORT = 1029,
-  IDC_ONE_DOMAIN = 1030,
-  IDC_ONE_IMPORT = 1031,
-  IDC_ONE_WINDOW = 1032,
-  IDC_RUN_SILENT = 1034,
-  IDC_OUTPUT_TO_FILE = 1035,
-  IDC_OUTPUT_FILE = 1036,
-  IDC_OUTPUT_LABEL = 1037,
-  IDC_OBJECT_LABEL = 1049,
-  IDC_OBJECT = 1050,
-  IDC_HELP_BUTTON = 3,
-  IDC_FILE_NAME = 1152,
+    IDC_BROWSE = 202,
+    IDC_TASK_GROUP = 204,
+    IDC_TASK_PID = 301,
+    IDC_TASK_PFD = 302,
+    IDC_TASK_VRK = 303,
+    IDC_PROJECTS = 110,
+    IDC_ALL_WINDOWS = 1023,
+    IDC_ALL_DOMAINS = 1024,
+    IDC_ALL = 1025,
+    IDC_FULL = 1026,
+    IDC_SHORT = 1027,
+    IDC_ALL_REPORTS = 1028,
+    IDC_ONE_REPORT = 1029,
+    IDC_ONE_DOMAIN = 1030,
+    IDC_ONE_IMPORT = 1031,
+    IDC_ONE_WINDOW = 1032,
+    IDC_RUN_SILENT = 1034,
+    IDC_OUTPUT_TO_FILE = 1035,
+    IDC_OUTPUT_FILE = 1036,
+    IDC_OUTPUT_LABEL = 1037,
+    IDC_OBJECT_LABEL = 1049,
+    IDC_OBJECT = 1050,
+    IDC_HELP_BUTTON = 3,
+    IDC_FILE_NAME = 1152,
 };
 
 // The 14 lines of the parameter file, in file order.
 struct run_parameters {
-  char app_bin_dir[kValueCapacity];
-  char resource_dir[kValueCapacity];
-  char ref_data_dir[kValueCapacity];
-  char project_dir[kValueCapacity];
-  char project_address[kValueCapacity];
-  char language[kValueCapacity];
-  char graphics_option[kValueCapacity];
-  char reserved_line[kValueCapacity];
-  char validation_type[kValueCapacity];
-  char output_file[kValueCapacity];
-  char validate_object[kValueCapacity];
-  char run_silent[kValueCapacity];
-  char selected_project[kValueCapacity];
-  char output_to_file[kValueCapacity];
+    char app_bin_dir[kValueCapacity];
+    char resource_dir[kValueCapacity];
+    char ref_data_dir[kValueCapacity];
+    char project_dir[kValueCapacity];
+    char project_address[kValueCapacity];
+    char language[kValueCapacity];
+    char graphics_option[kValueCapacity];
+    char reserved_line[kValueCapacity];
+    char validation_type[kValueCapacity];
+    char output_file[kValueCapacity];
+    char validate_object[kValueCapacity];
+    char run_silent[kValueCapacity];
+    char selected_project[kValueCapacity];
+    char output_to_file[kValueCapacity];
 };
 
 // The eight values of a graphics project file, in file order.
 struct graphics_project {
-  char GEN_RDB[kValueCapacity];
-  char PID_RDB[kValueCapacity];
-  char PID_FORMS[kValueCapacity];
-  char PID_MENUS[kValueCapacity];
-  char PFD_RDB[kValueCapacity];
-  char PFD_FORMS[kValueCapacity];
-  char PFD_MENUS[kValueCapacity];
-  char extra_dir[kValueCapacity];
+    char GEN_RDB[kValueCapacity];
+    char PID_RDB[kValueCapacity];
+    char PID_FORMS[kValueCapacity];
+    char PID_MENUS[kValueCapacity];
+    char PFD_RDB[kValueCapacity];
+    char PFD_FORMS[kValueCapacity];
+    char PFD_MENUS[kValueCapacity];
+    char extra_dir[kValueCapacity];
 };
 
 struct front_end_state {
-  HINSTANCE instance = nullptr;
-  run_parameters params{};
-  graphics_project project{};
-  int default_project = 1;
-  int run_flag = 0;
-  char bin_dir[kValueCapacity] = {0};
-  char task_code[4] = {0};
-  // Nodes whose directories may be mounted (the mount setting).
-  std::vector<std::string> mount_nodes;
-  // Exit code of the program: 0 unless a step failed.
-  int exit_code = 0;
+    HINSTANCE instance = nullptr;
+    run_parameters params{};
+    graphics_project project{};
+    int default_project = 1;
+    int run_flag = 0;
+    char bin_dir[kValueCapacity] = {0};
+    char task_code[4] = {0};
+    // Nodes whose directories may be mounted (the mount setting).
+    std::vector<std::string> mount_nodes;
+    // Exit code of the program: 0 unless a step failed.
+    int exit_code = 0;
 };
 extern front_end_state g_front;
 
@@ -153,17 +153,17 @@ bool mount_allowed(const char *node);
 
 // Shows the wait cursor for the lifetime of the object, then the previous one.
 class WaitCursor {
- public:
-  WaitCursor();
-  ~WaitCursor();
-  WaitCursor(const WaitCursor &) = delete;
-  WaitCursor &operator=(const WaitCursor &) = delete;
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
 
- private:
-  HCURSOR previous_;
+private:
+    HCURSOR previous_;
 };
 
-}  // namespace kestra
+} // namespace kestra
 
 // ---- The routines of the front end ----
 int load_settings(void);
@@ -176,7 +176,8 @@ int resolve_directory(const char *dir_path, char *local, int report);
 int resolve_file_directory(char *path, size_t capacity);
 int browse_output_file(HWND owner, HINSTANCE instance, char *chosen, const char *initial_dir,
                        const char *default_name);
-int append_filter_pair(char *filter, size_t capacity, const char *display, const char *pattern, int at_start);
+int append_filter_pair(char *filter, size_t capacity, const char *display, const char *pattern,
+                       int at_start);
 INT_PTR pick_directory(HWND owner, HINSTANCE instance, char *directory, const char *initial_dir);
 UINT_PTR CALLBACK pick_directory_hook(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 int write_environment_batch(void);

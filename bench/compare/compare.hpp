@@ -30,7 +30,8 @@ inline void start_gsl() {
 }
 
 // Smallest wall time in seconds of reps calls of f.
-template <class F> double best_seconds(int reps, F &&f) {
+template <class F>
+double best_seconds(int reps, F &&f) {
     double best = 1e300;
     for (int r = 0; r < reps; ++r) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -43,7 +44,8 @@ template <class F> double best_seconds(int reps, F &&f) {
 
 // Smallest wall times of a and b over reps rounds that run each once in
 // turn, so that both see the same load of the machine.
-template <class A, class B> void best_pair(int reps, A &&a, B &&b, double *ta, double *tb) {
+template <class A, class B>
+void best_pair(int reps, A &&a, B &&b, double *ta, double *tb) {
     *ta = *tb = 1e300;
     for (int r = 0; r < reps; ++r) {
         *ta = std::min(*ta, best_seconds(1, a));
@@ -52,7 +54,8 @@ template <class A, class B> void best_pair(int reps, A &&a, B &&b, double *ta, d
 }
 
 // Repetitions that make one measurement last about `target` seconds.
-template <class F> int reps_for(double target, F &&f) {
+template <class F>
+int reps_for(double target, F &&f) {
     const double once = best_seconds(1, f);
     return std::max(3, std::min(200, (int)(target / std::max(once, 1e-9))));
 }

@@ -62,7 +62,8 @@ int main() {
     for (int i = 0; i < n + k; ++i)
         t[i] = i < k ? 0.0 : i >= n ? 1.0 : (double)(i - k + 1) / (double)(n - k + 1);
     for (int i = 0; i < n; ++i)
-        p[3 * i] = std::sin(0.001 * i), p[3 * i + 1] = std::cos(0.0013 * i), p[3 * i + 2] = 1e-4 * i;
+        p[3 * i] = std::sin(0.001 * i), p[3 * i + 1] = std::cos(0.0013 * i),
+              p[3 * i + 2] = 1e-4 * i;
     std::vector<double> rows(3 * n); // our layout: one row per coordinate
     for (int i = 0; i < n; ++i)
         for (int c = 0; c < 3; ++c) rows[(size_t)c * n + i] = p[3 * i + c];
@@ -98,8 +99,8 @@ int main() {
         TColStd_Array1OfInteger add_mults(1, m);
         for (int i = 0; i < m; ++i) add_knots(i + 1) = add[i], add_mults(i + 1) = 1;
         Standard_Integer np = 0, nkn = 0;
-        BSplCLib::PrepareInsertKnots(k - 1, Standard_False, knots, mults, add_knots, &add_mults,
-                                     np, nkn, 0.0, Standard_True);
+        BSplCLib::PrepareInsertKnots(k - 1, Standard_False, knots, mults, add_knots, &add_mults, np,
+                                     nkn, 0.0, Standard_True);
         TColgp_Array1OfPnt new_poles(1, np);
         TColStd_Array1OfReal new_knots(1, nkn);
         TColStd_Array1OfInteger new_mults(1, nkn);

@@ -47,7 +47,8 @@ Grid sample(const bspline_surface *s, int n) {
     return g;
 }
 
-template <class Eval> double deviation(const Grid &g, Eval eval) {
+template <class Eval>
+double deviation(const Grid &g, Eval eval) {
     const int n = (int)g.u.size();
     double worst = 0;
     for (int j = 0; j < n; ++j)
@@ -74,7 +75,8 @@ double joint_angle(const bspline_surface &s, int dir) {
         if (m >= k - 1)
             for (int j = 0; j < across; ++j) {
                 auto pole = [&](int a) {
-                    const size_t at = dir == 0 ? (size_t)j * s.u_num_poles + a : (size_t)a * s.u_num_poles + j;
+                    const size_t at =
+                        dir == 0 ? (size_t)j * s.u_num_poles + a : (size_t)a * s.u_num_poles + j;
                     return &s.poles[3 * at];
                 };
                 const double *a = pole(i - 2), *b = pole(i - 1), *c = pole(i);
@@ -99,14 +101,16 @@ Handle(Geom_BSplineSurface) to_occt(const bspline_surface *s) {
         for (int i = 0; i < nu; ++i) {
             const size_t at = (size_t)j * nu + i;
             const double w = s->rational ? s->weights[at] : 1.0;
-            poles(i + 1, j + 1) = gp_Pnt(s->poles[3 * at] / w, s->poles[3 * at + 1] / w,
-                                         s->poles[3 * at + 2] / w);
+            poles(i + 1, j + 1) =
+                gp_Pnt(s->poles[3 * at] / w, s->poles[3 * at + 1] / w, s->poles[3 * at + 2] / w);
             weights(i + 1, j + 1) = w;
         }
     auto distinct = [](const double *t, int count, std::vector<double> &k, std::vector<int> &m) {
         for (int i = 0; i < count; ++i) {
-            if (!k.empty() && t[i] == k.back()) ++m.back();
-            else k.push_back(t[i]), m.push_back(1);
+            if (!k.empty() && t[i] == k.back())
+                ++m.back();
+            else
+                k.push_back(t[i]), m.push_back(1);
         }
     };
     std::vector<double> ku, kv;

@@ -15,8 +15,7 @@ using bs::kTwoPi;
 
 extern "C" {
 
-bs_short BSphyparang(double a, double b, double angle, bs_short mode, double *result,
-                     bs_long *rc) {
+bs_short BSphyparang(double a, double b, double angle, bs_short mode, double *result, bs_long *rc) {
     const double tol = BSparameters[BSTOLPAR_zero_tol];
     if (!result || !std::isfinite(a) || !std::isfinite(b) || !(a > tol) || !(b > tol) ||
         !std::isfinite(angle) || (mode != GS_POLAR_TO_PARAM && mode != GS_PARAM_TO_POLAR)) {

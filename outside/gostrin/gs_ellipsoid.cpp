@@ -13,9 +13,9 @@ extern "C" {
 
 void BSellpsd1(const double *centre, const double *axis, double radius, bspline_surface *surface,
                bs_long *rc) {
-    if (!centre || !axis || !surface || !surface->poles || !surface->weights ||
-        !surface->u_knots || !surface->v_knots || !bs::finite3(centre) || !bs::finite3(axis) ||
-        !std::isfinite(radius) || !(radius > 0.0)) {
+    if (!centre || !axis || !surface || !surface->poles || !surface->weights || !surface->u_knots ||
+        !surface->v_knots || !bs::finite3(centre) || !bs::finite3(axis) || !std::isfinite(radius) ||
+        !(radius > 0.0)) {
         *rc = RC_INVALID;
         return;
     }

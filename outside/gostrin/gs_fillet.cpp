@@ -47,8 +47,10 @@ void BSfilletsfd(const bspline_surface *first, const bspline_surface *second, do
     }
     double p1[3], n1[3], p2[3], n2[3];
     if (!plane_of(first, p1, n1, rc) || !plane_of(second, p2, n2, rc)) return;
-    if (!side1) for (double &c : n1) c = -c;
-    if (!side2) for (double &c : n2) c = -c;
+    if (!side1)
+        for (double &c : n1) c = -c;
+    if (!side2)
+        for (double &c : n2) c = -c;
     double d[3];
     bs::cross3(n1, n2, d);
     const double len = std::sqrt(bs::dot3(d, d));

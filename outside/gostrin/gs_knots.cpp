@@ -44,7 +44,8 @@ bool refine_grid(Grid &g, int dir, bs_short order, const double *knots, bs_long 
     for (bs_long o = 0; o < other; ++o)
         for (bs_long i = 0; i < n; ++i) {
             const bs_long q = dir == 0 ? o * g.nu + i : i * g.nu + o;
-            for (bs_long c = 0; c < g.dim; ++c) in[(size_t)(o * g.dim + c) * n + i] = g.p[g.dim * q + c];
+            for (bs_long c = 0; c < g.dim; ++c)
+                in[(size_t)(o * g.dim + c) * n + i] = g.p[g.dim * q + c];
         }
     BSrefine_rows(order, n, knots, rows, in.data(), n2, knots2, out.data(), rc);
     if (*rc != RC_OK) return false;
@@ -56,7 +57,8 @@ bool refine_grid(Grid &g, int dir, bs_short order, const double *knots, bs_long 
     for (bs_long o = 0; o < other; ++o)
         for (bs_long i = 0; i < n2; ++i) {
             const bs_long q = dir == 0 ? o * g.nu + i : i * g.nu + o;
-            for (bs_long c = 0; c < g.dim; ++c) g.p[g.dim * q + c] = out[(size_t)(o * g.dim + c) * n2 + i];
+            for (bs_long c = 0; c < g.dim; ++c)
+                g.p[g.dim * q + c] = out[(size_t)(o * g.dim + c) * n2 + i];
         }
     return true;
 }
@@ -76,8 +78,8 @@ bool raise_multiplicity(bspline_surface *sf, int dir, double x, bs_long mult, bs
     const bs_long n = dir == 0 ? sf->u_num_poles : sf->v_num_poles;
     double *t = dir == 0 ? sf->u_knots : sf->v_knots;
     double tol = 0.0;
-    BSsfkttol2(sf->u_order, sf->v_order, sf->u_knots, sf->v_knots, sf->u_num_poles,
-               sf->v_num_poles, sf->poles, sf->weights, &tol, rc);
+    BSsfkttol2(sf->u_order, sf->v_order, sf->u_knots, sf->v_knots, sf->u_num_poles, sf->v_num_poles,
+               sf->poles, sf->weights, &tol, rc);
     if (*rc != RC_OK) return false;
     if (!(x > t[k - 1] && x < t[n])) return true;
     bs_long have = 0;
@@ -140,20 +142,24 @@ void BSsadd_kts(const bspline_surface *surface, bs_long direction, bs_long u_num
                 bspline_surface *out, bs_long *rc) {
     try {
         const bool du = direction == 0 || direction == 2, dv = direction == 1 || direction == 2;
-        if (!bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::none) || !out || !out->poles || !out->u_knots || !out->v_knots ||
-            (surface->rational && !out->weights) || (!du && !dv) || (du && !u_knots2) ||
-            (dv && !v_knots2)) {
+        if (!bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::none) || !out ||
+            !out->poles || !out->u_knots || !out->v_knots || (surface->rational && !out->weights) ||
+            (!du && !dv) || (du && !u_knots2) || (dv && !v_knots2)) {
             *rc = RC_INVALID;
             return;
         }
         Grid g = grid_of(surface);
-        if (du && !refine_grid(g, 0, surface->u_order, surface->u_knots, u_num_poles2, u_knots2, rc))
+        if (du &&
+            !refine_grid(g, 0, surface->u_order, surface->u_knots, u_num_poles2, u_knots2, rc))
             return;
-        if (dv && !refine_grid(g, 1, surface->v_order, surface->v_knots, v_num_poles2, v_knots2, rc))
+        if (dv &&
+            !refine_grid(g, 1, surface->v_order, surface->v_knots, v_num_poles2, v_knots2, rc))
             return;
         const bs_long nku = g.nu + surface->u_order, nkv = g.nv + surface->v_order;
-        bs::Vec<double> uk(du ? u_knots2 : surface->u_knots, (du ? u_knots2 : surface->u_knots) + nku);
-        bs::Vec<double> vk(dv ? v_knots2 : surface->v_knots, (dv ? v_knots2 : surface->v_knots) + nkv);
+        bs::Vec<double> uk(du ? u_knots2 : surface->u_knots,
+                           (du ? u_knots2 : surface->u_knots) + nku);
+        bs::Vec<double> vk(dv ? v_knots2 : surface->v_knots,
+                           (dv ? v_knots2 : surface->v_knots) + nkv);
         out->u_order = surface->u_order;
         out->v_order = surface->v_order;
         out->u_periodic = surface->u_periodic;
@@ -220,7 +226,8 @@ bs_short BSmut_rfnmt(bs_long *rc, const bs_long *count1, const double *values1,
 bs_short BSadd_ukt(bs_long *rc, bspline_surface *surface, const double *knot,
                    const bs_long *multiplicity) {
     try {
-        if (!bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::none) || !knot || !multiplicity || !std::isfinite(*knot)) {
+        if (!bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::none) || !knot ||
+            !multiplicity || !std::isfinite(*knot)) {
             *rc = RC_INVALID;
             return FALSE;
         }
@@ -234,7 +241,8 @@ bs_short BSadd_ukt(bs_long *rc, bspline_surface *surface, const double *knot,
 bs_short BSadd_vkt(bs_long *rc, bspline_surface *surface, const double *knot,
                    const bs_long *multiplicity) {
     try {
-        if (!bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::none) || !knot || !multiplicity || !std::isfinite(*knot)) {
+        if (!bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::none) || !knot ||
+            !multiplicity || !std::isfinite(*knot)) {
             *rc = RC_INVALID;
             return FALSE;
         }
@@ -248,7 +256,8 @@ bs_short BSadd_vkt(bs_long *rc, bspline_surface *surface, const double *knot,
 bs_short BSadd_uekt(bs_long *rc, bspline_surface *surface, const double *knot,
                     const bs_long *index) {
     try {
-        if (!bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::none) || !knot || !index) {
+        if (!bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::none) || !knot ||
+            !index) {
             *rc = RC_INVALID;
             return FALSE;
         }
@@ -262,7 +271,8 @@ bs_short BSadd_uekt(bs_long *rc, bspline_surface *surface, const double *knot,
 bs_short BSadd_vekt(bs_long *rc, bspline_surface *surface, const double *knot,
                     const bs_long *index) {
     try {
-        if (!bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::none) || !knot || !index) {
+        if (!bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::none) || !knot ||
+            !index) {
             *rc = RC_INVALID;
             return FALSE;
         }
@@ -282,7 +292,7 @@ namespace {
 
 struct SplitGrid {
     Grid g;
-    bs::Vec<double> knots; // refined knot vector of the split direction
+    bs::Vec<double> knots;   // refined knot vector of the split direction
     bs_long first_upper = 0; // index of the first pole (and knot) of the upper part
 };
 
@@ -291,8 +301,8 @@ bool split_grid(const bspline_surface *sf, int dir, double a, SplitGrid *out, bs
     const bs_long n = dir == 0 ? sf->u_num_poles : sf->v_num_poles;
     const double *t = dir == 0 ? sf->u_knots : sf->v_knots;
     double tol = 0.0;
-    BSsfkttol2(sf->u_order, sf->v_order, sf->u_knots, sf->v_knots, sf->u_num_poles,
-               sf->v_num_poles, sf->poles, sf->weights, &tol, rc);
+    BSsfkttol2(sf->u_order, sf->v_order, sf->u_knots, sf->v_knots, sf->u_num_poles, sf->v_num_poles,
+               sf->poles, sf->weights, &tol, rc);
     if (*rc != RC_OK) return false;
     const double t0 = t[k - 1], t1 = t[n];
     if (!std::isfinite(a) || !(a > t0 + tol) || !(a < t1 - tol)) {
@@ -366,8 +376,8 @@ bool outputs_ok(const bspline_surface *sf, const bspline_surface *o) {
 bs_short split_pch(bs_long *rc, int dir, const double *value, const bspline_surface *sf,
                    bspline_surface *lower, bspline_surface *upper) {
     try {
-        if (!value || !bs::surface_record_ok(sf, bs::kNoOrderLimit, bs::KnotCheck::none) || !outputs_ok(sf, lower) || !outputs_ok(sf, upper) ||
-            lower == upper) {
+        if (!value || !bs::surface_record_ok(sf, bs::kNoOrderLimit, bs::KnotCheck::none) ||
+            !outputs_ok(sf, lower) || !outputs_ok(sf, upper) || lower == upper) {
             *rc = RC_INVALID;
             return FALSE;
         }
@@ -376,8 +386,8 @@ bs_short split_pch(bs_long *rc, int dir, const double *value, const bspline_surf
         const bs_long k = dir == 0 ? sf->u_order : sf->v_order;
         const bs_long n2 = (bs_long)s.knots.size() - k;
         write_part(sf, dir, s.g, 0, s.first_upper, s.knots.data(), lower);
-        write_part(sf, dir, s.g, s.first_upper, n2 - s.first_upper,
-                   s.knots.data() + s.first_upper, upper);
+        write_part(sf, dir, s.g, s.first_upper, n2 - s.first_upper, s.knots.data() + s.first_upper,
+                   upper);
         return TRUE;
     } catch (...) {
         *rc = RC_NO_SCRATCH;
@@ -388,7 +398,8 @@ bs_short split_pch(bs_long *rc, int dir, const double *value, const bspline_surf
 void split_sf(const bspline_surface *sf, int dir, double a, bspline_surface *out, bs_short side,
               bs_long *rc) {
     try {
-        if (!bs::surface_record_ok(sf, bs::kNoOrderLimit, bs::KnotCheck::none) || !outputs_ok(sf, out)) {
+        if (!bs::surface_record_ok(sf, bs::kNoOrderLimit, bs::KnotCheck::none) ||
+            !outputs_ok(sf, out)) {
             *rc = RC_INVALID;
             return;
         }
@@ -426,7 +437,8 @@ void split_sf(const bspline_surface *sf, int dir, double a, bspline_surface *out
         const bs_long n_up = n2 - f, n_lo = f, n3 = n_up + n_lo - 1;
         bs::Vec<double> knots3;
         knots3.reserve((size_t)(n3 + k));
-        for (bs_long i = f; i < n2 + k - 1; ++i) knots3.push_back(kv[i]); // up to k - 1 copies of t1
+        for (bs_long i = f; i < n2 + k - 1; ++i)
+            knots3.push_back(kv[i]); // up to k - 1 copies of t1
         for (bs_long i = k; i < f + k; ++i) knots3.push_back(kv[i] + len);
         Grid g3;
         g3.dim = s.g.dim;
@@ -439,7 +451,8 @@ void split_sf(const bspline_surface *sf, int dir, double a, bspline_surface *out
                 const bs_long si = i < n_up ? f + i : i - n_up + 1;
                 const bs_long src = dir == 0 ? o * s.g.nu + si : si * s.g.nu + o;
                 const bs_long dst = dir == 0 ? o * g3.nu + i : i * g3.nu + o;
-                for (bs_long c = 0; c < g3.dim; ++c) g3.p[g3.dim * dst + c] = s.g.p[g3.dim * src + c];
+                for (bs_long c = 0; c < g3.dim; ++c)
+                    g3.p[g3.dim * dst + c] = s.g.p[g3.dim * src + c];
             }
         write_part(sf, dir, g3, 0, n3, knots3.data(), out);
         if (dir == 0)

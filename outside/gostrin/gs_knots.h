@@ -18,9 +18,9 @@ BS_EXTERN_C_BEGIN
  * and u_knots2 in u (read for 0 and 2), v_num_poles2 and v_knots2 in v
  * (read for 1 and 2).  out's arrays are the caller's, with room for the
  * refined counts; the knot vectors are copied.  surface is not changed. */
-GOSTRIN_API void BSsadd_kts(const bspline_surface *surface, bs_long direction,
-                            bs_long u_num_poles2, const double *u_knots2, bs_long v_num_poles2,
-                            const double *v_knots2, bspline_surface *out, bs_long *rc);
+GOSTRIN_API void BSsadd_kts(const bspline_surface *surface, bs_long direction, bs_long u_num_poles2,
+                            const double *u_knots2, bs_long v_num_poles2, const double *v_knots2,
+                            bspline_surface *out, bs_long *rc);
 
 /* Merges two increasing lists of distinct knot values with multiplicities
  * under the current knot_tol (values closer than it are one value, the
@@ -65,12 +65,10 @@ GOSTRIN_API bs_short BSadd_vekt(bs_long *rc, bspline_surface *surface, const dou
  * (the parts never need more); the other direction is copied.  TRUE; FALSE
  * with RC_INVALID for a null or inconsistent record or a value that is not
  * more than the knot tolerance inside the range. */
-GOSTRIN_API bs_short BSu_spl_pch(bs_long *rc, const double *value,
-                                 const bspline_surface *surface, bspline_surface *lower,
-                                 bspline_surface *upper);
-GOSTRIN_API bs_short BSv_spl_pch(bs_long *rc, const double *value,
-                                 const bspline_surface *surface, bspline_surface *lower,
-                                 bspline_surface *upper);
+GOSTRIN_API bs_short BSu_spl_pch(bs_long *rc, const double *value, const bspline_surface *surface,
+                                 bspline_surface *lower, bspline_surface *upper);
+GOSTRIN_API bs_short BSv_spl_pch(bs_long *rc, const double *value, const bspline_surface *surface,
+                                 bspline_surface *lower, bspline_surface *upper);
 /* One side of u = a (v = a) written into out: side 1 keeps the part below a,
  * any other side the part above it, except that side 0 on a surface closed
  * in that direction (u_phy_closed / v_phy_closed) moves the seam to a: out

@@ -26,14 +26,14 @@ struct Direction {
 
 Direction direction_of(bspline_surface *s, int dir) {
     if (dir == 0)
-        return {s->u_order, s->u_num_poles, s->v_num_poles, s->u_knots, 3,
-                3 * (size_t)s->u_num_poles};
-    return {s->v_order, s->v_num_poles, s->u_num_poles, s->v_knots, 3 * (size_t)s->u_num_poles,
-            3};
+        return {
+            s->u_order, s->u_num_poles, s->v_num_poles, s->u_knots, 3, 3 * (size_t)s->u_num_poles};
+    return {s->v_order, s->v_num_poles, s->u_num_poles, s->v_knots, 3 * (size_t)s->u_num_poles, 3};
 }
 
 bool valid_surface(const bspline_surface *s) {
-    return bs::surface_record_ok(s, bs::kNoOrderLimit, bs::KnotCheck::none) && !s->rational && !s->u_periodic && !s->v_periodic;
+    return bs::surface_record_ok(s, bs::kNoOrderLimit, bs::KnotCheck::none) && !s->rational &&
+           !s->u_periodic && !s->v_periodic;
 }
 
 // True when k names a run of multiplicity order - 1 (see the header).
@@ -182,7 +182,8 @@ extern "C" bs_short BSfxsplovkt(bs_long n_u, const bs_long *u_list, bs_long n_v,
         const bs_long distinct = (bs_long)(std::unique(runs, runs + n) - runs);
         for (bs_long i = distinct - 1; i >= 0; --i) {
             const Direction d = direction_of(surface, dir);
-            if (c1_defect(d, surface->poles, runs[i]) <= tol) remove_run_copy(surface, dir, runs[i]);
+            if (c1_defect(d, surface->poles, runs[i]) <= tol)
+                remove_run_copy(surface, dir, runs[i]);
         }
     }
     BSdbgsfree(runs);

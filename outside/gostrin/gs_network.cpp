@@ -69,8 +69,8 @@ bool holds(const bs_long *off, bs_long n, bs_long index) {
 
 extern "C" {
 
-void BScvmktncsp(const bspline_curve *c1, const bspline_curve *c2, bs_long *count,
-                 double *values, bs_long *indices, bs_long *rc) {
+void BScvmktncsp(const bspline_curve *c1, const bspline_curve *c2, bs_long *count, double *values,
+                 bs_long *indices, bs_long *rc) {
     if (!valid_curve(c1) || !valid_curve(c2) || !count || !values || !indices ||
         c1->order != c2->order) {
         *rc = RC_INVALID;
@@ -177,8 +177,7 @@ constexpr double kConnectFactor = 10.0;
 // alternating projections of each point onto the other curve.
 void nearest_pair(const bspline_curve *a, const bspline_curve *b, double *ta, double *tb,
                   double *pa, double *pb, double *dist, bs_long *rc) {
-    auto samples = [&](const bspline_curve *c, bs::Vec<double> &t,
-                       bs::Vec<double> &p) {
+    auto samples = [&](const bspline_curve *c, bs::Vec<double> &t, bs::Vec<double> &p) {
         const bs_long spans = c->num_poles - c->order + 1;
         const bs_long m = spans * kSamplesPerSpan + 1;
         const double lo = c->knots[c->order - 1], hi = c->knots[c->num_poles];
@@ -195,7 +194,8 @@ void nearest_pair(const bspline_curve *a, const bspline_curve *b, double *ta, do
     for (size_t i = 0; i < t1.size(); ++i)
         for (size_t j = 0; j < t2.size(); ++j) {
             double d = 0.0;
-            for (int c = 0; c < 3; ++c) d += (p1[3 * i + c] - p2[3 * j + c]) * (p1[3 * i + c] - p2[3 * j + c]);
+            for (int c = 0; c < 3; ++c)
+                d += (p1[3 * i + c] - p2[3 * j + c]) * (p1[3 * i + c] - p2[3 * j + c]);
             if (best < 0.0 || d < best) {
                 best = d;
                 *ta = t1[i];
@@ -227,7 +227,8 @@ void to_rows(const bspline_curve *c, bool rat, double *rows) {
     const bs_long n = c->num_poles;
     for (bs_long i = 0; i < n; ++i) {
         const double w = c->rational ? c->weights[i] : 1.0;
-        for (int k = 0; k < 3; ++k) rows[k * n + i] = c->rational ? c->poles[3 * i + k] : c->poles[3 * i + k];
+        for (int k = 0; k < 3; ++k)
+            rows[k * n + i] = c->rational ? c->poles[3 * i + k] : c->poles[3 * i + k];
         if (rat) rows[3 * n + i] = w;
     }
 }
@@ -344,8 +345,8 @@ void remap_curve(const bspline_curve *c, bs_long m, const double *s, const doubl
 
 // Relative crossing positions of one family: rel[i * m + j] for n curves
 // with m crossings each; returns the common parameters (mean over curves).
-void common_params(bs_long n, bs_long m, const bs::Vec<double> &s,
-                   const bs::Vec<bool> &degen, double *par) {
+void common_params(bs_long n, bs_long m, const bs::Vec<double> &s, const bs::Vec<bool> &degen,
+                   double *par) {
     for (bs_long j = 0; j < m; ++j) {
         double sum = 0.0;
         bs_long cnt = 0;
@@ -365,10 +366,8 @@ void common_params(bs_long n, bs_long m, const bs::Vec<double> &s,
 
 extern "C" void BSnetcvsmkt(bs_long nu, bspline_curve *const *u_curves, bs_long nv,
                             bspline_curve *const *v_curves, double *U_par, double *V_par,
-                            bspline_curve **ucv, bspline_curve **vcv, double *xpts,
-                            bs_long *rc) {
-    if (nu < 2 || nv < 2 || !u_curves || !v_curves || !U_par || !V_par || !ucv || !vcv ||
-        !xpts) {
+                            bspline_curve **ucv, bspline_curve **vcv, double *xpts, bs_long *rc) {
+    if (nu < 2 || nv < 2 || !u_curves || !v_curves || !U_par || !V_par || !ucv || !vcv || !xpts) {
         *rc = RC_INVALID;
         return;
     }
@@ -452,8 +451,8 @@ extern "C" void BSmkcvscp(bs_long n, bspline_curve **curves, bs_long *rc) {
 namespace {
 
 // Alternating projections from (ta, tb) to a local minimum pair.
-void refine_pair(const bspline_curve *a, const bspline_curve *b, double *ta, double *tb,
-                 double *pa, double *pb, double *dist, bs_long *rc) {
+void refine_pair(const bspline_curve *a, const bspline_curve *b, double *ta, double *tb, double *pa,
+                 double *pb, double *dist, bs_long *rc) {
     if (!BScveval(a, *ta, 0, pa, rc)) return;
     *dist = -1.0;
     const double tol = BSparameters[BSTOLPAR_dist_tol] * 1e-3;
@@ -497,11 +496,14 @@ extern "C" void BSmdistcvcv(const bspline_curve *c1, const bspline_curve *c2, bs
         for (size_t i = 0; i < m1; ++i)
             for (size_t j = 0; j < m2; ++j) {
                 double s = 0.0;
-                for (int c = 0; c < 3; ++c) s += (p1[3 * i + c] - p2[3 * j + c]) * (p1[3 * i + c] - p2[3 * j + c]);
+                for (int c = 0; c < 3; ++c)
+                    s += (p1[3 * i + c] - p2[3 * j + c]) * (p1[3 * i + c] - p2[3 * j + c]);
                 d[i * m2 + j] = s;
             }
         // local minima of the sampled distance (8-neighbourhood)
-        struct Sol { double ta, tb, pa[3], pb[3], d; };
+        struct Sol {
+            double ta, tb, pa[3], pb[3], d;
+        };
         bs::Vec<Sol> sols;
         for (size_t i = 0; i < m1; ++i)
             for (size_t j = 0; j < m2; ++j) {

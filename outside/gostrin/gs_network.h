@@ -42,10 +42,9 @@ GOSTRIN_API void BScvmktncsp(const bspline_curve *c1, const bspline_curve *c2, b
  * are accepted for the callers' bookkeeping and not read. */
 GOSTRIN_API void BSfxpolmkts(bs_long nu, bspline_curve *const *ucv, bs_long nv,
                              bspline_curve *const *vcv, const double *u_nodes,
-                             const double *v_nodes, const bs_long *u_counts,
-                             const bs_long *u_idx, const bs_long *v_counts, const bs_long *v_idx,
-                             const bs_long *U_off, const bs_long *V_off, double *poles,
-                             bs_long *rc);
+                             const double *v_nodes, const bs_long *u_counts, const bs_long *u_idx,
+                             const bs_long *v_counts, const bs_long *v_idx, const bs_long *U_off,
+                             const bs_long *V_off, double *poles, bs_long *rc);
 
 /* Makes a network of nu >= 2 u-curves and nv >= 2 v-curves compatible.
  * Each u-curve U[i] is met by each v-curve V[j] (nearest points by
@@ -66,8 +65,7 @@ GOSTRIN_API void BSfxpolmkts(bs_long nu, bspline_curve *const *ucv, bs_long nv,
  * slots filled so far hold curves that the caller frees. */
 GOSTRIN_API void BSnetcvsmkt(bs_long nu, bspline_curve *const *u_curves, bs_long nv,
                              bspline_curve *const *v_curves, double *U_par, double *V_par,
-                             bspline_curve **ucv, bspline_curve **vcv, double *xpts,
-                             bs_long *rc);
+                             bspline_curve **ucv, bspline_curve **vcv, double *xpts, bs_long *rc);
 
 /* Makes the n curves (owned records from BSalloccv, one parameter range)
  * compatible in place: each is raised to the highest order and refined to

@@ -83,9 +83,8 @@ void BSsfnrperv1(const bspline_surface *surface, bs_short dir_flag, double u, do
     *found = 1;
 }
 
-bs_short BSbxptredun(const double *p1, const double *p2, bs_long block_index,
-                     bs_long entry_index, const partition_table *table, double sq_tol,
-                     bs_long *rc) {
+bs_short BSbxptredun(const double *p1, const double *p2, bs_long block_index, bs_long entry_index,
+                     const partition_table *table, double sq_tol, bs_long *rc) {
     if (!p1 || !p2 || block_index < 0 || entry_index < 0) {
         *rc = RC_INVALID;
         return FALSE;
@@ -110,8 +109,8 @@ bs_short BSbxptredun(const double *p1, const double *p2, bs_long block_index,
 void BSbxptalloc(bs_long *block_index, bs_long *entry_index, bs_long *slot_count,
                  partition_table *table, bs_long *rc) {
     if (!block_index || !entry_index || !slot_count || !table || !*table || *block_index < 0 ||
-        *block_index >= *slot_count || *entry_index < 0 ||
-        *entry_index >= PARTITION_BLOCK_SIZE || !(*table)[*block_index]) {
+        *block_index >= *slot_count || *entry_index < 0 || *entry_index >= PARTITION_BLOCK_SIZE ||
+        !(*table)[*block_index]) {
         *rc = RC_INVALID;
         return;
     }

@@ -18,9 +18,9 @@ BS_EXTERN_C_BEGIN
  * 1, point = S there, *param = t.  Not found: *found = 0, outputs
  * untouched and the status RC_FAILED (-1).  Other codes of the evaluator
  * pass unchanged. */
-GOSTRIN_API void BSsfnrperv1(const bspline_surface *surface, bs_short dir_flag, double u,
-                             double v, double lower, double upper, bs_long option,
-                             bs_short *found, double *point, double *param, bs_long *rc);
+GOSTRIN_API void BSsfnrperv1(const bspline_surface *surface, bs_short dir_flag, double u, double v,
+                             double lower, double upper, bs_long option, bs_short *found,
+                             double *point, double *param, bs_long *rc);
 
 /* TRUE when a line stored in the table before the cursor (block_index,
  * entry_index) has its two end points at p1 and p2 (in either order), each

@@ -78,7 +78,8 @@ void tangent_side(const bspline_surface *support, const bspline_curve *side, dou
         for (int c = 0; c < 3; ++c) leg[c] = poles[3 * i + c] / wi - poles[3 * b + c] / wb;
         const double *nv = &normals[3 * k];
         const double along = bs::dot3(leg, nv);
-        for (int c = 0; c < 3; ++c) poles[3 * i + c] = (poles[3 * b + c] / wb + leg[c] - along * nv[c]) * wi;
+        for (int c = 0; c < 3; ++c)
+            poles[3 * i + c] = (poles[3 * b + c] / wb + leg[c] - along * nv[c]) * wi;
     }
     BSdbgsfree(nodes);
 }
@@ -144,13 +145,14 @@ extern "C" void BSsfb4cvtan(bspline_curve *const *u_pair, bspline_curve *const *
             hpole(U0, q, a0), hpole(U1, q, a1), hpole(V0, r, b0), hpole(V1, r, b1);
             const double l = lam[q], m = mu[r];
             for (int k = 0; k < 4; ++k)
-                h[k] = r == 0 ? a0[k]
+                h[k] = r == 0        ? a0[k]
                        : r == nv - 1 ? a1[k]
-                       : q == 0 ? b0[k]
-                       : q == nu - 1 ? b1[k]
-                       : (1 - m) * a0[k] + m * a1[k] + (1 - l) * b0[k] + l * b1[k] -
-                             ((1 - l) * (1 - m) * c[0][0][k] + l * (1 - m) * c[1][0][k] +
-                              (1 - l) * m * c[2][0][k] + l * m * c[3][0][k]);
+                       : q == 0      ? b0[k]
+                       : q == nu - 1
+                           ? b1[k]
+                           : (1 - m) * a0[k] + m * a1[k] + (1 - l) * b0[k] + l * b1[k] -
+                                 ((1 - l) * (1 - m) * c[0][0][k] + l * (1 - m) * c[1][0][k] +
+                                  (1 - l) * m * c[2][0][k] + l * m * c[3][0][k]);
             const bs_long at = r * nu + q;
             for (int k = 0; k < 3; ++k) s->poles[3 * at + k] = rational ? h[k] : h[k] / h[3];
             if (rational) s->weights[at] = h[3];

@@ -77,7 +77,8 @@ void reduce(bs_long n, bspline_curve *const *curves, const bs_short *sf, const b
         const bs_long np = (bs_long)knots.size() - k;
         // ranked interior knots of the current curves
         bs::Vec<std::pair<double, bs_long>> cand;
-        bs::Vec<double> res((size_t)3 * std::max<bs_long>(np - k, 1), 0.0), acc((size_t)std::max<bs_long>(np - k, 0), 0.0);
+        bs::Vec<double> res((size_t)3 * std::max<bs_long>(np - k, 1), 0.0),
+            acc((size_t)std::max<bs_long>(np - k, 0), 0.0);
         for (bs_long i = 0; i < n; ++i) {
             BSrkv_f_kts(results[i], res.data(), rc);
             if (*rc != RC_OK) return;
@@ -100,7 +101,8 @@ void reduce(bs_long n, bspline_curve *const *curves, const bs_short *sf, const b
                 if (!drop[i]) kn.push_back(knots[i]), fz.push_back(frozen[i]);
             const bs_long np2 = (bs_long)kn.size() - k;
             double dev = 0.0;
-            const bool ok = np2 >= k && approximate(n, curves, sf, ef, np2, kn.data(), trial.data(), &dev, rc);
+            const bool ok =
+                np2 >= k && approximate(n, curves, sf, ef, np2, kn.data(), trial.data(), &dev, rc);
             if (*rc != RC_OK) {
                 free_all(n, trial.data());
                 return;
@@ -176,9 +178,9 @@ bool preset_copy(const bspline_curve *c, bool sf, bool ef, const double *sv, con
 extern "C" {
 
 void BSdta_rducv(const bspline_curve *curve, bs_short start_flag, bs_short end_flag,
-                 const double *start_vec, const double *end_vec, bs_short report, double *max_dev, double *t,
-                 double *work_t, double *work_pt, double *t2, double *pt, bspline_curve **result,
-                 bs_long *rc) {
+                 const double *start_vec, const double *end_vec, bs_short report, double *max_dev,
+                 double *t, double *work_t, double *work_pt, double *t2, double *pt,
+                 bspline_curve **result, bs_long *rc) {
     if (!result || !bs::curve_record_ok(curve, bs::kNoOrderLimit, bs::KnotCheck::none)) {
         *rc = RC_INVALID;
         return;
@@ -202,8 +204,8 @@ void BSdta_rducv(const bspline_curve *curve, bs_short start_flag, bs_short end_f
 
 void BSdtarducvs(bs_long n, bspline_curve *const *curves, bs_short common,
                  const bs_long *start_flags, const bs_long *end_flags, const double *start_vecs,
-                 const double *end_vecs, bs_short report, double *max_dev, double *t, bs_long *index,
-                 double *work_t, double *work_pt, double *foot_t, double *foot_pt,
+                 const double *end_vecs, bs_short report, double *max_dev, double *t,
+                 bs_long *index, double *work_t, double *work_pt, double *foot_t, double *foot_pt,
                  bspline_curve **results, bs_long *rc) {
     if (n < 1 || !curves || !results) {
         *rc = RC_INVALID;
@@ -211,8 +213,8 @@ void BSdtarducvs(bs_long n, bspline_curve *const *curves, bs_short common,
     }
     for (bs_long i = 0; i < n; ++i) results[i] = nullptr;
     for (bs_long i = 0; i < n; ++i)
-        if (!bs::curve_record_ok(curves[i], bs::kNoOrderLimit, bs::KnotCheck::none) || curves[i]->order != curves[0]->order ||
-            curves[i]->num_knots != curves[0]->num_knots) {
+        if (!bs::curve_record_ok(curves[i], bs::kNoOrderLimit, bs::KnotCheck::none) ||
+            curves[i]->order != curves[0]->order || curves[i]->num_knots != curves[0]->num_knots) {
             *rc = RC_INVALID;
             return;
         }

@@ -54,8 +54,8 @@ struct Eval {
     }
 };
 
-void refine(const Eval &e, const bs::Vec<double> &lines, double a, double b, double tol,
-            int depth, int max_depth, bs::Vec<double> &out) {
+void refine(const Eval &e, const bs::Vec<double> &lines, double a, double b, double tol, int depth,
+            int max_depth, bs::Vec<double> &out) {
     bool ok = true;
     for (double w : lines) {
         double pa[3], pb[3], pm[3];
@@ -114,7 +114,8 @@ void direction(const bspline_surface *s, bool u_dir, bs_long min_count, bs::Vec<
 extern "C" void BSchtptsfsz(const bspline_surface *sf, const bs_long *options, double, double,
                             bs_long *n_u, double **u, bs_long *n_v, double **v, double **pts,
                             bs_long *rc) {
-    if (!bs::surface_record_ok(sf, bs::kNoOrderLimit, bs::KnotCheck::range) || !n_u || !u || !n_v || !v || !pts) {
+    if (!bs::surface_record_ok(sf, bs::kNoOrderLimit, bs::KnotCheck::range) || !n_u || !u || !n_v ||
+        !v || !pts) {
         *rc = RC_INVALID;
         return;
     }
@@ -124,7 +125,8 @@ extern "C" void BSchtptsfsz(const bspline_surface *sf, const bs_long *options, d
         const bs_long min_count = std::max<bs_long>(2, options ? options[2] : 2);
         bs::Vec<double> up, vp;
         direction(sf, true, std::max<bs_long>(min_count, sf->u_order + 1), up, rc);
-        if (*rc == RC_OK) direction(sf, false, std::max<bs_long>(min_count, sf->v_order + 1), vp, rc);
+        if (*rc == RC_OK)
+            direction(sf, false, std::max<bs_long>(min_count, sf->v_order + 1), vp, rc);
         if (*rc != RC_OK) return;
         const bs_long nu = (bs_long)up.size(), nv = (bs_long)vp.size();
         *u = static_cast<double *>(BSdbgalloc(sizeof(double) * (size_t)nu));

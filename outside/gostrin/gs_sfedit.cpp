@@ -111,8 +111,10 @@ bs_short BSmirpt(bs_long *rc, const double *point, const double *plane_point,
         *rc = RC_ZERO_LENGTH;
         return FALSE;
     }
-    const double s = 2.0 * ((point[0] - plane_point[0]) * n[0] + (point[1] - plane_point[1]) * n[1] +
-                            (point[2] - plane_point[2]) * n[2]) / nn;
+    const double s = 2.0 *
+                     ((point[0] - plane_point[0]) * n[0] + (point[1] - plane_point[1]) * n[1] +
+                      (point[2] - plane_point[2]) * n[2]) /
+                     nn;
     for (int c = 0; c < 3; ++c) out[c] = point[c] - s * n[c];
     return TRUE;
 }

@@ -117,8 +117,10 @@ bool edges_equal(const bspline_surface *a, bs_short ea, const bspline_surface *b
         }
         if (std::sqrt(d2) > tol) return false;
         if (a->rational || b->rational) {
-            const double wa = a->rational ? a->weights[ia] : 1.0, wb = b->rational ? b->weights[ib] : 1.0;
-            if (k == 0) ratio = wa / wb;
+            const double wa = a->rational ? a->weights[ia] : 1.0,
+                         wb = b->rational ? b->weights[ib] : 1.0;
+            if (k == 0)
+                ratio = wa / wb;
             else if (std::fabs(wa - ratio * wb) > 1e-9 * (std::fabs(wa) + std::fabs(ratio * wb)))
                 return false;
         }
@@ -137,17 +139,21 @@ extern "C" {
 
 void BSmk_sfs_cp(bspline_surface *first, bs_short dir1, bspline_surface *second, bs_short dir2,
                  bs_long *rc) {
-    if (!bs::surface_record_ok(first, bs::kNoOrderLimit, bs::KnotCheck::none) || !bs::surface_record_ok(second, bs::kNoOrderLimit, bs::KnotCheck::none) || dir1 != dir2 || (dir1 != 1 && dir1 != 2)) {
+    if (!bs::surface_record_ok(first, bs::kNoOrderLimit, bs::KnotCheck::none) ||
+        !bs::surface_record_ok(second, bs::kNoOrderLimit, bs::KnotCheck::none) || dir1 != dir2 ||
+        (dir1 != 1 && dir1 != 2)) {
         *rc = RC_INVALID;
         return;
     }
     const bool in_u = dir1 == 1;
     // Orders first.
-    const bs_short k = std::max(in_u ? first->u_order : first->v_order,
-                                in_u ? second->u_order : second->v_order);
+    const bs_short k =
+        std::max(in_u ? first->u_order : first->v_order, in_u ? second->u_order : second->v_order);
     for (bspline_surface *s : {first, second}) {
-        if (in_u) BSsfincuord(k, s, rc);
-        else BSsfincvord(k, s, rc);
+        if (in_u)
+            BSsfincuord(k, s, rc);
+        else
+            BSsfincvord(k, s, rc);
         if (*rc != RC_OK) return;
     }
     double *ka = in_u ? first->u_knots : first->v_knots;
@@ -165,7 +171,8 @@ void BSmk_sfs_cp(bspline_surface *first, bs_short dir1, bspline_surface *second,
     for (bs_long i = 0; i < k; ++i) kb[i] = a0, kb[nb + i] = a1;
     if (second->boundaries)
         for (bs_short e = 0; e < second->num_boundaries; ++e)
-            for (bs_long p = 0; p < second->boundaries[e].num_points && second->boundaries[e].points; ++p) {
+            for (bs_long p = 0;
+                 p < second->boundaries[e].num_points && second->boundaries[e].points; ++p) {
                 double &t = second->boundaries[e].points[2 * p + (in_u ? 0 : 1)];
                 t = a0 + (t - b0) * scale;
             }
@@ -187,7 +194,9 @@ void BSmk_sfs_cp(bspline_surface *first, bs_short dir1, bspline_surface *second,
 void BSmksfbdcmp(const bspline_surface *first, bs_short edge1, const bspline_surface *second,
                  bs_short edge2, bspline_surface **new1, bspline_surface **new2, bs_short *made,
                  bs_long *rc) {
-    if (!new1 || !new2 || !made || !bs::surface_record_ok(first, bs::kNoOrderLimit, bs::KnotCheck::none) || !bs::surface_record_ok(second, bs::kNoOrderLimit, bs::KnotCheck::none) || edge1 < 0 ||
+    if (!new1 || !new2 || !made ||
+        !bs::surface_record_ok(first, bs::kNoOrderLimit, bs::KnotCheck::none) ||
+        !bs::surface_record_ok(second, bs::kNoOrderLimit, bs::KnotCheck::none) || edge1 < 0 ||
         edge1 > 3 || edge2 < 0 || edge2 > 3 || (edge1 <= 1) != (edge2 <= 1)) {
         *rc = RC_INVALID;
         return;
@@ -214,7 +223,9 @@ void BSmksfbdcmp(const bspline_surface *first, bs_short edge1, const bspline_sur
 
 void BStstsfbdcp(bs_short code, const bspline_surface *first, const bspline_surface *second,
                  bs_short *made, bs_long *rc) {
-    if (!made || !bs::surface_record_ok(first, bs::kNoOrderLimit, bs::KnotCheck::none) || !bs::surface_record_ok(second, bs::kNoOrderLimit, bs::KnotCheck::none) || (code != 1 && code != 2)) {
+    if (!made || !bs::surface_record_ok(first, bs::kNoOrderLimit, bs::KnotCheck::none) ||
+        !bs::surface_record_ok(second, bs::kNoOrderLimit, bs::KnotCheck::none) ||
+        (code != 1 && code != 2)) {
         *rc = RC_INVALID;
         return;
     }

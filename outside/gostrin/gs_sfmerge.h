@@ -33,9 +33,8 @@ GOSTRIN_API void BSmk_sfs_cp(bspline_surface *first, bs_short dir1, bspline_surf
  * same poles (divided by their weights, within dist_tol) in the same
  * order; otherwise *made = 0 and *new1 = *new2 = null. */
 GOSTRIN_API void BSmksfbdcmp(const bspline_surface *first, bs_short edge1,
-                             const bspline_surface *second, bs_short edge2,
-                             bspline_surface **new1, bspline_surface **new2, bs_short *made,
-                             bs_long *rc);
+                             const bspline_surface *second, bs_short edge2, bspline_surface **new1,
+                             bspline_surface **new2, bs_short *made, bs_long *rc);
 
 /* *made = 1 when the surfaces can be joined as they are: code 1 compares
  * first's u-end edge with second's u-start edge (same u orders, compatible

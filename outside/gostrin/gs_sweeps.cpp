@@ -15,11 +15,12 @@ constexpr int kAreaValues = kAreaBytes / (int)sizeof(double);
 extern "C" {
 
 void BSmove_crs(void *arg1, void *arg2, void *arg3, void *arg4, bs_short option1, bs_short option2,
-                void *area, void *opt1, void *opt2, void *opt3, void *opt4, void *arg5, bs_long *rc) {
-    const intptr_t words[12] = {(intptr_t)arg1, (intptr_t)arg2, (intptr_t)arg3, (intptr_t)arg4,
-                                (intptr_t)option1, (intptr_t)option2, (intptr_t)area,
-                                (intptr_t)opt1, (intptr_t)opt2, (intptr_t)opt3, (intptr_t)opt4,
-                                (intptr_t)arg5};
+                void *area, void *opt1, void *opt2, void *opt3, void *opt4, void *arg5,
+                bs_long *rc) {
+    const intptr_t words[12] = {(intptr_t)arg1, (intptr_t)arg2,    (intptr_t)arg3,
+                                (intptr_t)arg4, (intptr_t)option1, (intptr_t)option2,
+                                (intptr_t)area, (intptr_t)opt1,    (intptr_t)opt2,
+                                (intptr_t)opt3, (intptr_t)opt4,    (intptr_t)arg5};
     double values[kAreaValues] = {};
     if (area) std::memcpy(values, area, kAreaBytes);
     VSstandin_record("BSmove_crs", 12, words, area ? kAreaValues : 0, values);

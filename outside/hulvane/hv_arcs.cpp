@@ -14,8 +14,7 @@ extern "C" {
 bs_short MAartobc(bs_long *msg, const ma_arc *arc, bspline_curve *curve) {
     *msg = MA_FAILURE;
     if (!arc || !curve || !std::isfinite(arc->a) || !std::isfinite(arc->b) ||
-        !(arc->a > BSparameters[BSTOLPAR_dist_tol]) ||
-        !(arc->b > BSparameters[BSTOLPAR_dist_tol]))
+        !(arc->a > BSparameters[BSTOLPAR_dist_tol]) || !(arc->b > BSparameters[BSTOLPAR_dist_tol]))
         return FALSE;
     double u[3], v[3];
     for (int k = 0; k < 3; ++k) {

@@ -25,13 +25,13 @@ BS_EXTERN_C_BEGIN
 
 /* Sets up the window on the six consecutive points at first (18 doubles).
  * FALSE with MA_OUT_OF_RANGE for a non-finite point. */
-HULVANE_API bs_short MAcsgenhist(bs_long *rc, const double *first, double *state0,
-                                 double *state1, double *state2);
+HULVANE_API bs_short MAcsgenhist(bs_long *rc, const double *first, double *state0, double *state1,
+                                 double *state2);
 /* Slides the window by one point: points holds two consecutive points (six
  * doubles), the new window's Q4 and Q5 (Q4 normally the old Q5).  FALSE with
  * MA_OUT_OF_RANGE for a non-finite point. */
-HULVANE_API bs_short MAcsupdhist(bs_long *rc, const double *points, double *state0,
-                                 double *state1, double *state2);
+HULVANE_API bs_short MAcsupdhist(bs_long *rc, const double *points, double *state0, double *state1,
+                                 double *state2);
 /* Writes the current span's coefficients (ma_cubic_segment) from its start
  * point Q2 and state0, state1.  A span of zero length is the constant Q2. */
 HULVANE_API bs_short MAcspoly(bs_long *rc, const double *start, const double *state0,

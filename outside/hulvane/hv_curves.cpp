@@ -15,11 +15,11 @@ constexpr bs_short kMaxSpanOrder = 16;
 
 } // namespace
 
-bs_short MAbcbezsplit(bs_long *rc, const bspline_curve *curve, const double *t,
-                      bspline_curve *span, double *t_next) {
+bs_short MAbcbezsplit(bs_long *rc, const bspline_curve *curve, const double *t, bspline_curve *span,
+                      double *t_next) {
     *rc = MA_SUCCESS;
-    if (!bs::curve_record_ok(curve, kMaxSpanOrder, bs::KnotCheck::range) || !span || !span->poles || !span->knots ||
-        (curve->rational && !span->weights) || !std::isfinite(*t)) {
+    if (!bs::curve_record_ok(curve, kMaxSpanOrder, bs::KnotCheck::range) || !span || !span->poles ||
+        !span->knots || (curve->rational && !span->weights) || !std::isfinite(*t)) {
         *rc = MA_OUT_OF_RANGE;
         return FALSE;
     }

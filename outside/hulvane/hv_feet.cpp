@@ -35,7 +35,8 @@ struct Trig2 {
 
 // Stable insertion sort of a few elements (the arrays here hold at most
 // eight).
-template <class T, class Less> void small_sort(T *a, int n, Less less) {
+template <class T, class Less>
+void small_sort(T *a, int n, Less less) {
     for (int i = 1; i < n; ++i) {
         const T x = a[i];
         int j = i;
@@ -156,8 +157,8 @@ struct Foot {
 };
 
 // Writes up to four feet of the given angles, nearest first.
-bs_short write_feet(const ma_ellipse &e, const double *point, const double *ws, int nw,
-                    bs_short *n, double *feet) {
+bs_short write_feet(const ma_ellipse &e, const double *point, const double *ws, int nw, bs_short *n,
+                    double *feet) {
     Foot f[kMaxZeros];
     for (int i = 0; i < nw; ++i) {
         ellipse_point(e, ws[i], f[i].p);

@@ -44,7 +44,8 @@ bool side_vector(const ma_line *line, const double *normal, double *side) {
     sub(line->p1, line->p0, u);
     bs::cross3(normal, u, side);
     const double len = bs::norm3(side);
-    if (!(bs::norm3(u) > 0.0) || !(len > kParallelSin * bs::norm3(u) * bs::norm3(normal)) || !std::isfinite(len))
+    if (!(bs::norm3(u) > 0.0) || !(len > kParallelSin * bs::norm3(u) * bs::norm3(normal)) ||
+        !std::isfinite(len))
         return false;
     for (int k = 0; k < 3; ++k) side[k] /= len;
     return true;
@@ -129,7 +130,8 @@ bs_short MA2lsisect(bs_long *rc, const ma_line *s1, const ma_line *s2, const dou
     sub(s1->p1, s1->p0, u);
     sub(s2->p1, s2->p0, v);
     sub(s1->p0, s2->p0, w);
-    const double a = bs::dot3(u, u), b = bs::dot3(u, v), c = bs::dot3(v, v), d = bs::dot3(u, w), e = bs::dot3(v, w);
+    const double a = bs::dot3(u, u), b = bs::dot3(u, v), c = bs::dot3(v, v), d = bs::dot3(u, w),
+                 e = bs::dot3(v, w);
     // Closest points of two segments (clamped normal equations).
     double s = 0.0, t = 0.0;
     if (!(a > 0.0) && !(c > 0.0)) {
@@ -168,7 +170,8 @@ bs_short MA2lnisect(bs_long *rc, const ma_line *l1, const ma_line *l2, const dou
     sub(l1->p1, l1->p0, u);
     sub(l2->p1, l2->p0, v);
     sub(l1->p0, l2->p0, w);
-    const double a = bs::dot3(u, u), b = bs::dot3(u, v), c = bs::dot3(v, v), d = bs::dot3(u, w), e = bs::dot3(v, w);
+    const double a = bs::dot3(u, u), b = bs::dot3(u, v), c = bs::dot3(v, v), d = bs::dot3(u, w),
+                 e = bs::dot3(v, w);
     if (!(a > 0.0) || !(c > 0.0)) {
         *rc = MA_DEGENERATE;
         return FALSE;
@@ -203,8 +206,8 @@ bs_short MA2lnisect(bs_long *rc, const ma_line *l1, const ma_line *l2, const dou
     return FALSE;
 }
 
-bs_short MAlnoffset(bs_long *rc, const ma_line *line, const double *distance,
-                    const double *normal, ma_line *out1, ma_line *out2) {
+bs_short MAlnoffset(bs_long *rc, const ma_line *line, const double *distance, const double *normal,
+                    ma_line *out1, ma_line *out2) {
     *rc = MA_SUCCESS;
     double side[3];
     if (!side_vector(line, normal, side)) {

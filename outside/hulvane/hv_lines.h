@@ -14,8 +14,8 @@ BS_EXTERN_C_BEGIN
 
 /* Foot of point on the infinite line and its parameter.  FALSE with
  * MA_DEGENERATE for a zero-length line (foot = p0, t = 0). */
-HULVANE_API bs_short MAptlnproj(bs_long *rc, const double *point, const ma_line *line,
-                                double *foot, double *t);
+HULVANE_API bs_short MAptlnproj(bs_long *rc, const double *point, const ma_line *line, double *foot,
+                                double *t);
 /* The same clamped to the segment, t in [0, 1]; a zero-length segment
  * gives foot = p0, t = 0 (TRUE). */
 HULVANE_API bs_short MAptlsproj(bs_long *rc, const double *point, const ma_line *segment,
@@ -81,8 +81,7 @@ HULVANE_API bs_short MAlnplisect(bs_long *rc, const ma_line *line, const ma_plan
                                  const double *tol, double *point, double *t);
 /* *d2 = the squared distance of the point from the infinite line (from p0
  * for a zero-length line).  TRUE. */
-HULVANE_API bs_short MAptln2dis(bs_long *rc, const double *point, const ma_line *line,
-                                double *d2);
+HULVANE_API bs_short MAptln2dis(bs_long *rc, const double *point, const ma_line *line, double *d2);
 
 BS_EXTERN_C_END
 

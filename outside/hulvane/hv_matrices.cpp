@@ -53,8 +53,7 @@ bs_short MAtrnmx(bs_long *rc, const bs_short *n, const double *a, double *b) {
     return TRUE;
 }
 
-bs_short MArtrnmx(bs_long *rc, const bs_short *m, const bs_short *n, const double *A,
-                  double *AT) {
+bs_short MArtrnmx(bs_long *rc, const bs_short *m, const bs_short *n, const double *A, double *AT) {
     *rc = MA_SUCCESS;
     const int rows = *m, cols = *n;
     if (rows < 1 || cols < 1) {
@@ -263,8 +262,7 @@ bs_short MAlswcmx(bs_long *rc, const double *origin, const double *frame, double
     return TRUE;
 }
 
-bs_short MAptsxform(bs_long *rc, const bs_long *n, const double *M, const double *in,
-                    double *out) {
+bs_short MAptsxform(bs_long *rc, const bs_long *n, const double *M, const double *in, double *out) {
     *rc = MA_SUCCESS;
     if (*n < 0) {
         *rc = MA_OUT_OF_RANGE;

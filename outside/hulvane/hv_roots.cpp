@@ -79,8 +79,10 @@ void refine_all(const double *c, int k, Bracket *b, int nb) {
                 r.root = last_step > r.lo && last_step < r.hi ? last_step : x;
                 done = true;
             } else {
-                if ((f < 0.0) == (r.flo < 0.0)) r.lo = x;
-                else r.hi = x;
+                if ((f < 0.0) == (r.flo < 0.0))
+                    r.lo = x;
+                else
+                    r.hi = x;
                 const double step = f / df;
                 double next = x - step;
                 const bool newton = std::isfinite(next) && next > r.lo && next < r.hi &&
@@ -254,14 +256,15 @@ int group_roots(const double *c, int k, const double *cand, const bool *sure, in
     while (i < last) {
         if (!small(cand[i], kTouchRel)) return -1;
         int end = i + 1; // the run [i, end)
-        while (end < last && cand[end] - cand[i] <= kSplitMax * std::fmax(1.0, std::fabs(cand[i])) &&
+        while (end < last &&
+               cand[end] - cand[i] <= kSplitMax * std::fmax(1.0, std::fabs(cand[i])) &&
                small(cand[end], kTouchRel) && small(0.5 * cand[end - 1] + 0.5 * cand[end], noise))
             ++end;
         int j = 0; // the roots in the run: a pair stands for two
         for (int q = i; q < end; ++q) j += sure[q] ? 1 : 2;
         const double span = cand[end - 1] - cand[i];
         if (end - i >= 2 && span <= std::fmin(kSplitMax, 100.0 * std::pow(DBL_EPSILON, 1.0 / j)) *
-                                   std::fmax(1.0, std::fabs(cand[i]))) {
+                                        std::fmax(1.0, std::fabs(cand[i]))) {
             const double mid = stationary_point(c, k, cand[i], cand[end - 1]);
             if (np == 0 || mid > part[np - 1]) part[np++] = mid;
             i = end;

@@ -104,7 +104,8 @@ bool band_cholesky(bs_long n, bs_long bw, double *A, double *B, int cols) {
         }
         for (bs_long i = n - 1; i >= 0; --i) { // R x = y
             double s = B[i * cols + c];
-            for (bs_long j = 1; j <= bw && i + j < n; ++j) s -= A[i * w + j] * B[(i + j) * cols + c];
+            for (bs_long j = 1; j <= bw && i + j < n; ++j)
+                s -= A[i * w + j] * B[(i + j) * cols + c];
             B[i * cols + c] = s / A[i * w];
         }
     }
@@ -213,8 +214,8 @@ double speed(const bspline_curve *cv, double t, bs_long *rc) {
 }
 
 // Gauss-Legendre length of [lo, hi] with m nodes.
-double gauss_len(const bspline_curve *cv, double lo, double hi, const double *gx,
-                 const double *gw, int m, bs_long *rc) {
+double gauss_len(const bspline_curve *cv, double lo, double hi, const double *gx, const double *gw,
+                 int m, bs_long *rc) {
     double s = 0.0;
     for (int i = 0; i < m && *rc == RC_OK; ++i) s += gw[i] * speed(cv, lo + gx[i] * (hi - lo), rc);
     return s * (hi - lo);
@@ -224,9 +225,8 @@ double gauss_len(const bspline_curve *cv, double lo, double hi, const double *gx
 // one unit of *budget, shared by the whole call, and an exhausted budget
 // keeps the estimate in hand, so the work of one length stays bounded
 // whatever the integrand does.
-double adaptive_len(const bspline_curve *cv, double lo, double hi, double whole,
-                    const double *gx, const double *gw, int m, double tol, int depth,
-                    bs_long *budget, bs_long *rc) {
+double adaptive_len(const bspline_curve *cv, double lo, double hi, double whole, const double *gx,
+                    const double *gw, int m, double tol, int depth, bs_long *budget, bs_long *rc) {
     const double mid = 0.5 * (lo + hi);
     const double l = gauss_len(cv, lo, mid, gx, gw, m, rc);
     const double r = gauss_len(cv, mid, hi, gx, gw, m, rc);
@@ -275,7 +275,8 @@ void BSrkv_f_kts(const bspline_curve *curve, double *residuals, bs_long *rc) {
         const vs::Vec<double> P = homogeneous(curve);
         double scale[3] = {0.0, 0.0, 0.0};
         for (bs_long i = 0; i < n; ++i)
-            for (int c = 0; c < 3; ++c) scale[c] = std::max(scale[c], std::fabs(P[4 * i + c] / P[4 * i + 3]));
+            for (int c = 0; c < 3; ++c)
+                scale[c] = std::max(scale[c], std::fabs(P[4 * i + c] / P[4 * i + 3]));
         vs::Vec<double> temp(4 * (size_t)(k + 3));
         for (bs_long j = k; j < n; ++j) {
             double *res = residuals + 3 * (j - k);
@@ -315,7 +316,8 @@ void BSrkv_f_kts(const bspline_curve *curve, double *residuals, bs_long *rc) {
                     diff[c] = P[4 * i + c] - (ai * T(ii + 1)[c] + (1.0 - ai) * T(ii - 1)[c]);
             }
             for (int c = 0; c < 3; ++c)
-                res[c] = std::fabs(diff[c]) + (curve->rational ? std::fabs(diff[3]) * scale[c] : 0.0);
+                res[c] =
+                    std::fabs(diff[c]) + (curve->rational ? std::fabs(diff[3]) * scale[c] : 0.0);
         }
     } catch (...) {
         *rc = RC_NO_SCRATCH;
@@ -334,8 +336,8 @@ void BSbrapproxs(bs_long num_curves, bspline_curve **curves, bs_long new_num_pol
         for (bs_long c = 0; c < num_curves; ++c) {
             const bspline_curve *cv = curves[c];
             bspline_curve *o = out[c];
-            if (!bs::curve_record_ok(cv, vs::kMaxOrder, bs::KnotCheck::full) || !o || !o->poles || !o->knots || (cv->rational && !o->weights) ||
-                new_num_poles < cv->order) {
+            if (!bs::curve_record_ok(cv, vs::kMaxOrder, bs::KnotCheck::full) || !o || !o->poles ||
+                !o->knots || (cv->rational && !o->weights) || new_num_poles < cv->order) {
                 *rc = RC_INVALID;
                 return;
             }
@@ -345,7 +347,8 @@ void BSbrapproxs(bs_long num_curves, bspline_curve **curves, bs_long new_num_pol
                     *rc = RC_INVALID;
                     return;
                 }
-            if (knots[k - 1] != cv->knots[k - 1] || knots[new_num_poles] != cv->knots[cv->num_poles]) {
+            if (knots[k - 1] != cv->knots[k - 1] ||
+                knots[new_num_poles] != cv->knots[cv->num_poles]) {
                 *rc = RC_INVALID;
                 return;
             }
@@ -362,7 +365,8 @@ void BSbrapproxs(bs_long num_curves, bspline_curve **curves, bs_long new_num_pol
 void BSnrm_2_cvs(const bspline_curve *a, const bspline_curve *b, double *max_dev, double *t_a,
                  double *t_b, double *pt_a, double *t_b2, double *pt_b, bs_long *rc) {
     try {
-        if (!bs::curve_record_ok(a, vs::kMaxOrder, bs::KnotCheck::full) || !bs::curve_record_ok(b, vs::kMaxOrder, bs::KnotCheck::full) || !max_dev) {
+        if (!bs::curve_record_ok(a, vs::kMaxOrder, bs::KnotCheck::full) ||
+            !bs::curve_record_ok(b, vs::kMaxOrder, bs::KnotCheck::full) || !max_dev) {
             *rc = RC_INVALID;
             return;
         }
@@ -432,8 +436,8 @@ double BSarclen(bs_long *rc, bs_short *flag, const bspline_curve *curve, const d
                 const double *t1, const double *, const double *) {
     try {
         if (flag) *flag = 0;
-        if (!bs::curve_record_ok(curve, vs::kMaxOrder, bs::KnotCheck::full) || !finite_poles(curve) ||
-            !t0 || !t1 || !std::isfinite(*t0) || !std::isfinite(*t1)) {
+        if (!bs::curve_record_ok(curve, vs::kMaxOrder, bs::KnotCheck::full) ||
+            !finite_poles(curve) || !t0 || !t1 || !std::isfinite(*t0) || !std::isfinite(*t1)) {
             *rc = RC_INVALID;
             return 0.0;
         }
@@ -446,8 +450,8 @@ double BSarclen(bs_long *rc, bs_short *flag, const bspline_curve *curve, const d
             return 0.0;
         }
         bs_long local = RC_OK;
-        const double len = length_between(curve, std::clamp(*t0, lo, hi), std::clamp(*t1, lo, hi),
-                                          &local);
+        const double len =
+            length_between(curve, std::clamp(*t0, lo, hi), std::clamp(*t1, lo, hi), &local);
         if (local == RC_OK && !std::isfinite(len)) local = RC_INVALID;
         if (local != RC_OK) {
             *rc = local;
@@ -461,10 +465,11 @@ double BSarclen(bs_long *rc, bs_short *flag, const bspline_curve *curve, const d
     }
 }
 
-bs_short BSiarcln2(bs_long *rc, const bspline_curve *curve, const double *total,
-                   const double *t0, const double *distance, const double *t1, double *param) {
+bs_short BSiarcln2(bs_long *rc, const bspline_curve *curve, const double *total, const double *t0,
+                   const double *distance, const double *t1, double *param) {
     try {
-        if (!bs::curve_record_ok(curve, vs::kMaxOrder, bs::KnotCheck::full) || !t0 || !t1 || !distance || !param || !std::isfinite(*distance)) {
+        if (!bs::curve_record_ok(curve, vs::kMaxOrder, bs::KnotCheck::full) || !t0 || !t1 ||
+            !distance || !param || !std::isfinite(*distance)) {
             *rc = RC_INVALID;
             return FALSE;
         }

@@ -20,9 +20,7 @@ using bs::kTwoPi;
 constexpr double kMaxSpanAngle = kTwoPi / 3.0; // three spans close a circle
 constexpr double kAngleSlack = 1e-12;
 
-inline bool finite3(const double *p) {
-    return p && bs::finite3(p);
-}
+inline bool finite3(const double *p) { return p && bs::finite3(p); }
 inline bool room(const bspline_curve *c) { return c && c->poles && c->knots && c->weights; }
 
 // Unit vector of v into out; false when v is not longer than zero_tol.
@@ -108,8 +106,8 @@ void write_single_span(const double *p0, const double *p1, const double *p2, dou
 
 extern "C" {
 
-bs_short VSellarc(bs_long *rc, const double *centre, const double *u, const double *v,
-                  double start, double sweep, bspline_curve *arc) {
+bs_short VSellarc(bs_long *rc, const double *centre, const double *u, const double *v, double start,
+                  double sweep, bspline_curve *arc) {
     if (!finite3(centre) || !finite3(u) || !finite3(v) || !std::isfinite(start) ||
         !std::isfinite(sweep) || !room(arc) || sweep == 0.0 ||
         std::fabs(sweep) > kTwoPi + kAngleSlack) {
@@ -289,8 +287,7 @@ bs_short BSconicprp(bs_long *rc, const bspline_curve *curve, double *centre, dou
         return FALSE;
     }
     double semi2 = 0, pts[18];
-    if (!BScncprop(rc, n, p[0], p[1], p[2], &w[0], &w[1], &w[2], kind, centre, radius, &semi2,
-                   pts))
+    if (!BScncprop(rc, n, p[0], p[1], p[2], &w[0], &w[1], &w[2], kind, centre, radius, &semi2, pts))
         return FALSE;
     if (normal)
         for (int k = 0; k < 3; ++k) normal[k] = n[k];
@@ -320,10 +317,10 @@ bs_short BSconicrho(bs_long *rc, const double *start, const double *apex, const 
 }
 
 bs_short BSconicgen3(bs_long *rc, const double *start, const double *end, const double *tstart,
-                     const double *tend, const double *inter, bspline_curve *conic,
-                     double *weight, bs_long *kind) {
-    if (!finite3(start) || !finite3(end) || !finite3(tstart) || !finite3(tend) ||
-        !finite3(inter) || !room(conic)) {
+                     const double *tend, const double *inter, bspline_curve *conic, double *weight,
+                     bs_long *kind) {
+    if (!finite3(start) || !finite3(end) || !finite3(tstart) || !finite3(tend) || !finite3(inter) ||
+        !room(conic)) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -380,8 +377,7 @@ bs_short BScncprop(bs_long *rc, const double *normal, const double *p0, const do
     bs_long local = RC_OK;
     if (!(*w0 > 0) || !(*w1 > 0) || !(*w2 > 0) || BScollin(&local, p0, p1, p2)) return TRUE;
     const double w = *w1 / std::sqrt(*w0 * *w2); // standard form: end weights 1
-    double *pt1 = pts, *pt2 = pts + 3, *v1 = pts + 6, *v2 = pts + 9, *v3 = pts + 12,
-           *v4 = pts + 15;
+    double *pt1 = pts, *pt2 = pts + 3, *v1 = pts + 6, *v2 = pts + 9, *v3 = pts + 12, *v4 = pts + 15;
     if (std::fabs(w - 1.0) <= BSparameters[BSTOLPAR_base_tol]) {
         // Parabola B(t) = (1-t)^2 p0 + 2t(1-t) p1 + t^2 p2; axis along B''.
         double d[3], a[3];

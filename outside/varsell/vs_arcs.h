@@ -23,8 +23,8 @@ BS_EXTERN_C_BEGIN
  * record except its boundary pointer (num_boundaries 0).  TRUE; FALSE with
  * RC_INVALID for null or non-finite input, dependent u and v, or a sweep
  * out of range. */
-VARSELL_API bs_short VSellarc(bs_long *rc, const double *centre, const double *u,
-                              const double *v, double start, double sweep, bspline_curve *arc);
+VARSELL_API bs_short VSellarc(bs_long *rc, const double *centre, const double *u, const double *v,
+                              double start, double sweep, bspline_curve *arc);
 
 /* Circular arc from start about centre, counterclockwise about the normal
  * (any length), to the direction of end; the end point fixes only the
@@ -54,9 +54,8 @@ VARSELL_API bs_short BSprepcircp(bs_long *rc, const double *centre, const double
 /* Centre, radius and unit normal of the circle through three points; the
  * normal is unit((p1 - p0) x (p2 - p1)), so p0, p1, p2 run counterclockwise
  * about it.  TRUE; FALSE with RC_NO_PLANE for collinear points. */
-VARSELL_API bs_short BScircprop(bs_long *rc, const double *p0, const double *p1,
-                                const double *p2, double *centre, double *radius,
-                                double *normal);
+VARSELL_API bs_short BScircprop(bs_long *rc, const double *p0, const double *p1, const double *p2,
+                                double *centre, double *radius, double *normal);
 
 /* The circular arc from p0 through p1 to p2.  FALSE with RC_NO_PLANE when
  * the points are collinear (no such arc). */

@@ -85,8 +85,9 @@ extern "C" {
 bs_short BSextrsfpch(bs_long *rc, const bs_long *u_span, const bs_long *v_span,
                      const bspline_surface *surface, bspline_surface *out, const bs_short *,
                      const bs_short *) {
-    if (!bs::surface_record_ok(surface, vs::kMaxOrder, bs::KnotCheck::none) || !u_span || !v_span || !out || !out->poles || !out->u_knots ||
-        !out->v_knots || (surface->rational && !out->weights) || *u_span < surface->u_order - 1 ||
+    if (!bs::surface_record_ok(surface, vs::kMaxOrder, bs::KnotCheck::none) || !u_span || !v_span ||
+        !out || !out->poles || !out->u_knots || !out->v_knots ||
+        (surface->rational && !out->weights) || *u_span < surface->u_order - 1 ||
         *u_span > surface->u_num_poles - 1 || *v_span < surface->v_order - 1 ||
         *v_span > surface->v_num_poles - 1) {
         *rc = RC_INVALID;
@@ -104,17 +105,19 @@ bs_short BSextrsfpch(bs_long *rc, const bs_long *u_span, const bs_long *v_span,
 }
 
 bs_short BSscnvtomkt(bs_long *rc, bspline_surface *surface) {
-    if (!bs::surface_record_ok(surface, vs::kMaxOrder, bs::KnotCheck::none) || surface->u_num_poles != surface->u_order ||
-        surface->v_num_poles != surface->v_order) {
+    if (!bs::surface_record_ok(surface, vs::kMaxOrder, bs::KnotCheck::none) ||
+        surface->u_num_poles != surface->u_order || surface->v_num_poles != surface->v_order) {
         *rc = RC_INVALID;
         return FALSE;
     }
-    return patch_to_bezier(surface, surface->u_order - 1, surface->v_order - 1, surface, rc) ? TRUE
-                                                                                             : FALSE;
+    return patch_to_bezier(surface, surface->u_order - 1, surface->v_order - 1, surface, rc)
+               ? TRUE
+               : FALSE;
 }
 
 bs_short BScnvtomkt(bs_long *rc, bspline_curve *curve) {
-    if (!bs::curve_record_ok(curve, vs::kMaxOrder, bs::KnotCheck::none) || curve->num_poles < curve->order) {
+    if (!bs::curve_record_ok(curve, vs::kMaxOrder, bs::KnotCheck::none) ||
+        curve->num_poles < curve->order) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -126,7 +129,8 @@ bs_short BScnvtomkt(bs_long *rc, bspline_curve *curve) {
             *rc = RC_INVALID;
             return FALSE;
         }
-        double *block = static_cast<double *>(BSdbgsalloc(sizeof(double) * (size_t)(5 * (n + 2 * k))));
+        double *block =
+            static_cast<double *>(BSdbgsalloc(sizeof(double) * (size_t)(5 * (n + 2 * k))));
         if (!block) {
             *rc = RC_NO_SCRATCH;
             return FALSE;
@@ -140,7 +144,8 @@ bs_short BScnvtomkt(bs_long *rc, bspline_curve *curve) {
         if (ok) {
             std::memcpy(curve->poles, piece.poles, sizeof(double) * 3 * (size_t)n);
             std::memcpy(curve->knots, piece.knots, sizeof(double) * (size_t)(n + k));
-            if (curve->rational) std::memcpy(curve->weights, piece.weights, sizeof(double) * (size_t)n);
+            if (curve->rational)
+                std::memcpy(curve->weights, piece.weights, sizeof(double) * (size_t)n);
             curve->periodic = 0;
         } else if (*rc == RC_OK) {
             *rc = RC_INVALID;
@@ -178,8 +183,9 @@ bs_short BScnvtomkt(bs_long *rc, bspline_curve *curve) {
 }
 
 void BScvincktm(const bspline_curve *curve, bspline_curve *out, bs_long *rc) {
-    if (!bs::curve_record_ok(curve, vs::kMaxOrder, bs::KnotCheck::none) || curve->order < 2 || !out || !out->poles || !out->knots ||
-        (curve->rational && !out->weights) || curve->num_knots != curve->num_poles + curve->order) {
+    if (!bs::curve_record_ok(curve, vs::kMaxOrder, bs::KnotCheck::none) || curve->order < 2 ||
+        !out || !out->poles || !out->knots || (curve->rational && !out->weights) ||
+        curve->num_knots != curve->num_poles + curve->order) {
         *rc = RC_INVALID;
         return;
     }

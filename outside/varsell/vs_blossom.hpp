@@ -17,8 +17,8 @@ constexpr bs_long kMaxOrder = 64;
 // Coefficients w[0..order-1] of the local poles P[s-order+1 .. s] in the
 // blossom of the piece of span s at the order - 1 arguments args: the de
 // Boor triangle run backwards from its apex.
-inline void blossom_weights(bs_long order, const double *t, bs_long s, const double *args, double *w,
-                     double *tmp) {
+inline void blossom_weights(bs_long order, const double *t, bs_long s, const double *args,
+                            double *w, double *tmp) {
     const bs_long k = order;
     std::fill(w, w + k, 0.0);
     w[k - 1] = 1.0;

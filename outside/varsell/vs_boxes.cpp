@@ -42,7 +42,7 @@ bs_short BSbx3(bs_long *rc, const double *point, const double *min, const double
     }
     double s = 0.0;
     for (int c = 0; c < 3; ++c) {
-        const double e = point[c] < min[c] ? min[c] - point[c]
+        const double e = point[c] < min[c]   ? min[c] - point[c]
                          : point[c] > max[c] ? point[c] - max[c]
                                              : 0.0;
         s += e * e;

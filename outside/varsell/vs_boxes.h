@@ -15,8 +15,8 @@ VARSELL_API bs_short BSbx2(bs_long *rc, const bs_long *count, const double *poin
                            const double *weights, double *min, double *max);
 /* Squared distance from point to the box [min, max] (0 inside it). TRUE;
  * FALSE with RC_INVALID for null arguments. */
-VARSELL_API bs_short BSbx3(bs_long *rc, const double *point, const double *min,
-                           const double *max, double *dist_sq);
+VARSELL_API bs_short BSbx3(bs_long *rc, const double *point, const double *min, const double *max,
+                           double *dist_sq);
 
 BS_EXTERN_C_END
 

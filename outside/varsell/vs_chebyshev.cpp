@@ -18,7 +18,8 @@ constexpr int kMaxLgd = 127;
 long row_start(int M, int r) { return (long)M * r - (long)r * (r - 1) / 2; }
 
 // table[triangle + row_start + m] = value(n = j + 2m, j) for output index j.
-template <class F> void fill(double *table, int M, F value) {
+template <class F>
+void fill(double *table, int M, F value) {
     const long odd = (long)M * (M + 1) / 2;
     for (int parity = 0; parity < 2; ++parity)
         for (int r = 0; r < M; ++r)
@@ -37,8 +38,10 @@ struct Filler {
             for (int i = 1; i <= k; ++i) c = c * (n - k + i) / i;
             long double v = c;
             for (int i = 1; i < n; ++i) v /= 2.0L;
-            if (n == 0) v = 1.0L;
-            else if (j == 0) v /= 2.0L;
+            if (n == 0)
+                v = 1.0L;
+            else if (j == 0)
+                v /= 2.0L;
             return v;
         });
         static long double a[kMaxLgd + 1];
@@ -53,8 +56,8 @@ struct Filler {
         static long double L[kMaxLgd + 1][kMaxLgd + 1];
         for (auto &row : T)
             for (auto &v : row) v = 0.0L;
-        T[0][0] = 1.0L;          // T_0
-        T[1][1] = 1.0L;          // T_1
+        T[0][0] = 1.0L; // T_0
+        T[1][1] = 1.0L; // T_1
         for (int j = 0; j <= kMaxLgd; ++j) L[0][j] = T[0][j], L[1][j] = T[1][j];
         for (int n = 1; n < kMaxLgd; ++n) {
             long double *prev = T[(n - 1) % 3], *cur = T[n % 3], *next = T[(n + 1) % 3];

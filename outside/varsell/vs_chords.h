@@ -19,8 +19,8 @@ VARSELL_API void BScumdist(bs_long *rc, bs_long n, const double *points, const d
  * (k = 0 .. n-2) is the length up to point k + 1, so lengths[n-2] is the
  * total.  Points stand stride doubles apart (stride >= dim) with dim = 3
  * coordinates each; weights may be null. */
-VARSELL_API void BScumdstars(bs_long n, const double *points, const double *weights,
-                             bs_long stride, bs_long dim, double *lengths, bs_long *rc);
+VARSELL_API void BScumdstars(bs_long n, const double *points, const double *weights, bs_long stride,
+                             bs_long dim, double *lengths, bs_long *rc);
 
 /* Maps the n >= 2 increasing parameters linearly in place so that the
  * first becomes 0 and the last 1 (exactly).  RC_INVALID when the first and

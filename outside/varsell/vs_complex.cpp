@@ -25,8 +25,7 @@ void BSdsqrtc(double re, double im, double *re_out, double *im_out) {
     }
 }
 
-void BSdivc(double a_re, double a_im, double b_re, double b_im, double *re_out,
-            double *im_out) {
+void BSdivc(double a_re, double a_im, double b_re, double b_im, double *re_out, double *im_out) {
     double re, im;
     if (std::fabs(b_re) >= std::fabs(b_im)) {
         if (b_re == 0.0) { // b = 0
@@ -46,8 +45,7 @@ void BSdivc(double a_re, double a_im, double b_re, double b_im, double *re_out,
     *im_out = im;
 }
 
-void BSmultc(double a_re, double a_im, double b_re, double b_im, double *re_out,
-             double *im_out) {
+void BSmultc(double a_re, double a_im, double b_re, double b_im, double *re_out, double *im_out) {
     const double re = a_re * b_re - a_im * b_im, im = a_re * b_im + a_im * b_re;
     *re_out = re;
     *im_out = im;

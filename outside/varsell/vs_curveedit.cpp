@@ -48,7 +48,8 @@ void BSquicksort(bs_long first, bs_long last, double *values) {
 
 bs_short BSmdstptcv(const bspline_curve *curve, const double *point, double *t, double *foot,
                     double *dist, bs_long *rc) {
-    if (!bs::curve_record_ok(curve, bs::kNoOrderLimit, bs::KnotCheck::range) || !point || !t || !foot || !dist) {
+    if (!bs::curve_record_ok(curve, bs::kNoOrderLimit, bs::KnotCheck::range) || !point || !t ||
+        !foot || !dist) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -81,7 +82,8 @@ void BSptcvgen(const double *point, bs_short order, bs_short rational, bspline_c
 bs_short BScvsplit(bs_long *rc, const bspline_curve *curve, const double *t, bspline_curve *first,
                    bspline_curve *second, const bs_short *flag) {
     (void)flag;
-    if (!bs::curve_record_ok(curve, bs::kNoOrderLimit, bs::KnotCheck::range) || !t || !std::isfinite(*t) || !has_room(first, curve->rational) ||
+    if (!bs::curve_record_ok(curve, bs::kNoOrderLimit, bs::KnotCheck::range) || !t ||
+        !std::isfinite(*t) || !has_room(first, curve->rational) ||
         !has_room(second, curve->rational)) {
         *rc = RC_INVALID;
         return FALSE;
@@ -116,8 +118,8 @@ bs_short BScvsplit(bs_long *rc, const bspline_curve *curve, const double *t, bsp
 bs_short BSfindmkts(bs_long *rc, const bs_short *order, const bs_long *num_poles,
                     const double *knots, const double *knot_tol, bs_long *count, double *values,
                     bs_long *mults) {
-    if (!order || !num_poles || !knots || !knot_tol || !count || !values || !mults ||
-        *order < 1 || *num_poles < *order) {
+    if (!order || !num_poles || !knots || !knot_tol || !count || !values || !mults || *order < 1 ||
+        *num_poles < *order) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -139,10 +141,11 @@ bs_short BSfindmkts(bs_long *rc, const bs_short *order, const bs_long *num_poles
     return TRUE;
 }
 
-bs_short BScveval_b(bs_long *rc, const bspline_curve *curve, const double *t,
-                    const bs_long *nder, const bs_short *unit, double *left, double *right) {
-    if (!bs::curve_record_ok(curve, bs::kNoOrderLimit, bs::KnotCheck::range) || !t || !std::isfinite(*t) || !nder || *nder < 0 ||
-        *nder > kMaxOneSided || !unit || !left || !right) {
+bs_short BScveval_b(bs_long *rc, const bspline_curve *curve, const double *t, const bs_long *nder,
+                    const bs_short *unit, double *left, double *right) {
+    if (!bs::curve_record_ok(curve, bs::kNoOrderLimit, bs::KnotCheck::range) || !t ||
+        !std::isfinite(*t) || !nder || *nder < 0 || *nder > kMaxOneSided || !unit || !left ||
+        !right) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -213,7 +216,8 @@ bs_short BSlininter(bs_long *rc, const bs_long *n, const double *points, bspline
 
 bs_short BSadd_kt(bs_long *rc, bspline_curve *curve, const double *knot,
                   const bs_long *multiplicity) {
-    if (!bs::curve_record_ok(curve, bs::kNoOrderLimit, bs::KnotCheck::range) || !knot || !multiplicity || !std::isfinite(*knot)) {
+    if (!bs::curve_record_ok(curve, bs::kNoOrderLimit, bs::KnotCheck::range) || !knot ||
+        !multiplicity || !std::isfinite(*knot)) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -227,7 +231,8 @@ bs_short BSadd_kt(bs_long *rc, bspline_curve *curve, const double *knot,
 }
 
 void BSofrparcv(bspline_curve *curve, double t0, double t1, bs_long *rc) {
-    if (!bs::curve_record_ok(curve, bs::kNoOrderLimit, bs::KnotCheck::range) || !std::isfinite(t0) || !std::isfinite(t1) || !(t0 < t1)) {
+    if (!bs::curve_record_ok(curve, bs::kNoOrderLimit, bs::KnotCheck::range) ||
+        !std::isfinite(t0) || !std::isfinite(t1) || !(t0 < t1)) {
         *rc = RC_INVALID;
         return;
     }

@@ -33,7 +33,8 @@ bool band_solve(bs_long m, bs_long b, Vec<double> &A, Vec<double> &R) {
     const bs_long w = b + 1;
     for (bs_long j = 0; j < m; ++j) {
         double d = A[j * w];
-        for (bs_long q = std::max<bs_long>(0, j - b); q < j; ++q) d -= A[j * w + (j - q)] * A[j * w + (j - q)];
+        for (bs_long q = std::max<bs_long>(0, j - b); q < j; ++q)
+            d -= A[j * w + (j - q)] * A[j * w + (j - q)];
         if (!(d > 0.0)) return false;
         d = std::sqrt(d);
         A[j * w] = d;
@@ -47,12 +48,14 @@ bool band_solve(bs_long m, bs_long b, Vec<double> &A, Vec<double> &R) {
     for (int c = 0; c < 3; ++c) {
         for (bs_long i = 0; i < m; ++i) {
             double v = R[3 * i + c];
-            for (bs_long q = std::max<bs_long>(0, i - b); q < i; ++q) v -= A[i * w + (i - q)] * R[3 * q + c];
+            for (bs_long q = std::max<bs_long>(0, i - b); q < i; ++q)
+                v -= A[i * w + (i - q)] * R[3 * q + c];
             R[3 * i + c] = v / A[i * w];
         }
         for (bs_long i = m; i-- > 0;) {
             double v = R[3 * i + c];
-            for (bs_long q = i + 1; q <= std::min(m - 1, i + b); ++q) v -= A[q * w + (q - i)] * R[3 * q + c];
+            for (bs_long q = i + 1; q <= std::min(m - 1, i + b); ++q)
+                v -= A[q * w + (q - i)] * R[3 * q + c];
             R[3 * i + c] = v / A[i * w];
         }
     }
@@ -115,13 +118,13 @@ bool fit(const bspline_curve *src, bs_long k, const Vec<double> &T, bs_long np, 
 } // namespace
 
 extern "C" void BSftnrcvtcv(const bspline_curve *curve, bs_short order, double t0, double t1,
-                            double t_mid, bs_short keep_ends, bspline_curve **fitted,
-                            bs_long *rc) {
+                            double t_mid, bs_short keep_ends, bspline_curve **fitted, bs_long *rc) {
     if (fitted) *fitted = nullptr;
-    if (!curve || !fitted || !curve->poles || !curve->knots || (curve->rational && !curve->weights) ||
-        curve->order < 1 || curve->order > vs::kMaxOrder || curve->num_poles < curve->order ||
-        curve->num_knots != curve->num_poles + curve->order || order < 2 || order > kFitMaxOrder ||
-        !std::isfinite(t0) || !std::isfinite(t1) || !(t0 < t1)) {
+    if (!curve || !fitted || !curve->poles || !curve->knots ||
+        (curve->rational && !curve->weights) || curve->order < 1 || curve->order > vs::kMaxOrder ||
+        curve->num_poles < curve->order || curve->num_knots != curve->num_poles + curve->order ||
+        order < 2 || order > kFitMaxOrder || !std::isfinite(t0) || !std::isfinite(t1) ||
+        !(t0 < t1)) {
         *rc = RC_INVALID;
         return;
     }
@@ -200,7 +203,8 @@ extern "C" void BSftnrcvtcv(const bspline_curve *curve, bs_short order, double t
                     double c[3], f[3] = {0.0, 0.0, 0.0}, N[kFitMaxOrder];
                     BScveval(curve, t, 0, c, rc);
                     if (*rc != RC_OK) return;
-                    const bs_long s = bs::find_span(ko, np, K.data(), t, bs::SpanSide::right, false);
+                    const bs_long s =
+                        bs::find_span(ko, np, K.data(), t, bs::SpanSide::right, false);
                     bs::basis_values(ko, K.data(), s, t, N);
                     for (bs_long x = 0; x < ko; ++x)
                         for (int d = 0; d < 3; ++d) f[d] += N[x] * P[3 * (s - ko + 1 + x) + d];

@@ -21,8 +21,7 @@ BS_EXTERN_C_BEGIN
  * chord_height_tol are halved until the sampled deviation is within it.
  * keep_ends nonzero makes the fit pass through both end points. */
 VARSELL_API void BSftnrcvtcv(const bspline_curve *curve, bs_short order, double t0, double t1,
-                             double t_mid, bs_short keep_ends, bspline_curve **fitted,
-                             bs_long *rc);
+                             double t_mid, bs_short keep_ends, bspline_curve **fitted, bs_long *rc);
 
 BS_EXTERN_C_END
 

@@ -19,7 +19,8 @@ extern "C" {
 
 bs_short BSprptsoncv(bs_long count, const double *points, const bspline_curve *curve,
                      double *params, bs_short *on, bs_long *rc) {
-    if (count < 0 || (count > 0 && (!points || !params)) || !bs::curve_record_ok(curve, vs::kMaxOrder, bs::KnotCheck::range) || !on) {
+    if (count < 0 || (count > 0 && (!points || !params)) ||
+        !bs::curve_record_ok(curve, vs::kMaxOrder, bs::KnotCheck::range) || !on) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -34,12 +35,14 @@ bs_short BSprptsoncv(bs_long count, const double *points, const bspline_curve *c
 
 bs_short BScvnodpts(const bspline_curve *curve, bs_short option, bs_long *count, double *params,
                     double *points, bs_long *rc) {
-    if (!bs::curve_record_ok(curve, vs::kMaxOrder, bs::KnotCheck::range) || !count || !params || !points) {
+    if (!bs::curve_record_ok(curve, vs::kMaxOrder, bs::KnotCheck::range) || !count || !params ||
+        !points) {
         *rc = RC_INVALID;
         return FALSE;
     }
     double tol = 0.0;
-    BScvkttol2(curve->order, curve->knots, curve->num_poles, curve->poles, curve->weights, &tol, rc);
+    BScvkttol2(curve->order, curve->knots, curve->num_poles, curve->poles, curve->weights, &tol,
+               rc);
     if (*rc != RC_OK) return FALSE;
     const double lo = curve->knots[curve->order - 1], hi = curve->knots[curve->num_poles];
     bs_long m = 0;
@@ -60,7 +63,8 @@ bs_short BScvnodpts(const bspline_curve *curve, bs_short option, bs_long *count,
 bs_short BSpl_cv_int(bs_long *rc, const bspline_curve *curve, const double *point,
                      const double *normal, bs_long *n, double *points, double *params,
                      bs_long *aux_count, double *, double *) {
-    if (!bs::curve_record_ok(curve, vs::kMaxOrder, bs::KnotCheck::range) || !point || !normal || !n || !points || !params) {
+    if (!bs::curve_record_ok(curve, vs::kMaxOrder, bs::KnotCheck::range) || !point || !normal ||
+        !n || !points || !params) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -113,7 +117,8 @@ bs_short BSsortptsln(bs_long n, bs_short, const double *points, bs_short, bs_lon
     double best = -1.0;
     for (bs_long i = 0; i < n; ++i) {
         double d = 0;
-        for (int c = 0; c < 3; ++c) d += (points[3 * i + c] - points[c]) * (points[3 * i + c] - points[c]);
+        for (int c = 0; c < 3; ++c)
+            d += (points[3 * i + c] - points[c]) * (points[3 * i + c] - points[c]);
         if (d > best) best = d, far = i;
     }
     const double dir[3] = {points[3 * far] - points[0], points[3 * far + 1] - points[1],
@@ -133,8 +138,10 @@ bs_short BSfndneighb(double, bs_long count, const double *nodes, bs_long index, 
         *rc = RC_INVALID;
         return FALSE;
     }
-    interval[0] = index > 0 ? nodes[index - 1] : (closed && count > 2 ? nodes[count - 2] : nodes[0]);
-    interval[1] = index < count - 1 ? nodes[index + 1] : (closed && count > 2 ? nodes[1] : nodes[count - 1]);
+    interval[0] =
+        index > 0 ? nodes[index - 1] : (closed && count > 2 ? nodes[count - 2] : nodes[0]);
+    interval[1] =
+        index < count - 1 ? nodes[index + 1] : (closed && count > 2 ? nodes[1] : nodes[count - 1]);
     return TRUE;
 }
 

@@ -21,7 +21,8 @@ void BScvtstclsd(bspline_curve *curve, bs_long *rc) {
     if (!BScveval(curve, curve->knots[curve->order - 1], 0, a, rc)) return;
     if (!BScveval(curve, curve->knots[curve->num_poles], 0, b, rc)) return;
     curve->phy_closed =
-        std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]) <= BSparameters[BSTOLPAR_dist_tol] ? 1 : 0;
+        std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]) <= BSparameters[BSTOLPAR_dist_tol] ? 1
+                                                                                             : 0;
 }
 
 bs_short BScvnormal(bs_long *rc, const bspline_curve *curve, double *normal) {
@@ -95,8 +96,8 @@ extern "C" bs_short BScvnrpervc(const bspline_curve *curve, const double *point,
                                 bs_short *found, double *t, double *pt, bs_long *rc) {
     (void)deriv;
     (void)normal;
-    if (!curve || !curve->knots || !point || !dir || !found || !t || !pt ||
-        curve->order < 2 || curve->num_poles < curve->order) {
+    if (!curve || !curve->knots || !point || !dir || !found || !t || !pt || curve->order < 2 ||
+        curve->num_poles < curve->order) {
         *rc = RC_INVALID;
         return 0;
     }

@@ -28,8 +28,7 @@ VARSELL_API bs_short BScvarreval(bs_long *rc, const bspline_curve *curve, const 
  * first points to the side toward which the curve turns.  A straight
  * point gives the curve point twice. */
 VARSELL_API void BScvarrevc(const bspline_curve *curve, bs_long n, const double *params,
-                            double scale, double *value, double *radius, double *pair,
-                            bs_long *rc);
+                            double scale, double *value, double *radius, double *pair, bs_long *rc);
 
 /* Whether the curve is a circular arc within dist_tol: the circle through
  * its points at the start, middle and end parameters (BScircprop), then every

@@ -41,11 +41,11 @@ enum {
 
 /* ---- records ---------------------------------------------------------- */
 typedef struct entry_head {
-    bs_long kind;  /* KIND_... */
-    void *desc;    /* description record of the kind */
-    bs_long ndim;  /* coordinates, without denominator rows */
-    bs_long tag;   /* 0 standalone, -1 from the set writers, else the caller's */
-    void *extra;   /* standalone surface: caller's bytes; curve set: the set's
+    bs_long kind; /* KIND_... */
+    void *desc;   /* description record of the kind */
+    bs_long ndim; /* coordinates, without denominator rows */
+    bs_long tag;  /* 0 standalone, -1 from the set writers, else the caller's */
+    void *extra;  /* standalone surface: caller's bytes; curve set: the set's
                       extra_per_entry doubles; surface set: null */
 } entry_head;
 
@@ -144,9 +144,10 @@ typedef struct work_curve_set {
  * c pieces takes from it (description, c indices, four spare words, rounded
  * up to 8 bytes). */
 #define VS_CURVE_DESC_SLOT 128
-#define VS_CHAIN_DESC_BYTES(c)                                                          \
-    ((((size_t)sizeof(chain_curve_desc) + (size_t)(c) * sizeof(bs_long) +             \
-       4 * sizeof(void *)) + 7) & ~(size_t)7)
+#define VS_CHAIN_DESC_BYTES(c)                                                                     \
+    ((((size_t)sizeof(chain_curve_desc) + (size_t)(c) * sizeof(bs_long) + 4 * sizeof(void *)) +    \
+      7) &                                                                                         \
+     ~(size_t)7)
 
 /* ---- row count of a rational code -------------------------------------- */
 /* Denominator rows of a rational code: 0 for RAT0, 1 for RATALL, one per set
@@ -155,19 +156,19 @@ VARSELL_API bs_long BStypcvdim1(bs_long rational);
 
 /* ---- field readers of entries (RC_INVALID for a null entry or another kind) */
 /* Kind 600. */
-VARSELL_API void BSredstrcv1(const entry_head *entry, bs_long *type, bs_long *ndim,
-                             bs_long *degree, bs_long *rational, double **coef, bs_long *rc);
+VARSELL_API void BSredstrcv1(const entry_head *entry, bs_long *type, bs_long *ndim, bs_long *degree,
+                             bs_long *rational, double **coef, bs_long *rc);
 /* Kind 500. */
-VARSELL_API void BSredstrcv5(const entry_head *entry, bs_long *type, bs_long *ndim,
-                             bs_long *order, bs_long *num_poles, bs_long *rational,
-                             bs_short *uniform, double **poles, double **knots, bs_long *rc);
+VARSELL_API void BSredstrcv5(const entry_head *entry, bs_long *type, bs_long *ndim, bs_long *order,
+                             bs_long *num_poles, bs_long *rational, bs_short *uniform,
+                             double **poles, double **knots, bs_long *rc);
 /* Kind 650. */
 VARSELL_API void BSredstrcv9(const entry_head *entry, bs_long *type, bs_long *num_pieces,
                              bs_long **pieces, double **breaks, bs_long *rc);
 /* Kind 900. */
 VARSELL_API void BSredstrsf1(const entry_head *entry, bs_long *type, bs_long *ndim,
-                             bs_long *degree_u, bs_long *degree_v, bs_long *rational,
-                             double **coef, bs_long *rc);
+                             bs_long *degree_u, bs_long *degree_v, bs_long *rational, double **coef,
+                             bs_long *rc);
 /* Kind 800. */
 VARSELL_API void BSredstrsf5(const entry_head *entry, bs_long *type, bs_long *ndim,
                              bs_long *order_u, bs_long *order_v, bs_long *num_poles_u,
@@ -188,12 +189,11 @@ VARSELL_API void BSredwrksf1(const work_surface_set *set, bs_long index, entry_h
  * its pools are allocated (a failed creation leaves a record that
  * BSendwrkcv1 releases).  RC_INVALID for another kind or a negative size,
  * RC_NO_MEMORY when an allocation fails.  BSiniwrkcv1 has no extra doubles. */
-VARSELL_API void BSiniwrkcv1(bs_long capacity, bs_long kind, bs_long max_ndim,
-                             bs_long size_bound1, bs_long size_bound2, work_curve_set **handle,
+VARSELL_API void BSiniwrkcv1(bs_long capacity, bs_long kind, bs_long max_ndim, bs_long size_bound1,
+                             bs_long size_bound2, work_curve_set **handle, bs_long *rc);
+VARSELL_API void BSiniwrkcv2(bs_long capacity, bs_long kind, bs_long max_ndim, bs_long size_bound1,
+                             bs_long size_bound2, bs_long extra_per_entry, work_curve_set **handle,
                              bs_long *rc);
-VARSELL_API void BSiniwrkcv2(bs_long capacity, bs_long kind, bs_long max_ndim,
-                             bs_long size_bound1, bs_long size_bound2, bs_long extra_per_entry,
-                             work_curve_set **handle, bs_long *rc);
 /* Frees a curve set with its pools (RC_INVALID for null); the caller's
  * pointer is not cleared. */
 VARSELL_API void BSendwrkcv1(work_curve_set *set, bs_long *rc);
@@ -207,20 +207,19 @@ VARSELL_API void BSendwrkcv1(work_curve_set *set, bs_long *rc);
  * kind or type, a negative size or a rational code outside the table.
  * cv1/cv5 reserve (the caller fills the data), cv2/cv6 copy it; knots are
  * reserved and copied only when uniform is 0. */
-VARSELL_API void BSwriwrkcv1(work_curve_set **handle, bs_long type, bs_long ndim,
-                             bs_long degree, bs_long rational, bs_long *index,
-                             entry_head **entry, double **coef, bs_long *rc);
-VARSELL_API void BSwriwrkcv2(work_curve_set **handle, bs_long type, bs_long ndim,
-                             bs_long degree, bs_long rational, const double *coef,
-                             bs_long *index, entry_head **entry, bs_long *rc);
-VARSELL_API void BSwriwrkcv5(work_curve_set **handle, bs_long type, bs_long ndim,
-                             bs_long order, bs_long num_poles, bs_long rational,
-                             bs_short uniform, bs_long *index, entry_head **entry,
-                             double **poles, double **knots, bs_long *rc);
-VARSELL_API void BSwriwrkcv6(work_curve_set **handle, bs_long type, bs_long ndim,
-                             bs_long order, bs_long num_poles, bs_long rational,
-                             bs_short uniform, const double *poles, const double *knots,
-                             bs_long *index, entry_head **entry, bs_long *rc);
+VARSELL_API void BSwriwrkcv1(work_curve_set **handle, bs_long type, bs_long ndim, bs_long degree,
+                             bs_long rational, bs_long *index, entry_head **entry, double **coef,
+                             bs_long *rc);
+VARSELL_API void BSwriwrkcv2(work_curve_set **handle, bs_long type, bs_long ndim, bs_long degree,
+                             bs_long rational, const double *coef, bs_long *index,
+                             entry_head **entry, bs_long *rc);
+VARSELL_API void BSwriwrkcv5(work_curve_set **handle, bs_long type, bs_long ndim, bs_long order,
+                             bs_long num_poles, bs_long rational, bs_short uniform, bs_long *index,
+                             entry_head **entry, double **poles, double **knots, bs_long *rc);
+VARSELL_API void BSwriwrkcv6(work_curve_set **handle, bs_long type, bs_long ndim, bs_long order,
+                             bs_long num_poles, bs_long rational, bs_short uniform,
+                             const double *poles, const double *knots, bs_long *index,
+                             entry_head **entry, bs_long *rc);
 
 /* Copies every entry of src, in order, to the end of dst, both sets of the
  * given kinds (600/500 curve sets, 900/800 surface sets, passed as void *).

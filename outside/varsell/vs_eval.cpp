@@ -46,9 +46,9 @@ inline double safe_div(double a, double b) { return b != 0.0 ? a / b : 0.0; }
 
 // One parametric direction of a record.
 struct Direction {
-    int p;            // degree
-    bs_long n;        // pole count
-    const double *U;  // n + p + 1 knots
+    int p;           // degree
+    bs_long n;       // pole count
+    const double *U; // n + p + 1 knots
     bool periodic;
 };
 
@@ -201,7 +201,8 @@ bs_short BScveval(const bspline_curve *curve, double t, bs_long nder, double *ou
 
 bs_short BScvarrev0(bs_long *rc, const bspline_curve *curve, const double *params, bs_long n,
                     double *points) {
-    if (n < 0 || !bs::curve_record_ok(curve, kMaxOrder, bs::KnotCheck::range) || (n > 0 && (!params || !points))) {
+    if (n < 0 || !bs::curve_record_ok(curve, kMaxOrder, bs::KnotCheck::range) ||
+        (n > 0 && (!params || !points))) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -228,7 +229,8 @@ bs_short BScvarrev0(bs_long *rc, const bspline_curve *curve, const double *param
 
 bs_short BScvarrev0w(const bspline_curve *curve, bs_long n, const double *params, double *out,
                      bs_long *rc) {
-    if (n < 0 || !bs::curve_record_ok(curve, kMaxOrder, bs::KnotCheck::range) || (n > 0 && (!params || !out))) {
+    if (n < 0 || !bs::curve_record_ok(curve, kMaxOrder, bs::KnotCheck::range) ||
+        (n > 0 && (!params || !out))) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -250,7 +252,8 @@ bs_short BScvarrev0w(const bspline_curve *curve, bs_long n, const double *params
 
 bs_short BSsfeval(const bspline_surface *surface, double u, double v, bs_long nder, double *out,
                   bs_long *rc) {
-    if (!bs::surface_record_ok(surface, kMaxOrder, bs::KnotCheck::range) || !out || !std::isfinite(u) || !std::isfinite(v)) {
+    if (!bs::surface_record_ok(surface, kMaxOrder, bs::KnotCheck::range) || !out ||
+        !std::isfinite(u) || !std::isfinite(v)) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -339,7 +342,8 @@ bs_short BSsfeval(const bspline_surface *surface, double u, double v, bs_long nd
 bs_short BSsfarrev0(bs_long *rc, void *ctx, bs_long nu, const double *u, bs_long nv,
                     const double *v, double *xyz) {
     const auto *sf = static_cast<const bspline_surface *>(ctx);
-    if (nu < 0 || nv < 0 || !bs::surface_record_ok(sf, kMaxOrder, bs::KnotCheck::range) || (nu > 0 && nv > 0 && (!u || !v || !xyz))) {
+    if (nu < 0 || nv < 0 || !bs::surface_record_ok(sf, kMaxOrder, bs::KnotCheck::range) ||
+        (nu > 0 && nv > 0 && (!u || !v || !xyz))) {
         *rc = RC_INVALID;
         return FALSE;
     }

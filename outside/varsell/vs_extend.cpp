@@ -41,7 +41,8 @@ bspline_curve *clamped_copy(const bspline_curve *c, bs_short k, bs_long *rc) {
     BSalloccv(c->order, c->num_poles + c->order, c->rational, 0, &out, rc);
     if (*rc != RC_OK) return nullptr;
     // BSalloccv sized knots for num_poles + order; the piece may need order more.
-    double *knots = static_cast<double *>(BSdbgralloc(out->knots, sizeof(double) * (size_t)(c->num_poles + 3 * c->order)));
+    double *knots = static_cast<double *>(
+        BSdbgralloc(out->knots, sizeof(double) * (size_t)(c->num_poles + 3 * c->order)));
     if (!knots) {
         bs_long r = RC_OK;
         BSfreecv(&r, out);
@@ -93,8 +94,8 @@ extern "C" {
 
 bs_short BSperpa(bs_long *rc, const bspline_curve *curve, const double *point, const double *,
                  bs_short *count, double *t, double *aux) {
-    if (!bs::curve_record_ok(curve, vs::kMaxOrder, bs::KnotCheck::range) || !point || !count || !t || !std::isfinite(point[0]) ||
-        !std::isfinite(point[1]) || !std::isfinite(point[2])) {
+    if (!bs::curve_record_ok(curve, vs::kMaxOrder, bs::KnotCheck::range) || !point || !count ||
+        !t || !std::isfinite(point[0]) || !std::isfinite(point[1]) || !std::isfinite(point[2])) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -148,7 +149,8 @@ bs_short BSperpa(bs_long *rc, const bspline_curve *curve, const double *point, c
     double p0[3], p1[3];
     if (!BScveval(curve, t0, 0, p0, rc) || !BScveval(curve, t1, 0, p1, rc)) return FALSE;
     const bool seam = std::hypot(p0[0] - p1[0], p0[1] - p1[1], p0[2] - p1[2]) <= tol;
-    if (std::fabs(ga) <= tol * sp && !(seam && found > 0 && first_t == t0) && !take(t1)) return FALSE;
+    if (std::fabs(ga) <= tol * sp && !(seam && found > 0 && first_t == t0) && !take(t1))
+        return FALSE;
     if (seam && found > 1 && first_t == t0) {
         double pl[3];
         if (!BScveval(curve, last, 0, pl, rc)) return FALSE;
@@ -165,8 +167,9 @@ bs_short BSperpa(bs_long *rc, const bspline_curve *curve, const double *point, c
 bs_short BSrdcencrcv(bs_long *rc, const bspline_curve *curve, const double *t, double *point,
                      double *tangent, double *normal, double *curvature, double *radius,
                      double *centre, double *binormal) {
-    if (!bs::curve_record_ok(curve, vs::kMaxOrder, bs::KnotCheck::range) || !t || !point || !tangent || !normal || !curvature || !radius ||
-        !centre || !binormal || !std::isfinite(*t)) {
+    if (!bs::curve_record_ok(curve, vs::kMaxOrder, bs::KnotCheck::range) || !t || !point ||
+        !tangent || !normal || !curvature || !radius || !centre || !binormal ||
+        !std::isfinite(*t)) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -178,7 +181,8 @@ bs_short BSrdcencrcv(bs_long *rc, const bspline_curve *curve, const double *t, d
         *rc = RC_ZERO_LENGTH;
         return FALSE;
     }
-    double b[3] = {d1[1] * d2[2] - d1[2] * d2[1], d1[2] * d2[0] - d1[0] * d2[2], d1[0] * d2[1] - d1[1] * d2[0]};
+    double b[3] = {d1[1] * d2[2] - d1[2] * d2[1], d1[2] * d2[0] - d1[0] * d2[2],
+                   d1[0] * d2[1] - d1[1] * d2[0]};
     const double lb = std::sqrt(bs::dot3(b, b));
     const double kappa = lb / (sp * sp * sp);
     if (!(kappa > BSparameters[BSTOLPAR_zero_tol] * sp) || !std::isfinite(kappa)) {
@@ -226,8 +230,8 @@ bs_short BScomb2cvs(const bspline_curve *first, const bspline_curve *second, bsp
 
 bs_short BSpoly_ext(bs_long *rc, const bspline_curve *curve, const bs_short *end,
                     bspline_curve *out) {
-    if (!bs::curve_record_ok(curve, vs::kMaxOrder, bs::KnotCheck::range) || !end || !out || !out->poles || !out->knots ||
-        (curve->rational && !out->weights)) {
+    if (!bs::curve_record_ok(curve, vs::kMaxOrder, bs::KnotCheck::range) || !end || !out ||
+        !out->poles || !out->knots || (curve->rational && !out->weights)) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -272,8 +276,9 @@ namespace {
 
 bs_short join_curves(bs_long *rc, const bspline_curve *first, const bspline_curve *second,
                      bspline_curve *out, bool orient) {
-    if (!bs::curve_record_ok(first, vs::kMaxOrder, bs::KnotCheck::range) || !bs::curve_record_ok(second, vs::kMaxOrder, bs::KnotCheck::range) || !out || !out->poles || !out->knots ||
-        first->order < 2 || second->order < 2) {
+    if (!bs::curve_record_ok(first, vs::kMaxOrder, bs::KnotCheck::range) ||
+        !bs::curve_record_ok(second, vs::kMaxOrder, bs::KnotCheck::range) || !out || !out->poles ||
+        !out->knots || first->order < 2 || second->order < 2) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -300,7 +305,9 @@ bs_short join_curves(bs_long *rc, const bspline_curve *first, const bspline_curv
         }
     }
     const bs_long na = A.get()->num_poles, nb = B.get()->num_poles, n = na + nb - 1;
-    auto weight = [](const bspline_curve *c, bs_long i) { return c->rational ? c->weights[i] : 1.0; };
+    auto weight = [](const bspline_curve *c, bs_long i) {
+        return c->rational ? c->weights[i] : 1.0;
+    };
     const double wa = weight(A.get(), na - 1), wb = weight(B.get(), 0);
     const double scale = wa / wb;
     const double shift = A.get()->knots[na] - B.get()->knots[k - 1];
@@ -342,7 +349,8 @@ bs_short join_curves(bs_long *rc, const bspline_curve *first, const bspline_curv
     out->boundaries = nullptr;
     const double *p0 = out->poles, *p1 = out->poles + 3 * (n - 1);
     const double w0 = rational ? out->weights[0] : 1.0, w1 = rational ? out->weights[n - 1] : 1.0;
-    const double gap = std::hypot(p0[0] / w0 - p1[0] / w1, p0[1] / w0 - p1[1] / w1, p0[2] / w0 - p1[2] / w1);
+    const double gap =
+        std::hypot(p0[0] / w0 - p1[0] / w1, p0[1] / w0 - p1[1] / w1, p0[2] / w0 - p1[2] / w1);
     out->phy_closed = gap <= BSparameters[BSTOLPAR_dist_tol] ? 1 : 0;
     return TRUE;
 }
@@ -372,7 +380,8 @@ bs_short BSchgcvewlr(const bspline_curve *in, bspline_curve *out, bs_short selec
 
 bs_short BSpolyxttpt(bs_long *rc, const bspline_curve *curve, const double *end_point,
                      const double *target, bspline_curve *out) {
-    if (!bs::curve_record_ok(curve, vs::kMaxOrder, bs::KnotCheck::range) || curve->order < 2 || !end_point || !target || !out) {
+    if (!bs::curve_record_ok(curve, vs::kMaxOrder, bs::KnotCheck::range) || curve->order < 2 ||
+        !end_point || !target || !out) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -381,7 +390,8 @@ bs_short BSpolyxttpt(bs_long *rc, const bspline_curve *curve, const double *end_
     double a[6], b[6];
     if (!BScveval(curve, t0, 1, a, rc) || !BScveval(curve, t1, 1, b, rc)) return FALSE;
     auto d2 = [](const double *p, const double *q) {
-        return (p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) + (p[2] - q[2]) * (p[2] - q[2]);
+        return (p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) +
+               (p[2] - q[2]) * (p[2] - q[2]);
     };
     const bool at_start = d2(end_point, a) < d2(end_point, b);
     const double *E = at_start ? a : b;
@@ -435,7 +445,8 @@ void BSmergarrcv(bs_long count, bspline_curve **curves, bspline_curve **merged, 
     bs_short k = 2;
     bool rational = false, planar = true;
     for (bs_long i = 0; i < count; ++i) {
-        if (!bs::curve_record_ok(curves[i], vs::kMaxOrder, bs::KnotCheck::range) || curves[i]->order < 2) {
+        if (!bs::curve_record_ok(curves[i], vs::kMaxOrder, bs::KnotCheck::range) ||
+            curves[i]->order < 2) {
             *rc = RC_INVALID;
             return;
         }

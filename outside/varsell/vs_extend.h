@@ -25,9 +25,8 @@ VARSELL_API bs_short BSperpa(bs_long *rc, const bspline_curve *curve, const doub
  * zero_tol times the speed (a straight point has no centre), RC_ZERO_LENGTH
  * where C' vanishes.  TRUE. */
 VARSELL_API bs_short BSrdcencrcv(bs_long *rc, const bspline_curve *curve, const double *t,
-                                 double *point, double *tangent, double *normal,
-                                 double *curvature, double *radius, double *centre,
-                                 double *binormal);
+                                 double *point, double *tangent, double *normal, double *curvature,
+                                 double *radius, double *centre, double *binormal);
 /* out = scalar * v (out may be v). */
 VARSELL_API void BSmvecsclr(bs_long *rc, double scalar, const double *v, double *out);
 /* Joins second to the end of first into out: both at the larger order,
@@ -94,8 +93,7 @@ VARSELL_API void BSmergarrcv(bs_long count, bspline_curve **curves, bspline_curv
  * 0) and work_longs[3 i + 1], [3 i + 2] 0.  RC_INVALID for a negative
  * count or a null or inconsistent curve, BScveval's codes. */
 VARSELL_API void BStstcvcnct(bs_long count, bspline_curve **curves, bs_short closed,
-                             bs_long *work_longs, bs_long *gaps, double *work_doubles,
-                             bs_long *rc);
+                             bs_long *work_longs, bs_long *gaps, double *work_doubles, bs_long *rc);
 
 BS_EXTERN_C_END
 

@@ -14,9 +14,7 @@
 
 namespace {
 
-inline bool finite3(const double *p) {
-    return p && bs::finite3(p);
-}
+inline bool finite3(const double *p) { return p && bs::finite3(p); }
 
 // Orthonormal basis (columns u, v, n) with n along the given normal.
 bool basis_on(const double *normal, double *b) {
@@ -128,7 +126,8 @@ bs_short BStrans1(bs_long *rc, const double *p_old, const double *n_old, const d
             M[3 * r + c] = s;
         }
     for (int r = 0; r < 3; ++r)
-        origin[r] = p_old[r] - (M[3 * r] * p_new[0] + M[3 * r + 1] * p_new[1] + M[3 * r + 2] * p_new[2]);
+        origin[r] =
+            p_old[r] - (M[3 * r] * p_new[0] + M[3 * r + 1] * p_new[1] + M[3 * r + 2] * p_new[2]);
     for (int i = 0; i < 9; ++i) matrix[i] = M[i];
     *scale = 1.0;
     return TRUE;
@@ -157,14 +156,16 @@ bs_short BSptnwtold(bs_long *rc, const double *origin, const double *matrix, con
     const double y[3] = {point[0] / *scale, point[1] / *scale, point[2] / *scale};
     double x[3];
     for (int r = 0; r < 3; ++r)
-        x[r] = origin[r] + matrix[3 * r] * y[0] + matrix[3 * r + 1] * y[1] + matrix[3 * r + 2] * y[2];
+        x[r] =
+            origin[r] + matrix[3 * r] * y[0] + matrix[3 * r + 1] * y[1] + matrix[3 * r + 2] * y[2];
     for (int r = 0; r < 3; ++r) out[r] = x[r];
     return TRUE;
 }
 
 bs_short BScvoton(bs_long *rc, const double *origin, const double *matrix, const double *scale,
                   const bspline_curve *src, bspline_curve *dst) {
-    if (!origin || !matrix || !scale || *scale == 0.0 || !bs::curve_record_ok(src, bs::kNoOrderLimit, bs::KnotCheck::none) || !dst || !dst->poles ||
+    if (!origin || !matrix || !scale || *scale == 0.0 ||
+        !bs::curve_record_ok(src, bs::kNoOrderLimit, bs::KnotCheck::none) || !dst || !dst->poles ||
         !dst->knots || (src->rational && !dst->weights)) {
         *rc = RC_INVALID;
         return FALSE;
@@ -183,8 +184,9 @@ bs_short BScvoton(bs_long *rc, const double *origin, const double *matrix, const
 
 bs_short BSprj_cv_pl(bs_long *rc, const bspline_curve *src, const double *plane_pt,
                      const double *normal, const double *dir, bspline_curve *dst) {
-    if (!bs::curve_record_ok(src, bs::kNoOrderLimit, bs::KnotCheck::none) || !dst || !dst->poles || !dst->knots || (src->rational && !dst->weights) ||
-        !finite3(plane_pt) || !finite3(normal) || !finite3(dir)) {
+    if (!bs::curve_record_ok(src, bs::kNoOrderLimit, bs::KnotCheck::none) || !dst || !dst->poles ||
+        !dst->knots || (src->rational && !dst->weights) || !finite3(plane_pt) || !finite3(normal) ||
+        !finite3(dir)) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -230,7 +232,8 @@ bs_short BStrans2(const double *normal, bs_long option, double *matrix, bs_long 
 
 bs_short BScvntoo(bs_long *rc, const double *origin, const double *matrix, const double *scale,
                   const bspline_curve *src, bspline_curve *dst) {
-    if (!origin || !matrix || !scale || *scale == 0.0 || !bs::curve_record_ok(src, bs::kNoOrderLimit, bs::KnotCheck::none) || !dst || !dst->poles ||
+    if (!origin || !matrix || !scale || *scale == 0.0 ||
+        !bs::curve_record_ok(src, bs::kNoOrderLimit, bs::KnotCheck::none) || !dst || !dst->poles ||
         !dst->knots || (src->rational && !dst->weights)) {
         *rc = RC_INVALID;
         return FALSE;
@@ -240,8 +243,9 @@ bs_short BScvntoo(bs_long *rc, const double *origin, const double *matrix, const
         const double *p = src->poles + 3 * i;
         double q[3];
         for (int r = 0; r < 3; ++r)
-            q[r] = w * origin[r] + (matrix[3 * r] * p[0] + matrix[3 * r + 1] * p[1] +
-                                    matrix[3 * r + 2] * p[2]) / *scale;
+            q[r] = w * origin[r] +
+                   (matrix[3 * r] * p[0] + matrix[3 * r + 1] * p[1] + matrix[3 * r + 2] * p[2]) /
+                       *scale;
         for (int r = 0; r < 3; ++r) dst->poles[3 * i + r] = q[r];
     }
     copy_fields(src, dst);
@@ -272,7 +276,8 @@ void map_points(bool into_frame, const double *origin, const double *matrix, dou
         } else {
             for (int r = 0; r < 3; ++r)
                 y[r] = w * origin[r] + (matrix[3 * r] * p[0] + matrix[3 * r + 1] * p[1] +
-                                        matrix[3 * r + 2] * p[2]) / scale;
+                                        matrix[3 * r + 2] * p[2]) /
+                                           scale;
         }
         for (int c = 0; c < 3; ++c) out[3 * i + c] = y[c];
         if (weights && weights_out) weights_out[i] = w;

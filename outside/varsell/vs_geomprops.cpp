@@ -20,8 +20,8 @@ extern "C" bs_short BScirc_prop(geom_curve *g, bs_long *rc) {
     const double t0 = cv->knots[cv->order - 1], t1 = cv->knots[cv->num_poles];
     double s[3], e[3], a[3], b[3];
     if (!BScveval(cv, t0, 0, s, rc) || !BScveval(cv, t1, 0, e, rc)) return FALSE;
-    const bool closed = std::hypot(s[0] - e[0], s[1] - e[1], s[2] - e[2]) <=
-                        BSparameters[BSTOLPAR_dist_tol];
+    const bool closed =
+        std::hypot(s[0] - e[0], s[1] - e[1], s[2] - e[2]) <= BSparameters[BSTOLPAR_dist_tol];
     if (closed) {
         if (!BScveval(cv, t0 + (t1 - t0) / 3, 0, a, rc) ||
             !BScveval(cv, t0 + 2 * (t1 - t0) / 3, 0, b, rc))

@@ -34,7 +34,10 @@ public:
     ~ScratchBlock() { BSdbgsfree(ptr_); }
     ScratchBlock(const ScratchBlock &) = delete;
     ScratchBlock &operator=(const ScratchBlock &) = delete;
-    template <class T = double> T *as() const { return static_cast<T *>(ptr_); }
+    template <class T = double>
+    T *as() const {
+        return static_cast<T *>(ptr_);
+    }
     void *get() const { return ptr_; }
 
 private:
@@ -42,7 +45,8 @@ private:
 };
 
 // Typed scratch array of n elements.
-template <class T> class ScratchArray {
+template <class T>
+class ScratchArray {
 public:
     ScratchArray(size_t n, bs_long *rc) : block_(n * sizeof(T), rc) {}
     T *data() const { return block_.as<T>(); }
@@ -55,7 +59,8 @@ private:
 // An array of n elements held in the object itself when n <= N (no
 // allocation), else in scratch memory freed on every return.  On allocation
 // failure *rc is RC_NO_SCRATCH and data() is null.
-template <class T, size_t N> class LocalOrScratch {
+template <class T, size_t N>
+class LocalOrScratch {
 public:
     LocalOrScratch(size_t n, bs_long *rc) : big_(n > N ? n : 0, rc) {
         ptr_ = n > N ? big_.data() : local_;
@@ -75,7 +80,8 @@ private:
 // frees it with BSfreecv / BSfreesf on every return unless release() handed
 // it on.  With a status word, a failing free is reported there when the
 // word still holds RC_OK.
-template <class Record, bs_short (*Free)(bs_long *, Record *)> class RecordOwner {
+template <class Record, bs_short (*Free)(bs_long *, Record *)>
+class RecordOwner {
 public:
     explicit RecordOwner(Record *record = nullptr, bs_long *rc = nullptr)
         : record_(record), rc_(rc) {}

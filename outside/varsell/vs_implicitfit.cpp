@@ -29,8 +29,8 @@ void smallest_eigenvector(int n, double *a, double *v, double *out) {
                 const double apq = a[p * n + q];
                 if (apq == 0.0) continue;
                 const double theta = (a[q * n + q] - a[p * n + p]) / (2.0 * apq);
-                const double t = (theta >= 0 ? 1.0 : -1.0) /
-                                 (std::fabs(theta) + std::sqrt(theta * theta + 1.0));
+                const double t =
+                    (theta >= 0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1.0));
                 const double c = 1.0 / std::sqrt(t * t + 1.0), s = t * c;
                 for (int k = 0; k < n; ++k) {
                     const double akp = a[k * n + p], akq = a[k * n + q];

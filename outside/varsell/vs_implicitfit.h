@@ -18,8 +18,8 @@ BS_EXTERN_C_BEGIN
  * RC_INVALID for n < 1, degree < 0, prev_degree >= degree, prev_degree <
  * -1, row_length < N(degree) or null pointers. */
 VARSELL_API void BSapxptsg01(bs_long n, const double *points, bs_long flag, bs_long option,
-                             bs_long prev_degree, bs_long degree, bs_long row_length,
-                             double *work, bs_long *rc);
+                             bs_long prev_degree, bs_long degree, bs_long row_length, double *work,
+                             bs_long *rc);
 
 /* gradient = (df/dx, df/dy) at point of f = sum coeffs[k] m_k, the N(degree)
  * monomials. */

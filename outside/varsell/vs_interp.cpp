@@ -29,9 +29,9 @@ bool valid_knots(bs_long order, bs_long nk, const double *knots) {
 
 // Solves the fit of `dim` coordinate rows; rows are point-major
 // (pts[r * dim + c]).  poles receives np x dim values.
-void fit_rows(bs_long n, bs_long dim, const double *pts, const double *params,
-              const bs_long *spans, bs_long order, bs_long np, const double *knots, bool keep_ends,
-              double *poles, bs_long *rc) {
+void fit_rows(bs_long n, bs_long dim, const double *pts, const double *params, const bs_long *spans,
+              bs_long order, bs_long np, const double *knots, bool keep_ends, double *poles,
+              bs_long *rc) {
     const bs_long first = keep_ends ? 1 : 0;
     const bs_long last = keep_ends ? np - 2 : np - 1;
     const bs_long nu = last - first + 1; // unknown poles
@@ -54,7 +54,8 @@ void fit_rows(bs_long n, bs_long dim, const double *pts, const double *params,
     for (bs_long r = 0; r < n; ++r) {
         const double t = params[r];
         bs_long s = spans ? spans[r] : bs::find_span(order, np, knots, t, bs::SpanSide::left, true);
-        if (s < order - 1 || s > np - 1) s = bs::find_span(order, np, knots, t, bs::SpanSide::left, true);
+        if (s < order - 1 || s > np - 1)
+            s = bs::find_span(order, np, knots, t, bs::SpanSide::left, true);
         BSbasisvals((bs_short)order, knots, s, t, row.data());
         // right-hand side less the fixed end poles
         for (bs_long c = 0; c < dim; ++c) res[c] = pts[r * dim + c];
@@ -168,7 +169,8 @@ void BSnpftwcns2(bs_long n, const double *data, const double *params, const bs_l
     }
     if (!BSgauss(rc, &m, &dim, matrix, vector)) return;
     for (bs_long i = 1; i + 1 < n; ++i)
-        for (bs_long c = 0; c < dim; ++c) out[(size_t)i * stride + c] = vector[(size_t)(i - 1) * dim + c];
+        for (bs_long c = 0; c < dim; ++c)
+            out[(size_t)i * stride + c] = vector[(size_t)(i - 1) * dim + c];
 }
 
 void BSbasisvals(bs_short order, const double *knots, bs_long span, double t, double *values) {
@@ -272,8 +274,8 @@ void BSsfeval1nz(bs_long *rc, const bspline_surface *sf, double u, double v, bs_
 
 void BS2cvsto1(bs_long *rc, const bspline_curve *first, const bspline_curve *second,
                bspline_curve *out) {
-    if (!first || !second || !out || out == first || out == second || !out->poles ||
-        !out->knots || !first->poles || !second->poles || !first->knots || !second->knots) {
+    if (!first || !second || !out || out == first || out == second || !out->poles || !out->knots ||
+        !first->poles || !second->poles || !first->knots || !second->knots) {
         *rc = RC_INVALID;
         return;
     }
@@ -368,8 +370,8 @@ void BSsf_thrcvs(bs_long n, bspline_curve *const *sections, const double *params
             rows[k * dim + 4 * i + 3] = rat ? s->weights[i] : 1.0;
         }
     }
-    fit_rows(n, dim, rows.data(), params, nullptr, sf->v_order, n, sf->v_knots, false,
-             poles.data(), rc);
+    fit_rows(n, dim, rows.data(), params, nullptr, sf->v_order, n, sf->v_knots, false, poles.data(),
+             rc);
     if (*rc != RC_OK) return;
     sf->u_order = s0->order;
     sf->u_periodic = s0->periodic;

@@ -20,8 +20,8 @@ BS_EXTERN_C_BEGIN
  * one per pole, node i the mean of knots i+1 .. i+order-1 (for order 1 the
  * knot i), *count = num_knots - order; nodes needs that room.  flag is
  * accepted and has no effect. */
-VARSELL_API void BSnodevals(bs_short order, bs_long num_knots, const double *knots,
-                            bs_short flag, bs_long *count, double *nodes, bs_long *rc);
+VARSELL_API void BSnodevals(bs_short order, bs_long num_knots, const double *knots, bs_short flag,
+                            bs_long *count, double *nodes, bs_long *rc);
 
 /* Span of each of the n parameters (BSfindspn: left-continuous, clamped to
  * order - 1 .. num_poles - 1) into spans[0 .. n-1]. */

@@ -20,7 +20,7 @@ using vs::Vec;
 
 constexpr int kChordsPerSpan = 12;
 constexpr int kNewtonIterations = 80;
-constexpr double kSameHitFraction = 1e-3;   // of each parameter range
+constexpr double kSameHitFraction = 1e-3; // of each parameter range
 constexpr int kOverlapProbes = 5;
 
 // Every weight of a rational curve positive (true for a non-rational one).
@@ -210,8 +210,8 @@ double local_foot(const bspline_curve *c, const double *x, double t, double &dis
         if (!BScveval(c, t, 2, e, rc)) return t;
         const double d[3] = {e[0] - x[0], e[1] - x[1], e[2] - x[2]};
         const double g = d[0] * e[3] + d[1] * e[4] + d[2] * e[5];
-        double gp = e[3] * e[3] + e[4] * e[4] + e[5] * e[5] + d[0] * e[6] + d[1] * e[7] +
-                    d[2] * e[8];
+        double gp =
+            e[3] * e[3] + e[4] * e[4] + e[5] * e[5] + d[0] * e[6] + d[1] * e[7] + d[2] * e[8];
         if (!(gp > 0)) gp = e[3] * e[3] + e[4] * e[4] + e[5] * e[5];
         if (!(gp > 0)) break;
         const double tn = std::clamp(t - g / gp, lo, hi);
@@ -253,7 +253,7 @@ bool collect_hits(const bspline_curve *c1, const bspline_curve *c2, const Polyli
         if (!(d <= tol)) return true;
         if (self) {
             if (s > t) std::swap(s, t);
-            if (t - s <= 1e-6 * range1) return true;                            // the same point
+            if (t - s <= 1e-6 * range1) return true; // the same point
             if (s - p1.lo <= 1e-6 * range1 && p1.hi - t <= 1e-6 * range1) return true; // the seam
         }
         Hit h{s, t, {0, 0, 0}, d, at_end};
@@ -321,17 +321,17 @@ bool collect_hits(const bspline_curve *c1, const bspline_curve *c2, const Polyli
         if (!BScveval(c2, p2.lo, 0, a, rc) || !BScveval(c2, p2.hi, 0, b, rc)) return false;
         closed2 = dist3(a, b) <= tol;
     }
-    std::sort(hits.begin(), hits.end(), [](const Hit &a, const Hit &b) {
-        return a.s < b.s || (a.s == b.s && a.t < b.t);
-    });
+    std::sort(hits.begin(), hits.end(),
+              [](const Hit &a, const Hit &b) { return a.s < b.s || (a.s == b.s && a.t < b.t); });
     Vec<Hit> merged;
     for (const Hit &h : hits) {
         bool same = false;
         for (size_t m = merged.size(); m-- > 0;) {
             Hit &g = merged[m];
             if (h.s - g.s > kSameHitFraction * range1) break;
-            const bool same_t = std::fabs(h.t - g.t) <= kSameHitFraction * range2 ||
-                                (closed2 && std::fabs(h.t - g.t) >= (1 - kSameHitFraction) * range2);
+            const bool same_t =
+                std::fabs(h.t - g.t) <= kSameHitFraction * range2 ||
+                (closed2 && std::fabs(h.t - g.t) >= (1 - kSameHitFraction) * range2);
             if (same_t && dist3(h.pt, g.pt) <= tol) {
                 if ((h.at_end && !g.at_end) || (h.at_end == g.at_end && h.dist < g.dist)) g = h;
                 same = true;
@@ -390,10 +390,13 @@ bool split_overlaps(const bspline_curve *c1, const bspline_curve *c2, double tol
     return true;
 }
 
-template <class T> T *owned(size_t n) { return static_cast<T *>(BSdbgalloc(n * sizeof(T))); }
+template <class T>
+T *owned(size_t n) {
+    return static_cast<T *>(BSdbgalloc(n * sizeof(T)));
+}
 
-bool intersect(const bspline_curve *c1, const bspline_curve *c2, Vec<Hit> &hits,
-               Vec<Overlap> &ovl, bs_long *rc) {
+bool intersect(const bspline_curve *c1, const bspline_curve *c2, Vec<Hit> &hits, Vec<Overlap> &ovl,
+               bs_long *rc) {
     const double tol = BSparameters[BSTOLPAR_dist_tol];
     Polyline p1, p2;
     if (!build_polyline(c1, tol, p1, rc) || !build_polyline(c2, tol, p2, rc)) return false;
@@ -413,8 +416,8 @@ void BScvcvint(const bspline_curve *c1, const bspline_curve *c2, bs_short mode, 
                bs_long *rc) {
     (void)mode;
     if (!consistent(c1) || !consistent(c2) || !n_pts || !n_ovl || !pts_alloc || !ovl_alloc ||
-        !a_pts || !a_par1 || !a_par2 || !a_ovl_pts || !a_ovl_par1 || !a_ovl_par2 ||
-        room_pts < 0 || room_ovl < 0 || (room_pts > 0 && (!pts || !par1 || !par2)) ||
+        !a_pts || !a_par1 || !a_par2 || !a_ovl_pts || !a_ovl_par1 || !a_ovl_par2 || room_pts < 0 ||
+        room_ovl < 0 || (room_pts > 0 && (!pts || !par1 || !par2)) ||
         (room_ovl > 0 && (!ovl_pts || !ovl_par1 || !ovl_par2))) {
         *rc = RC_INVALID;
         return;
@@ -441,8 +444,8 @@ void BScvcvint(const bspline_curve *c1, const bspline_curve *c2, bs_short mode, 
             *a_ovl_par2 = o2 = owned<double>(2 * no);
             *ovl_alloc = 1;
         }
-        const bool refused = (*pts_alloc && (!hp || !h1 || !h2)) ||
-                             (*ovl_alloc && (!op || !o1 || !o2));
+        const bool refused =
+            (*pts_alloc && (!hp || !h1 || !h2)) || (*ovl_alloc && (!op || !o1 || !o2));
         if (refused) {
             BSdbgfree(*a_pts), BSdbgfree(*a_par1), BSdbgfree(*a_par2);
             BSdbgfree(*a_ovl_pts), BSdbgfree(*a_ovl_par1), BSdbgfree(*a_ovl_par2);
@@ -479,8 +482,8 @@ bs_short BScvcv_int(bs_long *rc, const bspline_curve *c1, const bspline_curve *c
     }
     bs_short fa = 0, fo = 0;
     *n = *n_ovl = 0;
-    BScvcvint(c1, c2, 1, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, n, n_ovl,
-              &fa, &fo, points, params1, params2, ovl_points, ovl_params1, ovl_params2, rc);
+    BScvcvint(c1, c2, 1, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, n, n_ovl, &fa,
+              &fo, points, params1, params2, ovl_points, ovl_params1, ovl_params2, rc);
     if (*rc != RC_OK) {
         *n = *n_ovl = 0;
         *points = *params1 = *params2 = *ovl_points = *ovl_params1 = *ovl_params2 = nullptr;

@@ -42,10 +42,9 @@ BS_EXTERN_C_BEGIN
 VARSELL_API void BScvcvint(const bspline_curve *c1, const bspline_curve *c2, bs_short mode,
                            bs_long room_pts, bs_long room_ovl, double *pts, double *par1,
                            double *par2, double *ovl_pts, double *ovl_par1, double *ovl_par2,
-                           bs_long *n_pts, bs_long *n_ovl, bs_short *pts_alloc,
-                           bs_short *ovl_alloc, double **a_pts, double **a_par1, double **a_par2,
-                           double **a_ovl_pts, double **a_ovl_par1, double **a_ovl_par2,
-                           bs_long *rc);
+                           bs_long *n_pts, bs_long *n_ovl, bs_short *pts_alloc, bs_short *ovl_alloc,
+                           double **a_pts, double **a_par1, double **a_par2, double **a_ovl_pts,
+                           double **a_ovl_par1, double **a_ovl_par2, bs_long *rc);
 
 /* The same intersections, every array allocated here (null for a count of
  * 0): hits (*n, points, parameters on c1 and c2) and overlaps (*n_ovl, end

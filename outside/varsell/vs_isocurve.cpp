@@ -13,8 +13,9 @@ extern "C" {
 bs_short BSconstprcv(bs_long *rc, const bspline_surface *surface, bs_short direction,
                      const double *value, bs_short option, bspline_curve *curve) {
     if (!surface || !value || !curve || (direction != 1 && direction != 2) || option != 0 ||
-        !std::isfinite(*value) || !bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::range) || !curve->poles || !curve->knots ||
-        (surface->rational && !curve->weights)) {
+        !std::isfinite(*value) ||
+        !bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::range) || !curve->poles ||
+        !curve->knots || (surface->rational && !curve->weights)) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -45,8 +46,8 @@ bs_short BSconstprcv(bs_long *rc, const bspline_surface *surface, bs_short direc
             BSevlcvbsp3(3, fixed_order, sf.poles + 3 * fixed_n * j, fixed_knots, span, 0, *value,
                         curve->poles + 3 * j, &local);
             if (sf.rational)
-                BSevlcvbsp3(1, fixed_order, sf.weights + fixed_n * j, fixed_knots, span, 0,
-                            *value, curve->weights + j, &local);
+                BSevlcvbsp3(1, fixed_order, sf.weights + fixed_n * j, fixed_knots, span, 0, *value,
+                            curve->weights + j, &local);
         }
     }
     if (local != RC_OK) {

@@ -17,9 +17,8 @@ BS_EXTERN_C_BEGIN
  * supplies the curve's pole, knot and (when rational) weight arrays.  option
  * must be 0.  TRUE; FALSE with RC_INVALID for a bad direction or option, a
  * null or inconsistent record or missing arrays, a non-finite value. */
-VARSELL_API bs_short BSconstprcv(bs_long *rc, const bspline_surface *surface,
-                                 bs_short direction, const double *value, bs_short option,
-                                 bspline_curve *curve);
+VARSELL_API bs_short BSconstprcv(bs_long *rc, const bspline_surface *surface, bs_short direction,
+                                 const double *value, bs_short option, bspline_curve *curve);
 
 BS_EXTERN_C_END
 

@@ -71,8 +71,7 @@ bspline_curve *arc(const double *centre, const double *a, const double *b, const
 }
 
 // The crossing of a and b nearest to a's end: parameters sa on a, sb on b.
-bool crossing(const bspline_curve *a, const bspline_curve *b, double &sa, double &sb,
-              bs_long *rc) {
+bool crossing(const bspline_curve *a, const bspline_curve *b, double &sa, double &sb, bs_long *rc) {
     bs_long n = 0, m = 0;
     double *p = nullptr, *s = nullptr, *t = nullptr, *op = nullptr, *os = nullptr, *ot = nullptr;
     if (!BScvcv_int(rc, a, b, &n, &p, &s, &t, &m, &op, &os, &ot)) return false;
@@ -95,8 +94,8 @@ void clear(bspline_curve **c) {
 
 extern "C" {
 
-void BSzigzag(bs_long *rc, const double *A, const double *B, const double *C,
-              const double *normal, const bs_long *side, bs_long *kind) {
+void BSzigzag(bs_long *rc, const double *A, const double *B, const double *C, const double *normal,
+              const bs_long *side, bs_long *kind) {
     if (!A || !B || !C || !normal || !side || !kind) {
         *rc = RC_INVALID;
         return;
@@ -108,7 +107,8 @@ void BSzigzag(bs_long *rc, const double *A, const double *B, const double *C,
         *kind = 1;
         return;
     }
-    const double cr[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    const double cr[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                          u[0] * v[1] - u[1] * v[0]};
     const double sine = (cr[0] * normal[0] + cr[1] * normal[1] + cr[2] * normal[2]) / (lu * lv);
     const double cosine = (u[0] * v[0] + u[1] * v[1] + u[2] * v[2]) / (lu * lv);
     if (std::fabs(sine) <= BSparameters[BSTOLPAR_sin_tol] && cosine > 0)
@@ -123,7 +123,8 @@ void BScmpmrgoff(const bspline_curve *prev, const bspline_curve *off, double law
                  bspline_curve **c3, bs_long *rc) {
     (void)prev, (void)law_prev, (void)state1, (void)state2;
     clear(c1), clear(c2), clear(c3);
-    if (!bs::curve_record_ok(off, bs::kNoOrderLimit, bs::KnotCheck::range) || !k || !indexes || !laws || !c2) {
+    if (!bs::curve_record_ok(off, bs::kNoOrderLimit, bs::KnotCheck::range) || !k || !indexes ||
+        !laws || !c2) {
         *rc = RC_INVALID;
         return;
     }
@@ -141,8 +142,9 @@ void BScmpintoff(const bspline_curve *before, const bspline_curve *prev, const b
                  bspline_curve **c4, bs_long *rc) {
     (void)before, (void)position, (void)law_before, (void)law_prev, (void)state1, (void)state2;
     clear(c1), clear(c2), clear(c3), clear(c4);
-    if (!bs::curve_record_ok(prev, bs::kNoOrderLimit, bs::KnotCheck::range) || !bs::curve_record_ok(off, bs::kNoOrderLimit, bs::KnotCheck::range) || !k || *k < 1 || !indexes || !laws || !c2 || !c3 ||
-        !c4) {
+    if (!bs::curve_record_ok(prev, bs::kNoOrderLimit, bs::KnotCheck::range) ||
+        !bs::curve_record_ok(off, bs::kNoOrderLimit, bs::KnotCheck::range) || !k || *k < 1 ||
+        !indexes || !laws || !c2 || !c3 || !c4) {
         *rc = RC_INVALID;
         return;
     }
@@ -182,7 +184,9 @@ void BScmpextoff(const bspline_curve *comp_prev, const bspline_curve *comp_off,
                  bspline_curve **c1, bspline_curve **c2, bspline_curve **c3, bs_long *rc) {
     (void)comp_off, (void)law_flag, (void)law1, (void)law2, (void)side, (void)state1, (void)state2;
     clear(c1), clear(c2), clear(c3);
-    if (!bs::curve_record_ok(comp_prev, bs::kNoOrderLimit, bs::KnotCheck::range) || !bs::curve_record_ok(prev, bs::kNoOrderLimit, bs::KnotCheck::range) || !bs::curve_record_ok(off, bs::kNoOrderLimit, bs::KnotCheck::range) || !normal || !k ||
+    if (!bs::curve_record_ok(comp_prev, bs::kNoOrderLimit, bs::KnotCheck::range) ||
+        !bs::curve_record_ok(prev, bs::kNoOrderLimit, bs::KnotCheck::range) ||
+        !bs::curve_record_ok(off, bs::kNoOrderLimit, bs::KnotCheck::range) || !normal || !k ||
         !indexes || !laws || !c2 || !c3) {
         *rc = RC_INVALID;
         return;
@@ -213,21 +217,24 @@ void BScmpextoff(const bspline_curve *comp_prev, const bspline_curve *comp_off,
 void BScmpoffcls(const bspline_curve *comp_last, const bspline_curve *comp_first,
                  const bspline_curve *before_last, const bspline_curve *last,
                  const bspline_curve *first, const bspline_curve *second, double law_before_last,
-                 double law_last, double law_first, double law_second, bs_long n,
-                 bs_short law_flag, const double *normal, bs_long side, bs_long *k,
-                 bs_long *indexes, double *laws, bs_short *state1, bs_long *state2,
-                 bspline_curve **c1, bspline_curve **c2, bspline_curve **c3, bspline_curve **c4,
-                 bspline_curve **c5, bs_long *rc) {
+                 double law_last, double law_first, double law_second, bs_long n, bs_short law_flag,
+                 const double *normal, bs_long side, bs_long *k, bs_long *indexes, double *laws,
+                 bs_short *state1, bs_long *state2, bspline_curve **c1, bspline_curve **c2,
+                 bspline_curve **c3, bspline_curve **c4, bspline_curve **c5, bs_long *rc) {
     (void)before_last, (void)second, (void)law_before_last, (void)law_first, (void)law_second,
         (void)n, (void)law_flag, (void)state1, (void)state2;
     clear(c1), clear(c2), clear(c3), clear(c4), clear(c5);
-    if (!bs::curve_record_ok(comp_last, bs::kNoOrderLimit, bs::KnotCheck::range) || !bs::curve_record_ok(comp_first, bs::kNoOrderLimit, bs::KnotCheck::range) || !bs::curve_record_ok(last, bs::kNoOrderLimit, bs::KnotCheck::range) ||
-        !bs::curve_record_ok(first, bs::kNoOrderLimit, bs::KnotCheck::range) || !normal || !k || *k < 1 || !indexes || !laws || !c2 || !c3 || !c5) {
+    if (!bs::curve_record_ok(comp_last, bs::kNoOrderLimit, bs::KnotCheck::range) ||
+        !bs::curve_record_ok(comp_first, bs::kNoOrderLimit, bs::KnotCheck::range) ||
+        !bs::curve_record_ok(last, bs::kNoOrderLimit, bs::KnotCheck::range) ||
+        !bs::curve_record_ok(first, bs::kNoOrderLimit, bs::KnotCheck::range) || !normal || !k ||
+        *k < 1 || !indexes || !laws || !c2 || !c3 || !c5) {
         *rc = RC_INVALID;
         return;
     }
     double e[6], s[6];
-    if (!BScveval(comp_last, hi(comp_last), 1, e, rc) || !BScveval(comp_first, lo(comp_first), 1, s, rc))
+    if (!BScveval(comp_last, hi(comp_last), 1, e, rc) ||
+        !BScveval(comp_first, lo(comp_first), 1, s, rc))
         return;
     const double tl = std::hypot(e[3], e[4], e[5]), tf = std::hypot(s[3], s[4], s[5]);
     if (!(tl > 0) || !(tf > 0)) {
@@ -253,7 +260,8 @@ void BScmpoffcls(const bspline_curve *comp_last, const bspline_curve *comp_first
     }
     double a[3], b[3];
     if (!end_point(last, true, a, rc) || !end_point(first, false, b, rc)) return;
-    if (std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]) <= BSparameters[BSTOLPAR_dist_tol]) return;
+    if (std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]) <= BSparameters[BSTOLPAR_dist_tol])
+        return;
     *c5 = arc(s, a, b, normal, rc);
     if (!*c5) return;
     indexes[*k] = indexes[*k - 1];

@@ -51,11 +51,11 @@ VARSELL_API void BScmpintoff(const bspline_curve *before, const bspline_curve *p
  * a copy of off; *k grows by 2 (by 1, c2 the copy, when the two ends are
  * within dist_tol).  comp_off, the law values and law_flag are accepted. */
 VARSELL_API void BScmpextoff(const bspline_curve *comp_prev, const bspline_curve *comp_off,
-                             const bspline_curve *prev, const bspline_curve *off,
-                             bs_short law_flag, double law1, double law2, const double *normal,
-                             bs_long side, bs_long index, bs_short *state1, bs_long *state2,
-                             bs_long *k, bs_long *indexes, double *laws, bspline_curve **c1,
-                             bspline_curve **c2, bspline_curve **c3, bs_long *rc);
+                             const bspline_curve *prev, const bspline_curve *off, bs_short law_flag,
+                             double law1, double law2, const double *normal, bs_long side,
+                             bs_long index, bs_short *state1, bs_long *state2, bs_long *k,
+                             bs_long *indexes, double *laws, bspline_curve **c1, bspline_curve **c2,
+                             bspline_curve **c3, bs_long *rc);
 
 /* Closing joint of a closed chain between the last piece (slot k - 1) and
  * piece 0, classified at the end of comp_last and the start of comp_first:
@@ -67,9 +67,9 @@ VARSELL_API void BScmpoffcls(const bspline_curve *comp_last, const bspline_curve
                              const bspline_curve *before_last, const bspline_curve *last,
                              const bspline_curve *first, const bspline_curve *second,
                              double law_before_last, double law_last, double law_first,
-                             double law_second, bs_long n, bs_short law_flag,
-                             const double *normal, bs_long side, bs_long *k, bs_long *indexes,
-                             double *laws, bs_short *state1, bs_long *state2, bspline_curve **c1,
+                             double law_second, bs_long n, bs_short law_flag, const double *normal,
+                             bs_long side, bs_long *k, bs_long *indexes, double *laws,
+                             bs_short *state1, bs_long *state2, bspline_curve **c1,
                              bspline_curve **c2, bspline_curve **c3, bspline_curve **c4,
                              bspline_curve **c5, bs_long *rc);
 

@@ -98,8 +98,8 @@ bool is_clamped(bs_long k, bs_long n, const double *t) {
 // Clamps rows in place of an unclamped vector: the range ends get
 // multiplicity k and the knots and poles outside the range are dropped.
 // Returns the new pole count in *n, knots in kv (vector of n + k).
-bool clamp_rows(bs_long k, bs_long &n, vs::Vec<double> &kv, bs_long rows,
-                vs::Vec<double> &poles, bs_long *rc) {
+bool clamp_rows(bs_long k, bs_long &n, vs::Vec<double> &kv, bs_long rows, vs::Vec<double> &poles,
+                bs_long *rc) {
     const double a = kv[k - 1], b = kv[n];
     bs_long ma = 0, mb = 0;
     for (bs_long i = 0; i < n + k; ++i) {
@@ -166,8 +166,8 @@ void BSsfkttol2(bs_short u_order, bs_short v_order, const double *u_knots, const
 
 bs_short BSfindspn(bs_long *rc, const bs_short *order, const bs_long *num_poles,
                    const double *knots, const double *param, bs_long *span) {
-    if (!order || !num_poles || !knots || !param || !span || *order < 1 ||
-        *num_poles < *order || std::isnan(*param)) {
+    if (!order || !num_poles || !knots || !param || !span || *order < 1 || *num_poles < *order ||
+        std::isnan(*param)) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -221,16 +221,16 @@ bs_short BSnorkts(bs_long *rc, const bs_short *order, const bs_long *num_poles, 
     return TRUE;
 }
 
-void BSnodvalrg(bs_short order, bs_short, bs_long num_knots, const double *knots,
-                const double *low, double tol, const double *high, bs_long capacity,
-                bs_long *count, double *params, bs_long *rc) {
+void BSnodvalrg(bs_short order, bs_short, bs_long num_knots, const double *knots, const double *low,
+                double tol, const double *high, bs_long capacity, bs_long *count, double *params,
+                bs_long *rc) {
     if (!count) {
         *rc = RC_INVALID;
         return;
     }
     *count = 0;
-    if (!knots || !low || !high || !params || order < 1 || num_knots < 2 * order ||
-        capacity < 0 || !(tol >= 0.0)) {
+    if (!knots || !low || !high || !params || order < 1 || num_knots < 2 * order || capacity < 0 ||
+        !(tol >= 0.0)) {
         *rc = RC_INVALID;
         return;
     }
@@ -253,8 +253,8 @@ void BSnodvalrg(bs_short order, bs_short, bs_long num_knots, const double *knots
 void BSevlcvbsp3(bs_long ndim, bs_long order, const double *poles, const double *knots,
                  bs_long span, bs_long nder, double u, double *out, bs_long *rc) {
     const bs_long k = order;
-    if (!poles || !knots || !out || ndim < 1 || k < 1 || k > kMaxOrder || nder < 0 ||
-        nder > 63 || span < k - 1 || !(knots[span] < knots[span + 1])) {
+    if (!poles || !knots || !out || ndim < 1 || k < 1 || k > kMaxOrder || nder < 0 || nder > 63 ||
+        span < k - 1 || !(knots[span] < knots[span + 1])) {
         *rc = RC_INVALID;
         return;
     }
@@ -289,9 +289,10 @@ void BSrefine_rows(bs_short order, bs_long n, const double *knots, bs_long rows,
                    bs_long *rc) {
     try {
         const bs_long k = order;
-        if (!poles || !out || rows < 0 || !bs::knot_vector_ok(k, n, n + k, knots, kMaxOrder, bs::KnotCheck::full) ||
-            !bs::knot_vector_ok(k, n2, n2 + k, knots2, kMaxOrder, bs::KnotCheck::full) || n2 < n || knots2[k - 1] != knots[k - 1] ||
-            knots2[n2] != knots[n]) {
+        if (!poles || !out || rows < 0 ||
+            !bs::knot_vector_ok(k, n, n + k, knots, kMaxOrder, bs::KnotCheck::full) ||
+            !bs::knot_vector_ok(k, n2, n2 + k, knots2, kMaxOrder, bs::KnotCheck::full) || n2 < n ||
+            knots2[k - 1] != knots[k - 1] || knots2[n2] != knots[n]) {
             *rc = RC_INVALID;
             return;
         }
@@ -327,15 +328,16 @@ void BSrefine_rows(bs_short order, bs_long n, const double *knots, bs_long rows,
         }
         double tmp[kMaxOrder];
         for (bs_long i = 0; i < n2; ++i) {
-            const bs_long j =
-                longest_span(knots2, std::max<bs_long>(i, k - 1), std::min<bs_long>(i + k - 1, n2 - 1));
+            const bs_long j = longest_span(knots2, std::max<bs_long>(i, k - 1),
+                                           std::min<bs_long>(i + k - 1, n2 - 1));
             double *w = coef + (size_t)i * k;
             if (j < 0) { // no piece in the range: the pole does not act there
                 std::fill(w, w + k, 0.0);
                 first[i] = 0;
                 continue;
             }
-            const bs_long s = bs::find_span(k, n, knots, 0.5 * (knots2[j] + knots2[j + 1]), bs::SpanSide::right, false);
+            const bs_long s = bs::find_span(k, n, knots, 0.5 * (knots2[j] + knots2[j + 1]),
+                                            bs::SpanSide::right, false);
             blossom_weights(k, knots, s, knots2 + i + 1, w, tmp);
             first[i] = s - k + 1;
         }
@@ -348,12 +350,13 @@ void BSrefine_rows(bs_short order, bs_long n, const double *knots, bs_long rows,
     }
 }
 
-void BSraise_rows(bs_short order, bs_long n, const double *knots, bs_long rows,
-                  const double *poles, bs_long *n2, double *knots2, double *out, bs_long *rc) {
+void BSraise_rows(bs_short order, bs_long n, const double *knots, bs_long rows, const double *poles,
+                  bs_long *n2, double *knots2, double *out, bs_long *rc) {
     try {
         const bs_long k = order;
         if (!poles || !out || !n2 || !knots2 || rows < 0 || k >= kMaxOrder ||
-            !bs::knot_vector_ok(k, n, n + k, knots, kMaxOrder, bs::KnotCheck::full) || !is_clamped(k, n, knots)) {
+            !bs::knot_vector_ok(k, n, n + k, knots, kMaxOrder, bs::KnotCheck::full) ||
+            !is_clamped(k, n, knots)) {
             *rc = RC_INVALID;
             return;
         }
@@ -373,13 +376,14 @@ void BSraise_rows(bs_short order, bs_long n, const double *knots, bs_long rows,
         }
         double tmp[kMaxOrder], w1[kMaxOrder], args[kMaxOrder];
         for (bs_long i = 0; i < m; ++i) {
-            const bs_long j =
-                longest_span(knots2, std::max<bs_long>(i, K - 1), std::min<bs_long>(i + K - 1, m - 1));
+            const bs_long j = longest_span(knots2, std::max<bs_long>(i, K - 1),
+                                           std::min<bs_long>(i + K - 1, m - 1));
             double *w = coef + (size_t)i * k;
             std::fill(w, w + k, 0.0);
             first[i] = 0;
             if (j < 0) continue;
-            const bs_long s = bs::find_span(k, n, knots, 0.5 * (knots2[j] + knots2[j + 1]), bs::SpanSide::right, false);
+            const bs_long s = bs::find_span(k, n, knots, 0.5 * (knots2[j] + knots2[j + 1]),
+                                            bs::SpanSide::right, false);
             first[i] = s - k + 1;
             // Degree-k blossom = mean of the degree-(k-1) blossoms, one argument left out.
             for (bs_long q = 0; q < k; ++q) {
@@ -402,7 +406,8 @@ void BSraise_rows(bs_short order, bs_long n, const double *knots, bs_long rows,
 
 bs_short BSadd_kt2(bs_long *rc, bspline_curve *curve, const double *knot, const bs_long *count) {
     try {
-        if (!bs::curve_record_ok(curve, kMaxOrder, bs::KnotCheck::full) || !knot || !count || !std::isfinite(*knot)) {
+        if (!bs::curve_record_ok(curve, kMaxOrder, bs::KnotCheck::full) || !knot || !count ||
+            !std::isfinite(*knot)) {
             *rc = RC_INVALID;
             return FALSE;
         }
@@ -445,7 +450,8 @@ bs_short BSadd_kt2(bs_long *rc, bspline_curve *curve, const double *knot, const 
 
 bs_short BSupthe_deg(bs_long *rc, bspline_curve *curve, const bs_short *degree) {
     try {
-        if (!bs::curve_record_ok(curve, kMaxOrder, bs::KnotCheck::full) || !degree || *degree >= kMaxOrder) {
+        if (!bs::curve_record_ok(curve, kMaxOrder, bs::KnotCheck::full) || !degree ||
+            *degree >= kMaxOrder) {
             *rc = RC_INVALID;
             return FALSE;
         }

@@ -28,14 +28,12 @@ BS_EXTERN_C_BEGIN
  * of the parameter range, so it scales with the parameterisation.  Poles
  * and weights are not read (they may be null). */
 VARSELL_API void BScvkttol2(bs_short order, const double *knots, bs_long num_poles,
-                            const double *poles, const double *weights, double *tol,
-                            bs_long *rc);
+                            const double *poles, const double *weights, double *tol, bs_long *rc);
 /* Knot tolerance of a surface: knot_tol times the larger of 1 and both
  * parameter range lengths. */
 VARSELL_API void BSsfkttol2(bs_short u_order, bs_short v_order, const double *u_knots,
                             const double *v_knots, bs_long u_num_poles, bs_long v_num_poles,
-                            const double *poles, const double *weights, double *tol,
-                            bs_long *rc);
+                            const double *poles, const double *weights, double *tol, bs_long *rc);
 
 /* ---- spans and multiplicities ----------------------------------------- */
 /* Span index of a parameter, left-continuous: the k with
@@ -51,8 +49,7 @@ VARSELL_API bs_short BSfindspn(bs_long *rc, const bs_short *order, const bs_long
  * first of the run is reported).  values and mults need room for
  * last_pole + order + 1 entries.  TRUE. */
 VARSELL_API bs_short BSgetmult(bs_long *rc, const bs_short *order, const bs_long *last_pole,
-                               const double *knots, bs_long *count, double *values,
-                               bs_long *mults);
+                               const double *knots, bs_long *count, double *values, bs_long *mults);
 /* Maps the knot vector linearly in place so that the range becomes [0, 1]
  * (the range ends exactly 0 and 1).  FALSE with RC_INVALID for an empty
  * range. */
@@ -64,9 +61,8 @@ VARSELL_API bs_short BSnorkts(bs_long *rc, const bs_short *order, const bs_long 
  * of params (at most that many are written; more give RC_NO_MEMORY with
  * count = capacity).  periodic is accepted and does not change the list. */
 VARSELL_API void BSnodvalrg(bs_short order, bs_short periodic, bs_long num_knots,
-                            const double *knots, const double *low, double tol,
-                            const double *high, bs_long capacity, bs_long *count,
-                            double *params, bs_long *rc);
+                            const double *knots, const double *low, double tol, const double *high,
+                            bs_long capacity, bs_long *count, double *params, bs_long *rc);
 
 /* ---- span evaluation ------------------------------------------------- */
 /* Value and derivatives 0 .. nder of the polynomial piece of span `span`
@@ -74,9 +70,8 @@ VARSELL_API void BSnodvalrg(bs_short order, bs_short periodic, bs_long num_knots
  * real u: the piece is continued).  poles are pole after pole, ndim values
  * each (n poles); derivative j of coordinate r goes to out[j * ndim + r].
  * Derivatives of order >= order are 0.  nder is at most 63. */
-VARSELL_API void BSevlcvbsp3(bs_long ndim, bs_long order, const double *poles,
-                             const double *knots, bs_long span, bs_long nder, double u,
-                             double *out, bs_long *rc);
+VARSELL_API void BSevlcvbsp3(bs_long ndim, bs_long order, const double *poles, const double *knots,
+                             bs_long span, bs_long nder, double u, double *out, bs_long *rc);
 
 /* ---- refinement kernels on pole rows ---------------------------------- */
 /* Poles of the same spline on the knot vector knots2 (n2 + order values)
@@ -87,8 +82,8 @@ VARSELL_API void BSevlcvbsp3(bs_long ndim, bs_long order, const double *poles,
  * exactly (up to rounding).  out has rows x n2 values; it may not overlap
  * poles. */
 VARSELL_API void BSrefine_rows(bs_short order, bs_long n, const double *knots, bs_long rows,
-                               const double *poles, bs_long n2, const double *knots2,
-                               double *out, bs_long *rc);
+                               const double *poles, bs_long n2, const double *knots2, double *out,
+                               bs_long *rc);
 /* Raises the order by one: knots2 receives every distinct value of knots
  * (exact comparison) once more, *n2 = n + (number of distinct values) - 1,
  * and out (rows x *n2) the poles, each the mean of the order blossoms of

@@ -20,7 +20,9 @@ constexpr bs_long kMaxSpans = 4096;
 // Scratch block of doubles freed on every return.
 struct Scratch {
     double *p = nullptr;
-    explicit Scratch(size_t n) { p = static_cast<double *>(BSdbgsalloc(sizeof(double) * (n ? n : 1))); }
+    explicit Scratch(size_t n) {
+        p = static_cast<double *>(BSdbgsalloc(sizeof(double) * (n ? n : 1)));
+    }
     ~Scratch() { BSdbgsfree(p); }
     Scratch(const Scratch &) = delete;
     Scratch &operator=(const Scratch &) = delete;
@@ -92,8 +94,7 @@ void band_solve(bs_long m, bs_long w, const double *band, double *x) {
 // Least-squares fit with fixed end poles on L uniform spans; poles holds
 // nrows rows of n = L + k - 1 values.  Returns the largest error norm over
 // the check samples, or -1 when the normal matrix is singular.
-double fit_spans(bs_long d, bs_long nrows, const double *lgd, bs_long k, bs_long L,
-                 double *poles) {
+double fit_spans(bs_long d, bs_long nrows, const double *lgd, bs_long k, bs_long L, double *poles) {
     const bs_long n = L + k - 1;
     const bs_long m = n - 2; // interior unknowns
     const bs_long w = k - 1;
@@ -189,7 +190,8 @@ void BScnvlg1lg2(bs_long ndim, bs_long degree, const double *lgd, double tol, bs
     bs_long k = degree;
     while (k > min_deg) {
         double n2 = 0.0;
-        for (bs_long c = 0; c < ndim; ++c) n2 += lgd[c * (degree + 1) + k] * lgd[c * (degree + 1) + k];
+        for (bs_long c = 0; c < ndim; ++c)
+            n2 += lgd[c * (degree + 1) + k] * lgd[c * (degree + 1) + k];
         const double norm = std::sqrt(n2);
         if (k <= max_deg && acc + norm > tol) break;
         acc += norm;
@@ -251,8 +253,7 @@ void BScvlgdtbez(bs_long degree, bs_long nrows, const double *lgd, double *bez, 
 
 void BSlgdbspl(bs_long degree, bs_long nrows, const double *lgd, bs_long order, double tol,
                bs_long *num_poles, double **poles, bs_long *rc) {
-    if (degree < 0 || nrows < 1 || order < 1 || order > kMaxOrder || !lgd || !num_poles ||
-        !poles) {
+    if (degree < 0 || nrows < 1 || order < 1 || order > kMaxOrder || !lgd || !num_poles || !poles) {
         *rc = RC_INVALID;
         return;
     }

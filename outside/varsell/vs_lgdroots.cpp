@@ -71,9 +71,7 @@ void derivative_series(bs_long d, const double *c, double *out) {
 
 // A double root is a simple root of p': refine the centre of a root pair
 // by Newton's method on p' (kept only while |p'| decreases).
-double refine_double_root(bs_long d, const double *dc, double x) {
-    return polish(d - 1, dc, x);
-}
+double refine_double_root(bs_long d, const double *dc, double x) { return polish(d - 1, dc, x); }
 
 } // namespace
 
@@ -113,7 +111,7 @@ void BSfndrtlgd1(bs_long d, const double *c, double tol, bs_long *count, double 
     // Transposed colleague matrix: H[j][k] = C[k][j].
     std::fill(h, h + N * N, 0.0);
     for (size_t k = 0; k + 1 < N; ++k) {
-        h[(k + 1) * N + k] = (k + 1.0) / (2.0 * k + 1.0); // a_k: row k, column k + 1 of C
+        h[(k + 1) * N + k] = (k + 1.0) / (2.0 * k + 1.0);    // a_k: row k, column k + 1 of C
         if (k > 0) h[(k - 1) * N + k] = k / (2.0 * k + 1.0); // b_k
     }
     const double an = (double)n / (2.0 * n - 1.0); // a_(n-1)
@@ -184,8 +182,8 @@ void BSlgddivxa(bs_long d, double *c, double a) {
     // the top: q_(j-1) is stored at c[j] once p_j has been read.
     double q_next = 0.0, q_cur = 0.0; // q_(j+1), q_j
     for (bs_long j = d; j >= 1; --j) {
-        const double alpha = j / (2.0 * j - 1.0);              // alpha_(j-1) = j / (2j - 1)
-        const double beta = (j + 1.0) / (2.0 * j + 3.0);      // beta_(j+1)
+        const double alpha = j / (2.0 * j - 1.0);        // alpha_(j-1) = j / (2j - 1)
+        const double beta = (j + 1.0) / (2.0 * j + 3.0); // beta_(j+1)
         const double q_prev = (c[j] + a * q_cur - beta * q_next) / alpha;
         c[j] = q_prev;
         q_next = q_cur;

@@ -18,8 +18,8 @@ BS_EXTERN_C_BEGIN
  * the series moves by at most tol (in the 1-norm of its coefficients) to
  * have a double root there.  RC_INVALID for null pointers, RC_NO_SCRATCH,
  * RC_IMPRECISE when the eigenvalue iteration does not settle. */
-VARSELL_API void BSfndrtlgd1(bs_long d, const double *c, double tol, bs_long *count,
-                             double *roots, bs_long *rc);
+VARSELL_API void BSfndrtlgd1(bs_long d, const double *c, double tol, bs_long *count, double *roots,
+                             bs_long *rc);
 
 /* *flag = 0 when the series surely has no zero on [-1, 1] (|c0| > sum of the
  * other magnitudes + tol), else 1.  A constant beyond tol gives 0. */
@@ -28,8 +28,7 @@ VARSELL_API void BSboxlgd1(bs_long d, const double *c, double tol, bs_short *fla
 /* left(t) = p((t - 1)/2) and right(t) = p((t + 1)/2) as series of degree d
  * (values at d + 1 Gauss nodes, projected back; exact up to rounding).
  * left and right must not overlap in; codes of the node table pass on. */
-VARSELL_API void BShlfcpolgd(bs_long d, const double *in, double *left, double *right,
-                             bs_long *rc);
+VARSELL_API void BShlfcpolgd(bs_long d, const double *in, double *left, double *right, bs_long *rc);
 
 /* In place: c (degree d >= 1) becomes the quotient of c by (t - a), degree
  * d - 1 (c[d] set to 0); the remainder c(a) is dropped. */

@@ -165,7 +165,8 @@ bs_short BSdistll(bs_long *rc, const double *line1, const double *line2, double 
     double da[3], db[3], x[3], y[3], d = 0;
     sub3(line1 + 3, line1, da);
     sub3(line2 + 3, line2, db);
-    if (!(bs::norm3(da) > BSparameters[BSTOLPAR_dist_tol]) || !(bs::norm3(db) > BSparameters[BSTOLPAR_dist_tol])) {
+    if (!(bs::norm3(da) > BSparameters[BSTOLPAR_dist_tol]) ||
+        !(bs::norm3(db) > BSparameters[BSTOLPAR_dist_tol])) {
         *rc = RC_ZERO_LENGTH;
         return FALSE;
     }
@@ -186,8 +187,8 @@ bs_short BSdistll(bs_long *rc, const double *line1, const double *line2, double 
     return TRUE;
 }
 
-bs_short BSxln(bs_long *rc, const double *a0, const double *a1, const double *b0,
-               const double *b1, double *out) {
+bs_short BSxln(bs_long *rc, const double *a0, const double *a1, const double *b0, const double *b1,
+               double *out) {
     const double tol = BSparameters[BSTOLPAR_dist_tol];
     double da[3], db[3];
     sub3(a1, a0, da);
@@ -293,7 +294,8 @@ bs_short BSbasisvect(bs_long *rc, const double *normal, double *unit_normal, dou
         *rc = RC_INVALID;
         return FALSE;
     }
-    const double len = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+    const double len =
+        std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
     if (!(len > BSparameters[BSTOLPAR_zero_tol])) {
         *rc = RC_ZERO_LENGTH;
         return FALSE;
@@ -371,9 +373,8 @@ bs_short BSdptseg2(bs_long *rc, const double *point, const double *p0, const dou
 // pa + alpha na + beta nb on both planes has beta = h / (1 - c^2),
 // alpha = -c beta, h the offset of pa from plane b; it is the foot of pa on
 // the line because the step lies in the span of the normals.
-extern "C" bs_short BSpl_pl(const double *pa, const double *na, const double *pb,
-                            const double *nb, bs_long *type, double *first, double *second,
-                            bs_long *rc) {
+extern "C" bs_short BSpl_pl(const double *pa, const double *na, const double *pb, const double *nb,
+                            bs_long *type, double *first, double *second, bs_long *rc) {
     if (!pa || !na || !pb || !nb || !type || !first || !second) {
         *rc = RC_INVALID;
         return FALSE;

@@ -107,8 +107,8 @@ VARSELL_API bs_short BSlsqrpl(bs_long *rc, const bs_long *count, const double *p
 /* Distance of point from the segment p0 p1 (3-D): *foot = the nearest
  * point of the segment, *dist its distance (a degenerate segment is its
  * point).  RC_INVALID for null pointers.  TRUE, FALSE on failure. */
-VARSELL_API bs_short BSdptseg2(bs_long *rc, const double *point, const double *p0,
-                               const double *p1, double *foot, double *dist);
+VARSELL_API bs_short BSdptseg2(bs_long *rc, const double *point, const double *p0, const double *p1,
+                               double *foot, double *dist);
 
 /* Intersection of the plane through pa with normal na and the plane through
  * pb with normal nb (normals of any nonzero length).  Crossing planes: *type
@@ -118,9 +118,8 @@ VARSELL_API bs_short BSdptseg2(bs_long *rc, const double *point, const double *p
  * sin_sq_tol): *type 1 when they lie dist_tol or more apart, 0 when they
  * coincide; first and second are not written.  TRUE; FALSE with
  * RC_ZERO_LENGTH for a zero normal, RC_INVALID for null or non-finite input. */
-VARSELL_API bs_short BSpl_pl(const double *pa, const double *na, const double *pb,
-                             const double *nb, bs_long *type, double *first, double *second,
-                             bs_long *rc);
+VARSELL_API bs_short BSpl_pl(const double *pa, const double *na, const double *pb, const double *nb,
+                             bs_long *type, double *first, double *second, bs_long *rc);
 
 /* The straight line from start to end as an order-2 curve (BSlngen's
  * record: 2 poles, knots 0 0 1 1, non-rational, no boundaries) in a

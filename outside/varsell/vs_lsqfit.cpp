@@ -23,9 +23,8 @@ constexpr bs_long kMaxOrder = 64;
 
 extern "C" {
 
-void BSavgprsfft(bs_short, bs_long n, const double *points, const double *weights,
-                 bs_long stride, bs_long dim, bs_long, double *length, double *params,
-                 bs_long *rc) {
+void BSavgprsfft(bs_short, bs_long n, const double *points, const double *weights, bs_long stride,
+                 bs_long dim, bs_long, double *length, double *params, bs_long *rc) {
     if (n < 1 || !points || !length || !params || dim < 1 || dim > 3 || stride < dim) {
         *rc = RC_INVALID;
         return;
@@ -56,9 +55,8 @@ void BSavgprsfft(bs_short, bs_long n, const double *points, const double *weight
     params[n - 1] = 1.0;
 }
 
-void BSkts_f_app(bs_long n, bs_short order, bs_short periodic, bs_long spans,
-                 const double *params, bs_long *num_knots, double *knots, bs_long *span_of_pt,
-                 bs_long *rc) {
+void BSkts_f_app(bs_long n, bs_short order, bs_short periodic, bs_long spans, const double *params,
+                 bs_long *num_knots, double *knots, bs_long *span_of_pt, bs_long *rc) {
     if (!params || !num_knots || !knots || order < 1 || order > kMaxOrder || spans < 1 ||
         n <= spans) {
         *rc = RC_INVALID;
@@ -98,7 +96,8 @@ void BSkts_f_app(bs_long n, bs_short order, bs_short periodic, bs_long spans,
         }
     *num_knots = np + order;
     if (span_of_pt)
-        for (bs_long i = 0; i < n; ++i) span_of_pt[i] = bs::find_span(order, np, knots, params[i], bs::SpanSide::left, true);
+        for (bs_long i = 0; i < n; ++i)
+            span_of_pt[i] = bs::find_span(order, np, knots, params[i], bs::SpanSide::left, true);
 }
 
 void BSfitratpts(bs_long n, const double *points, const double *params, const bs_long *spans,
@@ -107,8 +106,8 @@ void BSfitratpts(bs_long n, const double *points, const double *params, const bs
                  const double *start_tangent, const double *end_tangent, double *poles,
                  bs_long *rc) {
     if (n < 1 || !points || !params || !knots || !poles || order < 1 || order > kMaxOrder ||
-        num_poles < order || (dim != 2 && dim != 3) || (start_flag && !start_tangent && !periodic) ||
-        (end_flag && !end_tangent && !periodic)) {
+        num_poles < order || (dim != 2 && dim != 3) ||
+        (start_flag && !start_tangent && !periodic) || (end_flag && !end_tangent && !periodic)) {
         *rc = RC_INVALID;
         return;
     }
@@ -121,7 +120,8 @@ void BSfitratpts(bs_long n, const double *points, const double *params, const bs
         *rc = RC_INVALID;
         return;
     }
-    const bool ts = open && start_flag && np >= 3, te = open && end_flag && np >= 3 && (np > 3 || !ts);
+    const bool ts = open && start_flag && np >= 3,
+               te = open && end_flag && np >= 3 && (np > 3 || !ts);
     const bs_long first = open ? (ts ? 2 : 1) : 0;
     const bs_long last = open ? (te ? np - 3 : np - 2) : wrap - 1;
     const bs_long nu = std::max<bs_long>(0, last - first + 1);
@@ -161,14 +161,16 @@ void BSfitratpts(bs_long n, const double *points, const double *params, const bs
             return;
         }
         bs_long s = spans ? spans[r] : bs::find_span(k, np, knots, t, bs::SpanSide::left, true);
-        if (s < k - 1 || s > np - 1 || !(knots[s] < knots[s + 1])) s = bs::find_span(k, np, knots, t, bs::SpanSide::left, true);
+        if (s < k - 1 || s > np - 1 || !(knots[s] < knots[s + 1]))
+            s = bs::find_span(k, np, knots, t, bs::SpanSide::left, true);
         S[r] = s;
         BSbasisvals(order, knots, s, t, &N[r * k]);
     }
     // normal equations of the interior unknowns; rhs columns: the dim
     // coordinates of the residual less fixed poles, then the columns of the
     // two tangent poles' basis functions
-    std::fill(M.data(), M.data() + (size_t)std::max<bs_long>(nu, 1) * std::max<bs_long>(nu, 1), 0.0);
+    std::fill(M.data(), M.data() + (size_t)std::max<bs_long>(nu, 1) * std::max<bs_long>(nu, 1),
+              0.0);
     const bs_long nr = dim + 2;
     std::fill(R.data(), R.data() + (size_t)std::max<bs_long>(nu, 1) * nr, 0.0);
     for (bs_long r = 0; r < n; ++r) {
@@ -288,7 +290,8 @@ void BSkts_f_fit(bs_short order, bs_short, bs_long, double, bs_long, bs_long n,
     }
     *num_knots = n + k;
     if (index)
-        for (bs_long i = 0; i < n; ++i) index[i] = bs::find_span(k, n, knots, params[i], bs::SpanSide::left, true);
+        for (bs_long i = 0; i < n; ++i)
+            index[i] = bs::find_span(k, n, knots, params[i], bs::SpanSide::left, true);
 }
 
 } // extern "C"

@@ -21,8 +21,8 @@ void jacobi3(double a[3][3], double d[3], double v[3][3]) {
             for (int q = p + 1; q < 3; ++q) {
                 if (a[p][q] == 0.0) continue;
                 const double theta = (a[q][q] - a[p][p]) / (2 * a[p][q]);
-                const double t = (theta >= 0 ? 1.0 : -1.0) /
-                                 (std::fabs(theta) + std::sqrt(theta * theta + 1));
+                const double t =
+                    (theta >= 0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1));
                 const double c = 1 / std::sqrt(t * t + 1), s = t * c;
                 for (int k = 0; k < 3; ++k) {
                     const double akp = a[k][p], akq = a[k][q];
@@ -61,8 +61,8 @@ void scatter(bs_long n, const double *pts, double c[3], double d[3], double v[3]
 
 } // namespace
 
-extern "C" bs_short BSlsqrpl(bs_long *rc, const bs_long *count, const double *points,
-                             bs_long *code, double *plane, double *aux) {
+extern "C" bs_short BSlsqrpl(bs_long *rc, const bs_long *count, const double *points, bs_long *code,
+                             double *plane, double *aux) {
     if (!count || *count < 1 || !points || !code || !plane) {
         *rc = RC_INVALID;
         return FALSE;
@@ -77,7 +77,8 @@ extern "C" bs_short BSlsqrpl(bs_long *rc, const bs_long *count, const double *po
         for (int k = 0; k < 3; ++k) c[k] += points[3 * i + k] / n;
     double a[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
     for (bs_long i = 0; i < n; ++i) {
-        const double x[3] = {points[3 * i] - c[0], points[3 * i + 1] - c[1], points[3 * i + 2] - c[2]};
+        const double x[3] = {points[3 * i] - c[0], points[3 * i + 1] - c[1],
+                             points[3 * i + 2] - c[2]};
         for (int r = 0; r < 3; ++r)
             for (int s = 0; s < 3; ++s) a[r][s] += x[r] * x[s];
     }
@@ -91,16 +92,16 @@ extern "C" bs_short BSlsqrpl(bs_long *rc, const bs_long *count, const double *po
     if (aux) {
         double worst = 0;
         for (bs_long i = 0; i < n; ++i)
-            worst = std::fmax(worst, std::fabs(plane[0] * points[3 * i] + plane[1] * points[3 * i + 1] +
-                                               plane[2] * points[3 * i + 2] + plane[3]));
+            worst =
+                std::fmax(worst, std::fabs(plane[0] * points[3 * i] + plane[1] * points[3 * i + 1] +
+                                           plane[2] * points[3 * i + 2] + plane[3]));
         *aux = worst;
     }
     return TRUE;
 }
 
-extern "C" void BSlsqptlnpl(bs_long count, const double *points, const double *weights,
-                            bs_long dim, bs_long *code, double *point, double *direction,
-                            bs_long *rc) {
+extern "C" void BSlsqptlnpl(bs_long count, const double *points, const double *weights, bs_long dim,
+                            bs_long *code, double *point, double *direction, bs_long *rc) {
     if (count < 1 || !points || !code || !point || !direction || (dim != 2 && dim != 3)) {
         *rc = RC_INVALID;
         return;

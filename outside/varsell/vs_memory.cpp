@@ -40,8 +40,8 @@ struct TraceEntry {
     char name[kTraceName];
 };
 TraceEntry g_trace[kTraceRing];
-bs_long g_trace_next = 0;  // slot of the next trace
-bs_long g_trace_held = 0;  // traces in the ring, at most kTraceRing
+bs_long g_trace_next = 0; // slot of the next trace
+bs_long g_trace_held = 0; // traces in the ring, at most kTraceRing
 
 void log_trace(bs_long code, const char *name) {
     TraceEntry &e = g_trace[g_trace_next];
@@ -130,9 +130,9 @@ void release(void *block, uint32_t tag) {
 // 10 chord_height_tol 1e-4                    12 base_tol 1e-6
 // 15 arclen_tol 1e-6   16 zero_tol 1e-12      17 conic_rho 0.5   18 par_18 0
 // Entries 7, 9, 11, 13, 14 and 19 are unused and 0.
-#define VS_DEFAULT_TOLERANCES                                                         \
-    1.0e-10, 1.0e-6, 1.0e-12, 1.0e-8, 1.0e-5, 1.0e-10, 1.0e-9, 0.0, 1.0e-9, 0.0, 1.0e-4, \
-        0.0, 1.0e-6, 0.0, 0.0, 1.0e-6, 1.0e-12, 0.5, 0.0, 0.0
+#define VS_DEFAULT_TOLERANCES                                                                      \
+    1.0e-10, 1.0e-6, 1.0e-12, 1.0e-8, 1.0e-5, 1.0e-10, 1.0e-9, 0.0, 1.0e-9, 0.0, 1.0e-4, 0.0,      \
+        1.0e-6, 0.0, 0.0, 1.0e-6, 1.0e-12, 0.5, 0.0, 0.0
 
 constexpr double kDefaults[BSTOLPAR_COUNT] = {VS_DEFAULT_TOLERANCES};
 

@@ -60,8 +60,10 @@ bs_short BSavgpts(bs_long *rc, bs_long n, const double *points, const double *we
 
 bs_short BSruled_sf1(bs_long *rc, const bspline_curve *curve1, const bspline_curve *curve2,
                      bspline_surface *surface) {
-    if (!bs::curve_record_ok(curve1, bs::kNoOrderLimit, bs::KnotCheck::none) || !bs::curve_record_ok(curve2, bs::kNoOrderLimit, bs::KnotCheck::none) || !surface || !surface->poles ||
-        !surface->u_knots || !surface->v_knots || (curve1->rational && !surface->weights)) {
+    if (!bs::curve_record_ok(curve1, bs::kNoOrderLimit, bs::KnotCheck::none) ||
+        !bs::curve_record_ok(curve2, bs::kNoOrderLimit, bs::KnotCheck::none) || !surface ||
+        !surface->poles || !surface->u_knots || !surface->v_knots ||
+        (curve1->rational && !surface->weights)) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -74,7 +76,8 @@ bs_short BSruled_sf1(bs_long *rc, const bspline_curve *curve1, const bspline_cur
     const bspline_curve *rows[2] = {curve1, curve2};
     for (int r = 0; r < 2; ++r)
         for (bs_long i = 0; i < n; ++i) {
-            for (int c = 0; c < 3; ++c) surface->poles[3 * (r * n + i) + c] = rows[r]->poles[3 * i + c];
+            for (int c = 0; c < 3; ++c)
+                surface->poles[3 * (r * n + i) + c] = rows[r]->poles[3 * i + c];
             if (curve1->rational) surface->weights[r * n + i] = rows[r]->weights[i];
         }
     for (bs_long i = 0; i < curve1->num_knots; ++i) surface->u_knots[i] = curve1->knots[i];
@@ -106,12 +109,14 @@ void BSsfnetcvs(bs_long num_u, bspline_curve *const *u_curves, bs_long num_v,
     *surface = nullptr;
     const double tol = BSparameters[BSTOLPAR_knot_tol];
     for (bs_long i = 0; i < num_u; ++i)
-        if (!bs::curve_record_ok(u_curves[i], bs::kNoOrderLimit, bs::KnotCheck::none) || u_curves[i]->rational) {
+        if (!bs::curve_record_ok(u_curves[i], bs::kNoOrderLimit, bs::KnotCheck::none) ||
+            u_curves[i]->rational) {
             *rc = RC_INVALID;
             return;
         }
     for (bs_long j = 0; j < num_v; ++j)
-        if (!bs::curve_record_ok(v_curves[j], bs::kNoOrderLimit, bs::KnotCheck::none) || v_curves[j]->rational) {
+        if (!bs::curve_record_ok(v_curves[j], bs::kNoOrderLimit, bs::KnotCheck::none) ||
+            v_curves[j]->rational) {
             *rc = RC_INVALID;
             return;
         }
@@ -136,8 +141,10 @@ void BSsfnetcvs(bs_long num_u, bspline_curve *const *u_curves, bs_long num_v,
     // Cell (cu, cv) lies between v curves cu, cu + 1 and u curves cv, cv + 1.
     for (bs_long cv = 0; cv + 1 < num_u; ++cv)
         for (bs_long cu = 0; cu + 1 < num_v; ++cu) {
-            const double *U0 = u_curves[cv]->poles + 3 * (cu * p), *U1 = u_curves[cv + 1]->poles + 3 * (cu * p);
-            const double *V0 = v_curves[cu]->poles + 3 * (cv * q), *V1 = v_curves[cu + 1]->poles + 3 * (cv * q);
+            const double *U0 = u_curves[cv]->poles + 3 * (cu * p),
+                         *U1 = u_curves[cv + 1]->poles + 3 * (cu * p);
+            const double *V0 = v_curves[cu]->poles + 3 * (cv * q),
+                         *V1 = v_curves[cu + 1]->poles + 3 * (cv * q);
             const double *C00 = U0, *C10 = U0 + 3 * p, *C01 = U1, *C11 = U1 + 3 * p;
             for (bs_long b = 0; b <= q; ++b)
                 for (bs_long a = 0; a <= p; ++a) {
@@ -154,8 +161,8 @@ void BSsfnetcvs(bs_long num_u, bspline_curve *const *u_curves, bs_long num_v,
                         else if (a == p)
                             v = V1[3 * b + c];
                         else
-                            v = (1 - t) * U0[3 * a + c] + t * U1[3 * a + c] + (1 - s) * V0[3 * b + c] +
-                                s * V1[3 * b + c] -
+                            v = (1 - t) * U0[3 * a + c] + t * U1[3 * a + c] +
+                                (1 - s) * V0[3 * b + c] + s * V1[3 * b + c] -
                                 ((1 - s) * (1 - t) * C00[c] + s * (1 - t) * C10[c] +
                                  (1 - s) * t * C01[c] + s * t * C11[c]);
                         out[c] = v;

@@ -14,8 +14,8 @@ BS_EXTERN_C_BEGIN
 /* *average := the mean of the n >= 1 points (each divided by its weight
  * when weights is not null).  TRUE; FALSE with RC_INVALID for n < 1, null
  * arrays or a zero weight. */
-VARSELL_API bs_short BSavgpts(bs_long *rc, bs_long n, const double *points,
-                              const double *weights, double *average);
+VARSELL_API bs_short BSavgpts(bs_long *rc, bs_long n, const double *points, const double *weights,
+                              double *average);
 
 /* The surface ruled between two curves of the same order, pole count,
  * rational flag and knots (within knot_tol): u along the curves (the first
@@ -38,8 +38,7 @@ VARSELL_API bs_short BSruled_sf1(bs_long *rc, const bspline_curve *curve1,
  * the u curves.  The surface (BSallocsf; free with BSfreesf) has the u
  * curves' order and knots in u and the v curves' in v. */
 VARSELL_API void BSsfnetcvs(bs_long num_u, bspline_curve *const *u_curves, bs_long num_v,
-                            bspline_curve *const *v_curves, bspline_surface **surface,
-                            bs_long *rc);
+                            bspline_curve *const *v_curves, bspline_surface **surface, bs_long *rc);
 
 BS_EXTERN_C_END
 

@@ -98,7 +98,8 @@ struct Solver {
                 if (!eval(xt, fm)) return false;
                 for (bs_long r = 0; r < n; ++r) J[r * n + c] = (fp[r] - fm[r]) / (2 * h);
             } else {
-                for (bs_long r = 0; r < n; ++r) J[r * n + c] = hp != 0.0 ? (fp[r] - f[r]) / hp : 0.0;
+                for (bs_long r = 0; r < n; ++r)
+                    J[r * n + c] = hp != 0.0 ? (fp[r] - f[r]) / hp : 0.0;
             }
             xt[c] = x[c];
         }

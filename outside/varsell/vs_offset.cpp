@@ -209,8 +209,8 @@ struct Builder {
             double q[3], dq[3];
             if (!tg.at(v0 + (v1 - v0) * s, q, dq, rc)) return false;
             for (int k = 0; k < 3; ++k) {
-                const double c = r * r * r * b[k] + 3 * r * r * s * b[3 + k] + 3 * r * s * s * b[6 + k] +
-                                 s * s * s * b[9 + k];
+                const double c = r * r * r * b[k] + 3 * r * r * s * b[3 + k] +
+                                 3 * r * s * s * b[6 + k] + s * s * s * b[9 + k];
                 err = std::max(err, std::fabs(c - q[k]));
             }
         }
@@ -560,8 +560,8 @@ void BSxycvoffwl(const bspline_curve *curve, double distance, double law_d1, bs_
 
 void BScvoff3d(const bspline_curve *curve, double distance, bs_short side, bs_short flag,
                bs_long mode, bs_long option, double *work_vector, void *reserved,
-               bs_long *work_long, void *work_block, bspline_curve **out_curve,
-               double *out_normal, bs_long *out_side, bs_long *rc) {
+               bs_long *work_long, void *work_block, bspline_curve **out_curve, double *out_normal,
+               bs_long *out_side, bs_long *rc) {
     (void)mode, (void)option, (void)work_vector, (void)reserved, (void)work_long, (void)work_block;
     if (!consistent(curve) || !out_curve || !out_normal || !out_side || !std::isfinite(distance)) {
         *rc = RC_INVALID;
@@ -593,8 +593,8 @@ void BSofchkln(const bspline_curve *curve, bs_short *is_line, bs_long *rc) {
     *is_line = code == PTS_COINCIDENT || code == PTS_COLLINEAR ? 1 : 0;
 }
 
-void BSofnorm(const bspline_curve *curve, bs_long plane_option, bs_short normal_given,
-              double *work, double *plane, bspline_curve **base, double *normal, bs_long *rc) {
+void BSofnorm(const bspline_curve *curve, bs_long plane_option, bs_short normal_given, double *work,
+              double *plane, bspline_curve **base, double *normal, bs_long *rc) {
     (void)plane_option, (void)normal_given, (void)work;
     if (!consistent(curve) || !base || !normal) {
         *rc = RC_INVALID;
@@ -690,7 +690,8 @@ void BSofrmlp3(const bspline_curve *curve, bs_short loop_mode, bs_long *count, b
     *count = 0;
     try {
         bs_long np = 0, oc = 0;
-        double *pa = nullptr, *pb = nullptr, *o1 = nullptr, *o2 = nullptr, *o3 = nullptr, *o4 = nullptr;
+        double *pa = nullptr, *pb = nullptr, *o1 = nullptr, *o2 = nullptr, *o3 = nullptr,
+               *o4 = nullptr;
         if (!BScv_slfint(rc, curve, &np, &pa, &pb, &oc, &o1, &o2, &o3, &o4)) return;
         const bs_long k = curve->order, n = curve->num_poles;
         const double lo = curve->knots[k - 1], hi = curve->knots[n], R = hi - lo;
@@ -743,8 +744,8 @@ void BSofrmlp3(const bspline_curve *curve, bs_short loop_mode, bs_long *count, b
 
 void BSvrcvofntp(const bspline_curve *curve, const void *w1, const void *w2, const void *w3,
                  const void *w4, const void *w5, const void *, const void *, const void *,
-                 const void *, const void *, const void *, const void *, const void *,
-                 const void *, double t0, double t1, bspline_curve **result, bs_long *rc) {
+                 const void *, const void *, const void *, const void *, const void *, const void *,
+                 double t0, double t1, bspline_curve **result, bs_long *rc) {
     TableDistance d;
     if (!consistent(curve) || !result || !table_from_words(w1, w2, w3, t0, t1, d)) {
         *rc = RC_INVALID;
@@ -759,8 +760,8 @@ void BSvrcvofntp(const bspline_curve *curve, const void *w1, const void *w2, con
 
 void BSvrcvofwtp(const bspline_curve *curve, const void *w1, const void *w2, const void *w3,
                  const void *w4, const void *w5, const void *, const void *, const void *,
-                 const void *, const void *, const void *, const void *, const void *,
-                 const void *, double t0, double t1, void *x1, void *x2, void *x3, bs_long *rc) {
+                 const void *, const void *, const void *, const void *, const void *, const void *,
+                 double t0, double t1, void *x1, void *x2, void *x3, bs_long *rc) {
     TableDistance d;
     if (!consistent(curve) || !x1 || !table_from_words(w1, w2, w3, t0, t1, d)) {
         *rc = RC_INVALID;

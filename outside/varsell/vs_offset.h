@@ -36,8 +36,8 @@ BS_EXTERN_C_BEGIN
 
 /* values[i] = L(fractions[i]) of the law above, i < count. */
 VARSELL_API void BSlawcvvals(bs_long law_k2, double distance, double law_d1, double law_d2,
-                             double law_d3, bs_long count, const double *fractions,
-                             bs_long law_k1, double *values, bs_long *rc);
+                             double law_d3, bs_long count, const double *fractions, bs_long law_k1,
+                             double *values, bs_long *rc);
 
 /* The offset of a curve lying in the plane with the given normal (any
  * length; (0, 0, 1) for the XY plane) with the distance law, to side

@@ -11,7 +11,8 @@ extern "C" {
 
 bs_short BSsfndegspn(const bspline_surface *surface, bs_long *nu, bs_long *nv, bs_long *u_spans,
                      bs_long *v_spans, bs_long *rc) {
-    if (!bs::surface_record_ok(surface, 64, bs::KnotCheck::none) || !nu || !nv || !u_spans || !v_spans) {
+    if (!bs::surface_record_ok(surface, 64, bs::KnotCheck::none) || !nu || !nv || !u_spans ||
+        !v_spans) {
         *rc = RC_INVALID;
         return FALSE;
     }

@@ -29,8 +29,7 @@ double insert_full(double *h, double *u, bs_long &n, int p, double t, bool towar
     bool snapped = false;
     double at = t;
     for (bs_long i = 0; i < n + p + 1; ++i)
-        if (std::fabs(u[i] - t) <= tol &&
-            (!snapped || (toward_high ? u[i] > at : u[i] < at))) {
+        if (std::fabs(u[i] - t) <= tol && (!snapped || (toward_high ? u[i] > at : u[i] < at))) {
             at = u[i];
             snapped = true;
         }
@@ -46,7 +45,8 @@ double insert_full(double *h, double *u, bs_long &n, int p, double t, bool towar
         for (bs_long i = k; i >= k - p + 1 && i >= 1; --i) {
             const double den = u[i + p] - u[i];
             const double a = den > 0 ? (t - u[i]) / den : 0.0;
-            for (int c = 0; c < 4; ++c) h[4 * i + c] = a * h[4 * i + c] + (1 - a) * h[4 * (i - 1) + c];
+            for (int c = 0; c < 4; ++c)
+                h[4 * i + c] = a * h[4 * i + c] + (1 - a) * h[4 * (i - 1) + c];
         }
         for (bs_long i = n + p + 1; i > k + 1; --i) u[i] = u[i - 1];
         u[k + 1] = t;
@@ -61,8 +61,9 @@ extern "C" {
 
 bs_short BSactivsplt(bs_long *rc, const bspline_curve *cv, const double *t0p, const double *t1p,
                      bspline_curve *out, const bs_short *option) {
-    if (!bs::curve_record_ok(cv, bs::kNoOrderLimit, bs::KnotCheck::range) || !t0p || !t1p || !out || !out->poles || !out->knots ||
-        (cv->rational && !out->weights) || !std::isfinite(*t0p) || !std::isfinite(*t1p)) {
+    if (!bs::curve_record_ok(cv, bs::kNoOrderLimit, bs::KnotCheck::range) || !t0p || !t1p || !out ||
+        !out->poles || !out->knots || (cv->rational && !out->weights) || !std::isfinite(*t0p) ||
+        !std::isfinite(*t1p)) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -121,7 +122,8 @@ bs_short BSactivsplt(bs_long *rc, const bspline_curve *cv, const double *t0p, co
 
 bs_short BSprptoncv(bs_long *rc, const bspline_curve *cv, const double *point, double *param,
                     bs_short *on) {
-    if (!bs::curve_record_ok(cv, bs::kNoOrderLimit, bs::KnotCheck::range) || !point || !param || !on) {
+    if (!bs::curve_record_ok(cv, bs::kNoOrderLimit, bs::KnotCheck::range) || !point || !param ||
+        !on) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -143,8 +145,8 @@ bs_short BSprptoncv(bs_long *rc, const bspline_curve *cv, const double *point, d
         if (!BScveval(cv, t, 2, x, rc)) return FALSE;
         const double d[3] = {x[0] - point[0], x[1] - point[1], x[2] - point[2]};
         const double g = d[0] * x[3] + d[1] * x[4] + d[2] * x[5];
-        const double gp = x[3] * x[3] + x[4] * x[4] + x[5] * x[5] + d[0] * x[6] + d[1] * x[7] +
-                          d[2] * x[8];
+        const double gp =
+            x[3] * x[3] + x[4] * x[4] + x[5] * x[5] + d[0] * x[6] + d[1] * x[7] + d[2] * x[8];
         if (!(gp > 0)) break;
         double tn = t - g / gp;
         tn = std::fmin(hi, std::fmax(lo, tn));
@@ -161,10 +163,10 @@ bs_short BSprptoncv(bs_long *rc, const bspline_curve *cv, const double *point, d
 }
 
 bs_short BSaxeslen(bs_long *rc, const bs_long *kind, const bspline_curve *cv, const double *normal,
-                   double *a1s, double *a1e, double *a2s, double *a2e, double *len1,
-                   double *len2) {
-    if (!kind || *kind != CONIC_ELLIPSE || !bs::curve_record_ok(cv, bs::kNoOrderLimit, bs::KnotCheck::range) || cv->order != 3 || !cv->rational ||
-        !normal || !a1s || !a1e || !a2s || !a2e || !len1 || !len2 ||
+                   double *a1s, double *a1e, double *a2s, double *a2e, double *len1, double *len2) {
+    if (!kind || *kind != CONIC_ELLIPSE ||
+        !bs::curve_record_ok(cv, bs::kNoOrderLimit, bs::KnotCheck::range) || cv->order != 3 ||
+        !cv->rational || !normal || !a1s || !a1e || !a2s || !a2e || !len1 || !len2 ||
         (cv->num_poles > 3 && cv->knots[3] != cv->knots[4])) {
         *rc = RC_INVALID;
         return FALSE;

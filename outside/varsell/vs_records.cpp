@@ -9,7 +9,8 @@ namespace {
 
 constexpr bs_short kMaxOrder = 64;
 
-template <class T> T *owned_array(size_t n) {
+template <class T>
+T *owned_array(size_t n) {
     return static_cast<T *>(BSdbgalloc(n * sizeof(T)));
 }
 
@@ -184,8 +185,8 @@ bs_short BSsf_copy(bs_long *rc, const bspline_surface *src, bspline_surface *dst
     // Boundaries travel with the record: copy what fits in the room the
     // destination has, entry by entry.
     if (src->num_boundaries > 0 && src->boundaries && dst->boundaries) {
-        bs_short nb = src->num_boundaries < dst->num_boundaries ? src->num_boundaries
-                                                                : dst->num_boundaries;
+        bs_short nb =
+            src->num_boundaries < dst->num_boundaries ? src->num_boundaries : dst->num_boundaries;
         for (bs_short i = 0; i < nb; ++i) {
             const surface_boundary &s = src->boundaries[i];
             surface_boundary &d = dst->boundaries[i];
@@ -254,8 +255,8 @@ void BSstfrecvfl(bs_long *rc, bspline_curve *hdr) {
     hdr->poles = hdr->knots = hdr->weights = nullptr;
 }
 
-void BSstallsffl(bs_long u_num_poles, bs_long v_num_poles, bs_short rational,
-                 bs_long u_num_knots, bs_long v_num_knots, bspline_surface *hdr, bs_long *rc) {
+void BSstallsffl(bs_long u_num_poles, bs_long v_num_poles, bs_short rational, bs_long u_num_knots,
+                 bs_long v_num_knots, bspline_surface *hdr, bs_long *rc) {
     if (!hdr || u_num_poles < 1 || v_num_poles < 1 || u_num_knots < 1 || v_num_knots < 1) {
         *rc = RC_INVALID;
         return;

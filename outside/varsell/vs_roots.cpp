@@ -19,9 +19,9 @@
 namespace {
 
 constexpr double kEps = DBL_EPSILON;
-constexpr int kMaxQrSweeps = 60;   // per eigenvalue, exceptional shifts every 10
+constexpr int kMaxQrSweeps = 60; // per eigenvalue, exceptional shifts every 10
 constexpr int kPolishSteps = 3;
-constexpr double kTrustedStep = 1e-8; // relative size of a polishing step taken unchecked
+constexpr double kTrustedStep = 1e-8;  // relative size of a polishing step taken unchecked
 constexpr size_t kLocalDoubles = 1100; // fixed buffers before scratch is taken
 constexpr double kFerrariMinQ = 1e-6;  // relative q below which Ferrari is not used
 constexpr double kAxisRel = 1e-8;      // a pair this close to the imaginary axis goes to QR
@@ -233,8 +233,7 @@ void quadratic_roots(double c0, double c1, double c2, Root *out) {
 bool cubic_estimates(const double *a, double *wr, double *wi) {
     const double b2 = a[2] / a[3], b1 = a[1] / a[3], b0 = a[0] / a[3];
     constexpr double kRange = 0x1p300;
-    if (!(std::fabs(b2) < kRange && std::fabs(b1) < kRange && std::fabs(b0) < kRange) ||
-        b0 == 0.0)
+    if (!(std::fabs(b2) < kRange && std::fabs(b1) < kRange && std::fabs(b0) < kRange) || b0 == 0.0)
         return false;
     const double x0 = -b2 / 3.0;
     const double q0 = ((x0 + b2) * x0 + b1) * x0 + b0;
@@ -296,7 +295,8 @@ bool quartic_estimates(const double *a, double *wr, double *wi) {
     for (int i = 0; i < 4; ++i) // Taylor coefficients at h by repeated division
         for (int j = 1; j <= 4 - i; ++j) c[j] += h * c[j - 1];
     const double p = c[2], q = c[3], r = c[4];
-    if (!(std::fabs(q) > kFerrariMinQ * (std::pow(std::fabs(p), 1.5) + std::pow(std::fabs(r), 0.75))))
+    if (!(std::fabs(q) >
+          kFerrariMinQ * (std::pow(std::fabs(p), 1.5) + std::pow(std::fabs(r), 0.75))))
         return false;
     const double res[4] = {-q * q, p * p - 4.0 * r, 2.0 * p, 1.0};
     if (res[0] == 0.0) return false;
@@ -309,8 +309,10 @@ bool quartic_estimates(const double *a, double *wr, double *wi) {
     if (!(z0 > 0.0) || !std::isfinite(z0)) return false;
     const double sq = std::sqrt(z0);
     double al = 0.5 * (p + z0) - 0.5 * q / sq, be = 0.5 * (p + z0) + 0.5 * q / sq;
-    if (std::fabs(al) > std::fabs(be)) be = r / al;
-    else if (be != 0.0) al = r / be;
+    if (std::fabs(al) > std::fabs(be))
+        be = r / al;
+    else if (be != 0.0)
+        al = r / be;
     if (al == 0.0 || be == 0.0 || !std::isfinite(al) || !std::isfinite(be)) return false;
     Root u[2], v[2];
     quadratic_roots(al, sq, 1.0, u);
@@ -457,8 +459,8 @@ bool hessenberg_eigenvalues(double *a, int n, double *wr, double *wi, const doub
                 r /= s;
                 if (m == l) break;
                 const double u = std::fabs(A(m, m - 1)) * (std::fabs(q) + std::fabs(r));
-                const double v =
-                    std::fabs(p) * (std::fabs(A(m - 1, m - 1)) + std::fabs(z) + std::fabs(A(m + 1, m + 1)));
+                const double v = std::fabs(p) * (std::fabs(A(m - 1, m - 1)) + std::fabs(z) +
+                                                 std::fabs(A(m + 1, m + 1)));
                 if (u + v == v) break;
             }
             for (int i = m + 2; i <= nn; ++i) {
@@ -723,8 +725,10 @@ bs_short BSpoly3(bs_long *rc, const bs_short *degree, const double *coef, const 
                     double fx, dfx;
                     horner_d(d, dk, x, &fx, &dfx);
                     if (fx == 0.0) break;
-                    if ((fx < 0.0) == neg_at_a) a = x;
-                    else b = x;
+                    if ((fx < 0.0) == neg_at_a)
+                        a = x;
+                    else
+                        b = x;
                     double xn = 0.0;
                     bool newton = dfx != 0.0;
                     if (newton) {

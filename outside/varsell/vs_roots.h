@@ -41,8 +41,7 @@ VARSELL_API bs_short BSrpoly(bs_long *rc, const double *coef, bs_short *degree, 
  * degree, non-finite input or *low > *high; RC_NO_SCRATCH when scratch is
  * lacking.  Otherwise TRUE. */
 VARSELL_API bs_short BSpoly3(bs_long *rc, const bs_short *degree, const double *coef,
-                             const double *low, const double *high, bs_short *count,
-                             double *roots);
+                             const double *low, const double *high, bs_short *count, double *roots);
 
 /* Roots of the quadratic, cubic and quartic c[0] + c[1] t + ...: BSrpoly's
  * conventions (real roots with im exactly 0, conjugate pairs adjacent,

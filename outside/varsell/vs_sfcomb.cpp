@@ -34,8 +34,9 @@ bool clamped_start(const double *k, bs_long order) {
 bool join_surfaces(const bspline_surface *a, const bspline_surface *b, bool in_u,
                    bspline_surface *out, bs_long *rc) {
     if (!bs::surface_record_ok(a, bs::kNoOrderLimit, bs::KnotCheck::none) ||
-        !bs::surface_record_ok(b, bs::kNoOrderLimit, bs::KnotCheck::none) || !out || !out->poles || !out->u_knots ||
-        !out->v_knots || ((a->rational || b->rational) && !out->weights) || out == a || out == b) {
+        !bs::surface_record_ok(b, bs::kNoOrderLimit, bs::KnotCheck::none) || !out || !out->poles ||
+        !out->u_knots || !out->v_knots || ((a->rational || b->rational) && !out->weights) ||
+        out == a || out == b) {
         *rc = RC_INVALID;
         return false;
     }
@@ -140,8 +141,8 @@ bool join_surfaces(const bspline_surface *a, const bspline_surface *b, bool in_u
         }
         closed = std::sqrt(d2) <= dtol;
     }
-    const bs_short other_closed = in_u ? (a->v_phy_closed && b->v_phy_closed)
-                                       : (a->u_phy_closed && b->u_phy_closed);
+    const bs_short other_closed =
+        in_u ? (a->v_phy_closed && b->v_phy_closed) : (a->u_phy_closed && b->u_phy_closed);
     out->u_phy_closed = in_u ? (closed ? 1 : 0) : other_closed;
     out->v_phy_closed = in_u ? other_closed : (closed ? 1 : 0);
     out->pos_orient = a->pos_orient;
@@ -154,9 +155,9 @@ bool join_surfaces(const bspline_surface *a, const bspline_surface *b, bool in_u
 // the given order: t0 and t1 (snapped to a knot within knot_tol) are raised
 // to multiplicity order, the rows refined onto that vector, and the poles
 // whose support lies in [t0, t1] kept.
-void part_rows(bs_long k, bs_long n, const double *knots, bs_long rows, const double *in,
-               double t0, double t1, bs_long *n_out, vs::Vec<double> &knots_out,
-               vs::Vec<double> &out, bs_long *rc) {
+void part_rows(bs_long k, bs_long n, const double *knots, bs_long rows, const double *in, double t0,
+               double t1, bs_long *n_out, vs::Vec<double> &knots_out, vs::Vec<double> &out,
+               bs_long *rc) {
     const double a = knots[k - 1], b = knots[n], tol = BSparameters[BSTOLPAR_knot_tol];
     auto snap = [&](double t) {
         for (bs_long i = 0; i < n + k; ++i)
@@ -186,7 +187,8 @@ void part_rows(bs_long k, bs_long n, const double *knots, bs_long rows, const do
     knots_out.assign(k2.begin() + s, k2.begin() + e + k);
     out.resize((size_t)rows * *n_out);
     for (bs_long r = 0; r < rows; ++r)
-        std::copy(refined.begin() + r * n2 + s, refined.begin() + r * n2 + e, out.begin() + r * *n_out);
+        std::copy(refined.begin() + r * n2 + s, refined.begin() + r * n2 + e,
+                  out.begin() + r * *n_out);
 }
 
 } // namespace
@@ -194,8 +196,8 @@ void part_rows(bs_long k, bs_long n, const double *knots, bs_long rows, const do
 extern "C" {
 
 bs_short BSexch_u_v(bs_long *rc, const bspline_surface *s, bspline_surface *out) {
-    if (!bs::surface_record_ok(s, bs::kNoOrderLimit, bs::KnotCheck::none) || !out || out == s || !out->poles || !out->u_knots || !out->v_knots ||
-        (s->rational && !out->weights)) {
+    if (!bs::surface_record_ok(s, bs::kNoOrderLimit, bs::KnotCheck::none) || !out || out == s ||
+        !out->poles || !out->u_knots || !out->v_knots || (s->rational && !out->weights)) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -225,16 +227,17 @@ bs_short BSexch_u_v(bs_long *rc, const bspline_surface *s, bspline_surface *out)
 void BSpartofsf(const bspline_surface *surface, const double *start, const double *middle,
                 const double *end, bs_short direction, bspline_surface *piece, bs_long *rc) {
     (void)direction;
-    if (!bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::range) || !start || !middle || !end || !piece || !piece->poles ||
-        !piece->u_knots || !piece->v_knots || (surface->rational && !piece->weights) ||
-        piece == surface) {
+    if (!bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::range) || !start ||
+        !middle || !end || !piece || !piece->poles || !piece->u_knots || !piece->v_knots ||
+        (surface->rational && !piece->weights) || piece == surface) {
         *rc = RC_INVALID;
         return;
     }
     const bspline_surface *s = surface;
     const bs_long ku = s->u_order, kv = s->v_order, nu = s->u_num_poles, nv = s->v_num_poles;
     double lo[2], hi[2];
-    const double range[2][2] = {{s->u_knots[ku - 1], s->u_knots[nu]}, {s->v_knots[kv - 1], s->v_knots[nv]}};
+    const double range[2][2] = {{s->u_knots[ku - 1], s->u_knots[nu]},
+                                {s->v_knots[kv - 1], s->v_knots[nv]}};
     for (int d = 0; d < 2; ++d) {
         lo[d] = std::max(start[d], range[d][0]);
         hi[d] = std::min(end[d], range[d][1]);
@@ -268,7 +271,8 @@ void BSpartofsf(const bspline_surface *surface, const double *start, const doubl
         for (bs_long j = 0; j < nv2; ++j)
             for (bs_long i = 0; i < nu2; ++i) {
                 const bs_long p = j * nu2 + i;
-                for (int c = 0; c < 3; ++c) piece->poles[3 * p + c] = tv[((size_t)c * nu2 + i) * nv2 + j];
+                for (int c = 0; c < 3; ++c)
+                    piece->poles[3 * p + c] = tv[((size_t)c * nu2 + i) * nv2 + j];
                 if (s->rational) piece->weights[p] = tv[((size_t)3 * nu2 + i) * nv2 + j];
             }
         std::copy(uk.begin(), uk.end(), piece->u_knots);

@@ -36,7 +36,8 @@ void to_rows(int dir, bs_long nu, bs_long nv, int dims, const double *poles, con
             const size_t q = (size_t)j * nu + i;
             for (int c = 0; c < dims; ++c) {
                 const double v = c < 3 ? poles[3 * q + c] : w[q];
-                const size_t at = dir == 0 ? ((size_t)c * nv + j) * nu + i : ((size_t)c * nu + i) * nv + j;
+                const size_t at =
+                    dir == 0 ? ((size_t)c * nv + j) * nu + i : ((size_t)c * nu + i) * nv + j;
                 rows[at] = v;
             }
         }
@@ -48,7 +49,8 @@ void from_rows(int dir, bs_long nu, bs_long nv, int dims, const double *rows, do
         for (bs_long i = 0; i < nu; ++i) {
             const size_t q = (size_t)j * nu + i;
             for (int c = 0; c < dims; ++c) {
-                const size_t at = dir == 0 ? ((size_t)c * nv + j) * nu + i : ((size_t)c * nu + i) * nv + j;
+                const size_t at =
+                    dir == 0 ? ((size_t)c * nv + j) * nu + i : ((size_t)c * nu + i) * nv + j;
                 if (c < 3)
                     poles[3 * q + c] = rows[at];
                 else
@@ -68,7 +70,7 @@ bool remove_one(bs_long k, bs_long &n, Vec<double> &U, bs_long R, Vec<double> &Q
     while (first > 0 && U[first - 1] == u) --first;
     while (last + 1 < n + k && U[last + 1] == u) ++last;
     const bs_long p = k - 1, s = last - first; // s: multiplicity after removal
-    const bs_long m = p - s;                    // equations of the insertion
+    const bs_long m = p - s;                   // equations of the insertion
     if (m < 0) return false;
     const bs_long l = last - 1;
     Vec<double> V(U);
@@ -153,8 +155,9 @@ void BSsftstclsd(bspline_surface *surface, bs_long *rc) {
                 BSsfeval(sf, u, v1, 0, b, rc);
             }
             if (*rc != RC_OK) return;
-            const double d = std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
-                                       (a[2] - b[2]) * (a[2] - b[2]));
+            const double d =
+                std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                          (a[2] - b[2]) * (a[2] - b[2]));
             if (!(d <= tol)) closed[dir] = 0;
         }
     }
@@ -164,8 +167,9 @@ void BSsftstclsd(bspline_surface *surface, bs_long *rc) {
 
 void BSsfincord(bs_short u_order, bs_short v_order, bspline_surface *surface, bs_long *rc) {
     bspline_surface *sf = surface;
-    if (!bs::surface_record_ok(sf, vs::kMaxOrder, bs::KnotCheck::none) || u_order < 1 || v_order < 1 || u_order > vs::kMaxOrder ||
-        v_order > vs::kMaxOrder || !clamped(sf->u_order, sf->u_num_poles, sf->u_knots) ||
+    if (!bs::surface_record_ok(sf, vs::kMaxOrder, bs::KnotCheck::none) || u_order < 1 ||
+        v_order < 1 || u_order > vs::kMaxOrder || v_order > vs::kMaxOrder ||
+        !clamped(sf->u_order, sf->u_num_poles, sf->u_knots) ||
         !clamped(sf->v_order, sf->v_num_poles, sf->v_knots)) {
         *rc = RC_INVALID;
         return;
@@ -191,7 +195,8 @@ void BSsfincord(bs_short u_order, bs_short v_order, bspline_surface *surface, bs
                     if (T[i] != T[i - 1]) ++d;
                 Vec<double> T2((size_t)(n + k + d)), rows2((size_t)R * (n + d - 1));
                 bs_long n2 = 0;
-                BSraise_rows((bs_short)k, n, T.data(), R, rows.data(), &n2, T2.data(), rows2.data(), rc);
+                BSraise_rows((bs_short)k, n, T.data(), R, rows.data(), &n2, T2.data(), rows2.data(),
+                             rc);
                 if (*rc != RC_OK) return;
                 ++k;
                 n = n2;
@@ -204,7 +209,8 @@ void BSsfincord(bs_short u_order, bs_short v_order, bspline_surface *surface, bs
         }
         const size_t count = (size_t)nu * nv;
         if (!grow(&sf->poles, 3 * count) || !grow(&sf->u_knots, (size_t)(nu + ku)) ||
-            !grow(&sf->v_knots, (size_t)(nv + kv)) || (sf->rational && !grow(&sf->weights, count))) {
+            !grow(&sf->v_knots, (size_t)(nv + kv)) ||
+            (sf->rational && !grow(&sf->weights, count))) {
             *rc = RC_NO_MEMORY;
             return;
         }
@@ -241,8 +247,9 @@ void BScombarrsf(bs_long num_u, bs_long num_v, bspline_surface *const *surfaces,
     bool rational = false;
     for (bs_long q = 0; q < num_u * num_v; ++q) {
         const bspline_surface *s = surfaces[q];
-        if (!bs::surface_record_ok(s, vs::kMaxOrder, bs::KnotCheck::none) || s->u_order != ku || s->v_order != kv ||
-            !clamped(ku, s->u_num_poles, s->u_knots) || !clamped(kv, s->v_num_poles, s->v_knots)) {
+        if (!bs::surface_record_ok(s, vs::kMaxOrder, bs::KnotCheck::none) || s->u_order != ku ||
+            s->v_order != kv || !clamped(ku, s->u_num_poles, s->u_knots) ||
+            !clamped(kv, s->v_num_poles, s->v_knots)) {
             *rc = RC_INVALID;
             return;
         }
@@ -269,7 +276,8 @@ void BScombarrsf(bs_long num_u, bs_long num_v, bspline_surface *const *surfaces,
                 return;
             }
         }
-        if (i > 0 && std::fabs(c->u_knots[0] - surfaces[i - 1]->u_knots[surfaces[i - 1]->u_num_knots - 1]) > tol) {
+        if (i > 0 && std::fabs(c->u_knots[0] -
+                               surfaces[i - 1]->u_knots[surfaces[i - 1]->u_num_knots - 1]) > tol) {
             *rc = RC_INVALID;
             return;
         }
@@ -344,8 +352,8 @@ void BSsrmktsncg(const bspline_surface *in, bs_short u_mode, bs_short v_mode, do
                  double *v_removed, bs_long *rc) {
     if (u_count) *u_count = 0;
     if (v_count) *v_count = 0;
-    if (!bs::surface_record_ok(in, vs::kMaxOrder, bs::KnotCheck::none) || !out || !out->poles || !out->u_knots || !out->v_knots ||
-        (in->rational && !out->weights) || !u_count || !v_count) {
+    if (!bs::surface_record_ok(in, vs::kMaxOrder, bs::KnotCheck::none) || !out || !out->poles ||
+        !out->u_knots || !out->v_knots || (in->rational && !out->weights) || !u_count || !v_count) {
         *rc = RC_INVALID;
         return;
     }

@@ -46,9 +46,8 @@ VARSELL_API void BScombarrsf(bs_long num_u, bs_long num_v, bspline_surface *cons
  * in's sizes and receives the result; the counts and the removed values
  * (room for the interior knots of each direction) are returned. */
 VARSELL_API void BSsrmktsncg(const bspline_surface *in, bs_short u_mode, bs_short v_mode,
-                             double u_tol, double v_tol, bspline_surface *out,
-                             bs_long *u_count, bs_long *v_count, double *u_removed,
-                             double *v_removed, bs_long *rc);
+                             double u_tol, double v_tol, bspline_surface *out, bs_long *u_count,
+                             bs_long *v_count, double *u_removed, double *v_removed, bs_long *rc);
 
 BS_EXTERN_C_END
 

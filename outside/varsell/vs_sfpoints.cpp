@@ -30,8 +30,12 @@ bool normal_of(const double *d, double *n) {
 struct Range {
     double a, b;
 };
-Range u_range(const bspline_surface *s) { return {s->u_knots[s->u_order - 1], s->u_knots[s->u_num_poles]}; }
-Range v_range(const bspline_surface *s) { return {s->v_knots[s->v_order - 1], s->v_knots[s->v_num_poles]}; }
+Range u_range(const bspline_surface *s) {
+    return {s->u_knots[s->u_order - 1], s->u_knots[s->u_num_poles]};
+}
+Range v_range(const bspline_surface *s) {
+    return {s->v_knots[s->v_order - 1], s->v_knots[s->v_num_poles]};
+}
 
 double clampd(double t, Range r) { return std::fmin(r.b, std::fmax(r.a, t)); }
 
@@ -41,7 +45,8 @@ extern "C" {
 
 bs_short BSsfevaln(const bspline_surface *surface, double u, double v, bs_long option,
                    bs_short *stepped, double *point, double *normal, bs_long *rc) {
-    if (!bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::none) || !point || !normal) {
+    if (!bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::none) || !point ||
+        !normal) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -76,7 +81,8 @@ bs_short BSsfevaln(const bspline_surface *surface, double u, double v, bs_long o
 
 bs_short BSsfarrevn(bs_long *rc, const bspline_surface *surface, bs_long nu, const double *u,
                     bs_long nv, const double *v, double *points, double *normals) {
-    if (!bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::none) || nu < 1 || nv < 1 || !u || !v || !points || !normals) {
+    if (!bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::none) || nu < 1 ||
+        nv < 1 || !u || !v || !points || !normals) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -89,9 +95,10 @@ bs_short BSsfarrevn(bs_long *rc, const bspline_surface *surface, bs_long nu, con
     return TRUE;
 }
 
-bs_short BSmdistptsf(bs_long *rc, const bspline_surface *surface, const double *point,
-                     double *u, double *v, double *foot, double *dist) {
-    if (!bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::none) || !point || !u || !v || !foot || !dist) {
+bs_short BSmdistptsf(bs_long *rc, const bspline_surface *surface, const double *point, double *u,
+                     double *v, double *foot, double *dist) {
+    if (!bs::surface_record_ok(surface, bs::kNoOrderLimit, bs::KnotCheck::none) || !point || !u ||
+        !v || !foot || !dist) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -123,7 +130,8 @@ bs_short BSmdistptsf(bs_long *rc, const bspline_surface *surface, const double *
         const double *S = d, *Su = d + 3, *Suu = d + 6, *Sv = d + 9, *Suv = d + 12, *Svv = d + 18;
         const double r[3] = {S[0] - point[0], S[1] - point[1], S[2] - point[2]};
         const double g1 = bs::dot3(r, Su), g2 = bs::dot3(r, Sv);
-        const double a11 = bs::dot3(Su, Su) + bs::dot3(r, Suu), a12 = bs::dot3(Su, Sv) + bs::dot3(r, Suv),
+        const double a11 = bs::dot3(Su, Su) + bs::dot3(r, Suu),
+                     a12 = bs::dot3(Su, Sv) + bs::dot3(r, Suv),
                      a22 = bs::dot3(Sv, Sv) + bs::dot3(r, Svv);
         double det = a11 * a22 - a12 * a12, su, sv;
         if (std::fabs(det) > 1e-30 * (1 + std::fabs(a11 * a22))) {

@@ -37,17 +37,19 @@ void BSdta_rdusf(const bspline_surface *in, bs_long direction, bs_short, bs_shor
                  bs_short, bs_short, bs_long *u_removed, bs_long *v_removed, bs_long *u_poles,
                  bs_long *v_poles, bs_long *u_knots, bs_long *v_knots, bspline_surface **reduced,
                  bs_long *rc) {
-    if (!bs::surface_record_ok(in, bs::kNoOrderLimit, bs::KnotCheck::none) || !reduced || direction < 0 || direction > 2) {
+    if (!bs::surface_record_ok(in, bs::kNoOrderLimit, bs::KnotCheck::none) || !reduced ||
+        direction < 0 || direction > 2) {
         *rc = RC_INVALID;
         return;
     }
     *reduced = nullptr;
     bspline_surface *out = nullptr;
-    BSallocsf(in->u_order, in->v_order, in->u_num_poles, in->v_num_poles, in->rational, 0, &out, rc);
+    BSallocsf(in->u_order, in->v_order, in->u_num_poles, in->v_num_poles, in->rational, 0, &out,
+              rc);
     if (*rc != RC_OK) return;
     bs_long cu = 0, cv = 0;
-    BSsrmktsncg(in, direction == 1 ? 1 : 0, direction == 0 ? 1 : 0, 0.0, 0.0, out, &cu, &cv, nullptr,
-                nullptr, rc);
+    BSsrmktsncg(in, direction == 1 ? 1 : 0, direction == 0 ? 1 : 0, 0.0, 0.0, out, &cu, &cv,
+                nullptr, nullptr, rc);
     if (*rc != RC_OK) {
         bs_long local = RC_OK;
         BSfreesf(&local, out);
@@ -66,7 +68,8 @@ void BSsubdivsf(const bspline_surface *surface, bs_long max_u, bs_long max_v, bs
                 bs_long *num_v, bspline_surface ***pieces, double **u_params, double **v_params,
                 bs_long *rc) {
     const bspline_surface *sf = surface;
-    if (!bs::surface_record_ok(sf, bs::kNoOrderLimit, bs::KnotCheck::none) || !num_u || !num_v || !pieces || !u_params || !v_params ||
+    if (!bs::surface_record_ok(sf, bs::kNoOrderLimit, bs::KnotCheck::none) || !num_u || !num_v ||
+        !pieces || !u_params || !v_params ||
         !bezier_grid(sf->u_order, sf->u_num_poles, sf->u_knots) ||
         !bezier_grid(sf->v_order, sf->v_num_poles, sf->v_knots) || max_u < 2 * sf->u_order - 1 ||
         max_v < 2 * sf->v_order - 1) {
@@ -78,8 +81,10 @@ void BSsubdivsf(const bspline_surface *surface, bs_long max_u, bs_long max_v, bs
     *u_params = *v_params = nullptr;
     const bs_long ku = sf->u_order, kv = sf->v_order, NU = sf->u_num_poles;
     const bs_long pu = (sf->u_num_poles - 1) / (ku - 1), pv = (sf->v_num_poles - 1) / (kv - 1);
-    const bs_long cu = split_count(pu, (max_u - 1) / (ku - 1)), cv = split_count(pv, (max_v - 1) / (kv - 1));
-    auto **out = static_cast<bspline_surface **>(BSdbgalloc(sizeof(bspline_surface *) * (size_t)(cu * cv)));
+    const bs_long cu = split_count(pu, (max_u - 1) / (ku - 1)),
+                  cv = split_count(pv, (max_v - 1) / (kv - 1));
+    auto **out =
+        static_cast<bspline_surface **>(BSdbgalloc(sizeof(bspline_surface *) * (size_t)(cu * cv)));
     auto *up = static_cast<double *>(BSdbgalloc(sizeof(double) * (size_t)(cu + 1)));
     auto *vp = static_cast<double *>(BSdbgalloc(sizeof(double) * (size_t)(cv + 1)));
     auto release = [&](bs_long built) {
@@ -95,7 +100,9 @@ void BSsubdivsf(const bspline_surface *surface, bs_long max_u, bs_long max_v, bs
         return;
     }
     // Start knot of Bezier piece m in a direction.
-    auto piece_knot = [](const double *t, bs_long k, bs_long m) { return t[m == 0 ? 0 : k + (m - 1) * (k - 1)]; };
+    auto piece_knot = [](const double *t, bs_long k, bs_long m) {
+        return t[m == 0 ? 0 : k + (m - 1) * (k - 1)];
+    };
     for (bs_long i = 0; i <= cu; ++i) up[i] = piece_knot(sf->u_knots, ku, split_at(pu, cu, i));
     for (bs_long j = 0; j <= cv; ++j) vp[j] = piece_knot(sf->v_knots, kv, split_at(pv, cv, j));
     up[cu] = sf->u_knots[sf->u_num_knots - 1];
@@ -122,8 +129,8 @@ void BSsubdivsf(const bspline_surface *surface, bs_long max_u, bs_long max_v, bs
                 }
             // Knots: order copies of each end, order - 1 of each interior
             // piece boundary, values from the source.
-            auto fill = [&](double *dst, const double *t, bs_long k, bs_long m0, bs_long m1, bs_long pieces_all,
-                            bs_long num_knots) {
+            auto fill = [&](double *dst, const double *t, bs_long k, bs_long m0, bs_long m1,
+                            bs_long pieces_all, bs_long num_knots) {
                 bs_long q = 0;
                 for (bs_long m = m0; m <= m1; ++m) {
                     const double v = m == pieces_all ? t[num_knots - 1] : piece_knot(t, k, m);

@@ -17,10 +17,10 @@ BS_EXTERN_C_BEGIN
  * exact reduction.  The six outputs give the knots removed in u and v and
  * the pole and knot counts of the result in u and v (any may be null). */
 VARSELL_API void BSdta_rdusf(const bspline_surface *in, bs_long direction, bs_short option1,
-                             bs_short option2, bs_short option3, bs_short option4,
-                             bs_short option5, bs_long *u_removed, bs_long *v_removed,
-                             bs_long *u_poles, bs_long *v_poles, bs_long *u_knots,
-                             bs_long *v_knots, bspline_surface **reduced, bs_long *rc);
+                             bs_short option2, bs_short option3, bs_short option4, bs_short option5,
+                             bs_long *u_removed, bs_long *v_removed, bs_long *u_poles,
+                             bs_long *v_poles, bs_long *u_knots, bs_long *v_knots,
+                             bspline_surface **reduced, bs_long *rc);
 /* Splits a piecewise Bezier surface (clamped, every interior knot of
  * multiplicity order - 1, order >= 2 in both directions) at its Bezier
  * boundaries into pieces of at most max_u x max_v poles (each at least

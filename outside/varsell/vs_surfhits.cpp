@@ -22,9 +22,9 @@ namespace {
 
 using DVec = vs::Vec<double>;
 
-constexpr int kMaxDepth = 12;        // halvings of one piece
+constexpr int kMaxDepth = 12;          // halvings of one piece
 constexpr double kLeafFraction = 2e-3; // leaf size against the whole record's box
-constexpr int kMaxStarts = 4096;     // Newton starts of one search
+constexpr int kMaxStarts = 4096;       // Newton starts of one search
 constexpr int kNewtonSteps = 40;
 
 using bs::finite3;
@@ -56,8 +56,12 @@ struct Range {
     }
 };
 
-Range u_range(const bspline_surface *s) { return {s->u_knots[s->u_order - 1], s->u_knots[s->u_num_poles]}; }
-Range v_range(const bspline_surface *s) { return {s->v_knots[s->v_order - 1], s->v_knots[s->v_num_poles]}; }
+Range u_range(const bspline_surface *s) {
+    return {s->u_knots[s->u_order - 1], s->u_knots[s->u_num_poles]};
+}
+Range v_range(const bspline_surface *s) {
+    return {s->v_knots[s->v_order - 1], s->v_knots[s->v_num_poles]};
+}
 Range t_range(const bspline_curve *c) { return {c->knots[c->order - 1], c->knots[c->num_poles]}; }
 
 // ---- Bezier pieces with homogeneous poles (x w, y w, z w, w) ----------------
@@ -101,7 +105,8 @@ void halve(const Piece &p, int dir, Piece *a, Piece *b) {
                 b->h[4 * at(n - 1 - level) + c] = tmp[4 * (n - 1 - level) + c];
             }
             for (int i = 0; i + 1 < n - level; ++i)
-                for (int c = 0; c < 4; ++c) tmp[4 * i + c] = 0.5 * (tmp[4 * i + c] + tmp[4 * (i + 1) + c]);
+                for (int c = 0; c < 4; ++c)
+                    tmp[4 * i + c] = 0.5 * (tmp[4 * i + c] + tmp[4 * (i + 1) + c]);
         }
     }
     if (dir == 0) {
@@ -116,7 +121,8 @@ void halve(const Piece &p, int dir, Piece *a, Piece *b) {
 // Every Bezier patch of a surface.
 bool surface_pieces(const bspline_surface *s, vs::Vec<Piece> *out, bs_long *rc) {
     const int ku = s->u_order, kv = s->v_order;
-    DVec poles((size_t)(3 * ku * kv)), weights((size_t)(ku * kv)), uk((size_t)(2 * ku)), vk((size_t)(2 * kv));
+    DVec poles((size_t)(3 * ku * kv)), weights((size_t)(ku * kv)), uk((size_t)(2 * ku)),
+        vk((size_t)(2 * kv));
     bspline_surface patch{};
     patch.poles = poles.data();
     patch.weights = weights.data();
@@ -236,13 +242,16 @@ bool line_hits(const bspline_surface *sf, const double *P, const double *T, vs::
     double a[3], b[3];
     {
         const int m = std::fabs(T[0]) <= std::fabs(T[1]) && std::fabs(T[0]) <= std::fabs(T[2]) ? 0
-                      : std::fabs(T[1]) <= std::fabs(T[2]) ? 1 : 2;
+                      : std::fabs(T[1]) <= std::fabs(T[2])                                     ? 1
+                                                                                               : 2;
         double e[3] = {0, 0, 0};
         e[m] = 1.0;
-        a[0] = T[1] * e[2] - T[2] * e[1], a[1] = T[2] * e[0] - T[0] * e[2], a[2] = T[0] * e[1] - T[1] * e[0];
+        a[0] = T[1] * e[2] - T[2] * e[1], a[1] = T[2] * e[0] - T[0] * e[2],
+        a[2] = T[0] * e[1] - T[1] * e[0];
         const double la = std::sqrt(bs::dot3(a, a));
         for (double &x : a) x /= la;
-        b[0] = T[1] * a[2] - T[2] * a[1], b[1] = T[2] * a[0] - T[0] * a[2], b[2] = T[0] * a[1] - T[1] * a[0];
+        b[0] = T[1] * a[2] - T[2] * a[1], b[1] = T[2] * a[0] - T[0] * a[2],
+        b[2] = T[0] * a[1] - T[1] * a[0];
     }
     int starts = 0;
     while (!stack.empty() && starts < kMaxStarts) {
@@ -258,7 +267,8 @@ bool line_hits(const bspline_surface *sf, const double *P, const double *T, vs::
             if (q == 0 || pb < bmin) bmin = pb;
             if (q == 0 || pb > bmax) bmax = pb;
         }
-        if (weights_positive(p) && (amin > tol || amax < -tol || bmin > tol || bmax < -tol)) continue;
+        if (weights_positive(p) && (amin > tol || amax < -tol || bmin > tol || bmax < -tol))
+            continue;
         if (p.depth >= 2 * kMaxDepth || p.diag() <= leaf) {
             // Skip a piece whose box holds a hit already found.
             double mn[3], mx[3];
@@ -266,7 +276,8 @@ bool line_hits(const bspline_surface *sf, const double *P, const double *T, vs::
             bool known = false;
             for (const LineHit &h : *hits) {
                 bool in = true;
-                for (int c = 0; c < 3; ++c) in = in && h.x[c] >= mn[c] - tol && h.x[c] <= mx[c] + tol;
+                for (int c = 0; c < 3; ++c)
+                    in = in && h.x[c] >= mn[c] - tol && h.x[c] <= mx[c] + tol;
                 known = known || in;
             }
             if (known) continue;
@@ -287,7 +298,8 @@ bool line_hits(const bspline_surface *sf, const double *P, const double *T, vs::
         stack.push_back(std::move(l));
         stack.push_back(std::move(r));
     }
-    std::stable_sort(hits->begin(), hits->end(), [](const LineHit &x, const LineHit &y) { return x.s < y.s; });
+    std::stable_sort(hits->begin(), hits->end(),
+                     [](const LineHit &x, const LineHit &y) { return x.s < y.s; });
     return true;
 }
 
@@ -389,7 +401,8 @@ bool curve_hits(const bspline_curve *cv, const bspline_surface *sf, vs::Vec<Curv
             stack.push_back({std::move(pr.c), std::move(b)});
         }
     }
-    std::stable_sort(hits->begin(), hits->end(), [](const CurveHit &x, const CurveHit &y) { return x.t < y.t; });
+    std::stable_sort(hits->begin(), hits->end(),
+                     [](const CurveHit &x, const CurveHit &y) { return x.t < y.t; });
     return true;
 }
 
@@ -399,8 +412,8 @@ extern "C" {
 
 bs_short BSpj_pt_sf(const bspline_surface *surface, const double *point, const double *direction,
                     bs_long *n, double **points, double **u, double **v, bs_long *rc) {
-    if (!bs::surface_record_ok(surface, vs::kMaxOrder, bs::KnotCheck::range) || !point || !direction || !n || !points || !u || !v ||
-        !finite3(point) || !finite3(direction)) {
+    if (!bs::surface_record_ok(surface, vs::kMaxOrder, bs::KnotCheck::range) || !point ||
+        !direction || !n || !points || !u || !v || !finite3(point) || !finite3(direction)) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -435,9 +448,9 @@ bs_short BSpjmptssf(const bspline_surface *surface, bs_long npts, const double *
                     bs_long ndirs, const double *directions, bs_long, bs_long, bs_short,
                     bs_long room, double *local_points, double *local_uv, bs_short *allocated,
                     bs_long *n, double **points, double **uv, bs_long *rc) {
-    if (!bs::surface_record_ok(surface, vs::kMaxOrder, bs::KnotCheck::range) || npts < 1 || !points_in || (ndirs != 1 && ndirs != npts) ||
-        !directions || room < 0 || (room > 0 && (!local_points || !local_uv)) || !allocated ||
-        !n || !points || !uv) {
+    if (!bs::surface_record_ok(surface, vs::kMaxOrder, bs::KnotCheck::range) || npts < 1 ||
+        !points_in || (ndirs != 1 && ndirs != npts) || !directions || room < 0 ||
+        (room > 0 && (!local_points || !local_uv)) || !allocated || !n || !points || !uv) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -486,7 +499,9 @@ bs_short BSpjmptssf(const bspline_surface *surface, bs_long npts, const double *
 
 bs_short BScv_sf_int(bs_long *rc, const bspline_curve *curve, const bspline_surface *surface,
                      bs_long *n, double **points, double **params, double **u, double **v) {
-    if (!bs::curve_record_ok(curve, vs::kMaxOrder, bs::KnotCheck::range) || !bs::surface_record_ok(surface, vs::kMaxOrder, bs::KnotCheck::range) || !n || !points || !params || !u || !v) {
+    if (!bs::curve_record_ok(curve, vs::kMaxOrder, bs::KnotCheck::range) ||
+        !bs::surface_record_ok(surface, vs::kMaxOrder, bs::KnotCheck::range) || !n || !points ||
+        !params || !u || !v) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -519,9 +534,10 @@ bs_short BScvsfiter(const bspline_surface *s1, const bspline_surface *s2, bs_lon
                     bs_short s1_u_closed, bs_short s1_v_closed, bs_short s2_u_closed,
                     bs_short s2_v_closed, double tol1, double tol2, double *point, double *ua,
                     double *va, double *ub, double *vb, bs_short *found, bs_long *rc) {
-    if (!bs::surface_record_ok(s1, vs::kMaxOrder, bs::KnotCheck::range) || !bs::surface_record_ok(s2, vs::kMaxOrder, bs::KnotCheck::range) || fixed < 0 || fixed > 3 || !point || !ua || !va ||
-        !ub || !vb || !found || !std::isfinite(*ua) || !std::isfinite(*va) ||
-        !std::isfinite(*ub) || !std::isfinite(*vb)) {
+    if (!bs::surface_record_ok(s1, vs::kMaxOrder, bs::KnotCheck::range) ||
+        !bs::surface_record_ok(s2, vs::kMaxOrder, bs::KnotCheck::range) || fixed < 0 || fixed > 3 ||
+        !point || !ua || !va || !ub || !vb || !found || !std::isfinite(*ua) ||
+        !std::isfinite(*va) || !std::isfinite(*ub) || !std::isfinite(*vb)) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -534,7 +550,8 @@ bs_short BScvsfiter(const bspline_surface *s1, const bspline_surface *s2, bs_lon
     for (int k = 0; k < 4; ++k) x[k] = closed[k] ? r[k].wrap(x[k]) : r[k].clamp(x[k]);
     double d1[12], d2[12];
     for (int it = 0; it <= kNewtonSteps; ++it) {
-        if (!BSsfeval(s1, x[0], x[1], 1, d1, rc) || !BSsfeval(s2, x[2], x[3], 1, d2, rc)) return FALSE;
+        if (!BSsfeval(s1, x[0], x[1], 1, d1, rc) || !BSsfeval(s2, x[2], x[3], 1, d2, rc))
+            return FALSE;
         double F[3];
         for (int c = 0; c < 3; ++c) F[c] = -(d1[c] - d2[c]);
         if (std::sqrt(bs::dot3(F, F)) <= 1e-3 * tol || it == kNewtonSteps) break;
@@ -572,8 +589,9 @@ bs_short BScvsfiter(const bspline_surface *s1, const bspline_surface *s2, bs_lon
 
 bs_short BSptnorpch(const double *point, const bspline_surface *patch, const double *start,
                     bs_long *found, double *dist, double *u, double *v, double *foot, bs_long *rc) {
-    if (!point || !bs::surface_record_ok(patch, vs::kMaxOrder, bs::KnotCheck::range) || !start || !found || !dist || !u || !v || !foot ||
-        !finite3(point) || !std::isfinite(start[0]) || !std::isfinite(start[1])) {
+    if (!point || !bs::surface_record_ok(patch, vs::kMaxOrder, bs::KnotCheck::range) || !start ||
+        !found || !dist || !u || !v || !foot || !finite3(point) || !std::isfinite(start[0]) ||
+        !std::isfinite(start[1])) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -590,7 +608,8 @@ bs_short BSptnorpch(const double *point, const bspline_surface *patch, const dou
         const double gu = bs::dot3(w, Su), gv = bs::dot3(w, Sv);
         const double dw = std::sqrt(bs::dot3(w, w));
         const bool on = dw <= tol;
-        const bool normal = lu > 0 && lv > 0 && std::fabs(gu) <= tol * lu && std::fabs(gv) <= tol * lv;
+        const bool normal =
+            lu > 0 && lv > 0 && std::fabs(gu) <= tol * lu && std::fabs(gv) <= tol * lv;
         if (on || normal) {
             *found = 1;
             *u = uu, *v = vv, *dist = dw;
@@ -598,7 +617,8 @@ bs_short BSptnorpch(const double *point, const bspline_surface *patch, const dou
             return TRUE;
         }
         if (it == kNewtonSteps) break;
-        const double a = bs::dot3(Su, Su) + bs::dot3(w, Suu), b = bs::dot3(Su, Sv) + bs::dot3(w, Suv),
+        const double a = bs::dot3(Su, Su) + bs::dot3(w, Suu),
+                     b = bs::dot3(Su, Sv) + bs::dot3(w, Suv),
                      c = bs::dot3(Sv, Sv) + bs::dot3(w, Svv);
         double det = a * c - b * b;
         double du, dv;
@@ -622,7 +642,8 @@ bs_short BSptnorpch(const double *point, const bspline_surface *patch, const dou
 bs_short BSmdarrptsf(const bspline_surface *surface, const bs_long *count, const double *points,
                      double, bs_short, bs_short, bs_short, bs_short, double *uv, double *feet,
                      bs_short, double *distances, bs_long *rc) {
-    if (!bs::surface_record_ok(surface, vs::kMaxOrder, bs::KnotCheck::range) || !count || *count < 0 || (*count > 0 && (!points || !uv || !feet || !distances))) {
+    if (!bs::surface_record_ok(surface, vs::kMaxOrder, bs::KnotCheck::range) || !count ||
+        *count < 0 || (*count > 0 && (!points || !uv || !feet || !distances))) {
         *rc = RC_INVALID;
         return FALSE;
     }
@@ -652,8 +673,7 @@ void BSpch_intop(void *w1, void *w2, void *w3, void *w4, void *w5, void *w6, voi
     }
     for (void *x : {w11, w12, w13, w14, w15, w16, w17, w18, w19, w20, w21, w22, w23})
         w[n++] = (intptr_t)x;
-    for (bs_long x : {option1, option2, option3, option4, option5, option6, option7})
-        w[n++] = x;
+    for (bs_long x : {option1, option2, option3, option4, option5, option6, option7}) w[n++] = x;
     for (void *x : {w24, w25, w26}) w[n++] = (intptr_t)x;
     VSstandin_record("BSpch_intop", n, w, m, v);
     if (rc) *rc = RC_UNSUPPORTED;
@@ -669,8 +689,8 @@ void BSxcvsfbxop(void *w1, void *w2, void *w3, void *w4, void *w5, void *w6, voi
     intptr_t w[64];
     double v[8];
     bs_long n = 0, m = 0;
-    for (void *x : {w1, w2, w3, w4, w5, w6, w7, w8, w9, w10, w11, w12, w13, w14, w15, w16, w17,
-                    w18})
+    for (void *x :
+         {w1, w2, w3, w4, w5, w6, w7, w8, w9, w10, w11, w12, w13, w14, w15, w16, w17, w18})
         w[n++] = (intptr_t)x;
     for (const double *x : {pair1, pair2, pair3, pair4}) {
         w[n++] = (intptr_t)x;
@@ -678,8 +698,7 @@ void BSxcvsfbxop(void *w1, void *w2, void *w3, void *w4, void *w5, void *w6, voi
         v[m++] = x ? x[1] : 0.0;
     }
     for (void *x : {w19, w20, w21, w22}) w[n++] = (intptr_t)x;
-    for (bs_long x : {option1, option2, option3, option4, option5, option6, option7})
-        w[n++] = x;
+    for (bs_long x : {option1, option2, option3, option4, option5, option6, option7}) w[n++] = x;
     for (void *x : {w23, w24, w25, w26, w27, w28, w29, w30}) w[n++] = (intptr_t)x;
     VSstandin_record("BSxcvsfbxop", n, w, m, v);
     if (rc) *rc = RC_UNSUPPORTED;

@@ -29,8 +29,8 @@ BS_EXTERN_C_BEGIN
  * ways) meets the surface: *n hits ordered by their coordinate along the
  * direction, points (3 per hit), u and v parameters.  TRUE. */
 VARSELL_API bs_short BSpj_pt_sf(const bspline_surface *surface, const double *point,
-                                const double *direction, bs_long *n, double **points,
-                                double **u, double **v, bs_long *rc);
+                                const double *direction, bs_long *n, double **points, double **u,
+                                double **v, bs_long *rc);
 /* The same for npts points along ndirs directions (ndirs is 1, one
  * direction for all, or npts): hits of every line one after the other
  * (point 0's first), each with its (u, v) pair.  While they fit the room
@@ -59,11 +59,11 @@ VARSELL_API bs_short BScv_sf_int(bs_long *rc, const bspline_curve *curve,
  * otherwise *found = 0 and the parameters hold the last iterate.  tol1 and
  * tol2 (parameter tolerances of the surfaces) end the iteration when the
  * steps fall below them.  TRUE; RC_INVALID also for fixed outside 0 .. 3. */
-VARSELL_API bs_short BScvsfiter(const bspline_surface *s1, const bspline_surface *s2,
-                                bs_long fixed, bs_short s1_u_closed, bs_short s1_v_closed,
-                                bs_short s2_u_closed, bs_short s2_v_closed, double tol1,
-                                double tol2, double *point, double *ua, double *va, double *ub,
-                                double *vb, bs_short *found, bs_long *rc);
+VARSELL_API bs_short BScvsfiter(const bspline_surface *s1, const bspline_surface *s2, bs_long fixed,
+                                bs_short s1_u_closed, bs_short s1_v_closed, bs_short s2_u_closed,
+                                bs_short s2_v_closed, double tol1, double tol2, double *point,
+                                double *ua, double *va, double *ub, double *vb, bs_short *found,
+                                bs_long *rc);
 /* Foot of the perpendicular from point to the patch (a surface of one span
  * each way, or any surface: the search stays in its parameter range),
  * Newton on (S - P) . Su = (S - P) . Sv = 0 with second derivatives from the
@@ -80,9 +80,8 @@ VARSELL_API bs_short BSptnorpch(const double *point, const bspline_surface *patc
  * whatever their values.  TRUE. */
 VARSELL_API bs_short BSmdarrptsf(const bspline_surface *surface, const bs_long *count,
                                  const double *points, double tol, bs_short option1,
-                                 bs_short option2, bs_short option3, bs_short option4,
-                                 double *uv, double *feet, bs_short option5, double *distances,
-                                 bs_long *rc);
+                                 bs_short option2, bs_short option3, bs_short option4, double *uv,
+                                 double *feet, bs_short option5, double *distances, bs_long *rc);
 
 /* Stand-ins for the patch intersection core and the exit of a surface
  * intersection from a parameter box.  Their working is not described, so

@@ -8,8 +8,7 @@ extern "C" {
 void BSreadln(FILE *stream) {
     if (!stream) return;
     int c;
-    while ((c = std::fgetc(stream)) != EOF && c != '\n') {
-    }
+    while ((c = std::fgetc(stream)) != EOF && c != '\n') {}
 }
 
 } // extern "C"

@@ -165,7 +165,9 @@ bool parse_hex_float(const char *w, double *out) {
     }
     if (*p != '\0') return false;
     if (sticky) mant |= 1; // keeps the rounding of the dropped digits honest
-    double v = std::ldexp((double)mant, (int)(exp2 < -100000 ? -100000 : exp2 > 100000 ? 100000 : exp2));
+    double v = std::ldexp((double)mant, (int)(exp2 < -100000  ? -100000
+                                              : exp2 > 100000 ? 100000
+                                                              : exp2));
     *out = neg ? -v : v;
     return true;
 }
@@ -222,8 +224,7 @@ bool counts_kept(bs_long order, bs_long poles, bs_long num_knots, const double *
 }
 
 bool curve_printable(const bspline_curve *cv) {
-    if (!counts_kept(cv->order, cv->num_poles, cv->num_knots, cv->knots) ||
-        cv->num_boundaries < 0)
+    if (!counts_kept(cv->order, cv->num_poles, cv->num_knots, cv->knots) || cv->num_boundaries < 0)
         return false;
     const size_t n = (size_t)cv->num_poles;
     if (!cv->poles || !all_finite(cv->poles, 3 * n)) return false;
@@ -273,8 +274,8 @@ bs_long BSreadhexd(FILE *stream, bs_short mode, bs_long count, double *out) {
             w = word;
         }
         double v = 0.0;
-        bool ok = mode == VS_NUM_DECIMAL    ? parse_decimal(w, len, &v)
-                  : mode == VS_NUM_HEX_BITS ? parse_hex_bits(w, &v)
+        bool ok = mode == VS_NUM_DECIMAL     ? parse_decimal(w, len, &v)
+                  : mode == VS_NUM_HEX_BITS  ? parse_hex_bits(w, &v)
                   : mode == VS_NUM_HEX_FLOAT ? parse_hex_float(w, &v)
                                              : false;
         if (!ok || !std::isfinite(v)) break;
@@ -326,8 +327,8 @@ void BSprintbsps(FILE *stream, bs_long *rc, const bspline_surface *sf, bs_short 
     std::fprintf(stream,
                  "planar %d\nu_phy_closed %d\nv_phy_closed %d\npos_orient %d\non_off %d\n"
                  "num_boundaries %d\n",
-                 (int)sf->planar, (int)sf->u_phy_closed, (int)sf->v_phy_closed,
-                 (int)sf->pos_orient, (int)sf->on_off, (int)sf->num_boundaries);
+                 (int)sf->planar, (int)sf->u_phy_closed, (int)sf->v_phy_closed, (int)sf->pos_orient,
+                 (int)sf->on_off, (int)sf->num_boundaries);
     for (bs_short b = 0; b < sf->num_boundaries; ++b) {
         const surface_boundary &bd = sf->boundaries[b];
         std::fprintf(stream, "boundary %d num_points %d\n", (int)b, (int)bd.num_points);

@@ -40,8 +40,7 @@ VARSELL_API bs_long BSreadhexd(FILE *stream, bs_short mode, bs_long count, doubl
  * invariants (an order outside 2 .. 16, fewer poles than the order, a knot
  * count other than order + poles, knots that decrease), a null array the
  * counts need, or a non-finite number. */
-VARSELL_API void BSprintbspc(FILE *stream, bs_long *rc, const bspline_curve *curve,
-                             bs_short flag);
+VARSELL_API void BSprintbspc(FILE *stream, bs_long *rc, const bspline_curve *curve, bs_short flag);
 VARSELL_API void BSprintbsps(FILE *stream, bs_long *rc, const bspline_surface *surface,
                              bs_short flag);
 

@@ -15,9 +15,7 @@ void BSmkvec(bs_long *, double *out, const double *from, const double *to) {
     for (int i = 0; i < 3; ++i) out[i] = to[i] - from[i];
 }
 
-void BScrossp(bs_long *, const double *a, const double *b, double *out) {
-    bs::cross3(a, b, out);
-}
+void BScrossp(bs_long *, const double *a, const double *b, double *out) { bs::cross3(a, b, out); }
 
 double BSdotp(bs_long *, const double *a, const double *b) { return bs::dot3(a, b); }
 

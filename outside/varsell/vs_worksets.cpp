@@ -24,9 +24,7 @@ int64_t set_data_room(bs_long kind, bs_long capacity, bs_long max_ndim, bs_long 
     int64_t slot;
     switch (kind) {
     case KIND_POLY_CURVE: slot = ((int64_t)max_ndim + 2) * b1 + extra; break;
-    case KIND_BSPLINE_CURVE:
-        slot = ((int64_t)max_ndim + 2) * b2 + (int64_t)b1 + b2 + extra;
-        break;
+    case KIND_BSPLINE_CURVE: slot = ((int64_t)max_ndim + 2) * b2 + (int64_t)b1 + b2 + extra; break;
     default: return -1;
     }
     // Bounds are 32-bit, so slot < 2^35 and the product fits in 64 bits.
@@ -64,10 +62,12 @@ int64_t used_desc(const work_curve_set *s) {
 int64_t free_desc(const work_curve_set *s) {
     return s->desc_base ? bytes(s->desc_end) - bytes(s->desc_next) : 0;
 }
-template <class Set> int64_t used_data(const Set *s) {
+template <class Set>
+int64_t used_data(const Set *s) {
     return s->data_base ? s->data_next - s->data_base : 0;
 }
-template <class Set> int64_t free_data(const Set *s) {
+template <class Set>
+int64_t free_data(const Set *s) {
     return s->data_base ? s->data_end - s->data_next : 0;
 }
 
@@ -129,8 +129,7 @@ void create_curve_set(bs_long capacity, bs_long kind, bs_long max_ndim, bs_long 
 // already held and the new one would not fit; the old set is freed after
 // the new one is stored.  On failure the caller's set stays and *rc is
 // RC_NO_MEMORY.
-void make_curve_room(work_curve_set **handle, int64_t need_data, int64_t need_desc,
-                     bs_long *rc) {
+void make_curve_room(work_curve_set **handle, int64_t need_data, int64_t need_desc, bs_long *rc) {
     work_curve_set *old = *handle;
     if (old->capacity >= old->count + 1 && need_data <= free_data(old) &&
         need_desc <= free_desc(old))
@@ -139,9 +138,8 @@ void make_curve_room(work_curve_set **handle, int64_t need_data, int64_t need_de
     const int64_t desc_total = used_desc(old) + need_desc;
     int64_t cap = 2 * (int64_t)old->count + 2;
     for (;;) {
-        const int64_t room = set_data_room(old->kind, (bs_long)cap, old->max_ndim,
-                                             old->size_bound1, old->size_bound2,
-                                             old->extra_per_entry);
+        const int64_t room = set_data_room(old->kind, (bs_long)cap, old->max_ndim, old->size_bound1,
+                                           old->size_bound2, old->extra_per_entry);
         if (room >= data_total && cap * VS_CURVE_DESC_SLOT >= desc_total) break;
         cap *= 2;
         if (cap > 0x3fffffff) {
@@ -165,8 +163,8 @@ void make_curve_room(work_curve_set **handle, int64_t need_data, int64_t need_de
 
 // Shared part of the four curve writers: checks, growth, the head.
 // Returns the description address or null with *rc set.
-void *begin_curve_entry(work_curve_set **handle, bs_long set_kind, bs_long ndim,
-                        int64_t data_need, size_t desc_bytes, bs_long *rc) {
+void *begin_curve_entry(work_curve_set **handle, bs_long set_kind, bs_long ndim, int64_t data_need,
+                        size_t desc_bytes, bs_long *rc) {
     if (!handle || !*handle || (*handle)->kind != set_kind || ndim < 0) {
         *rc = RC_INVALID;
         return nullptr;
@@ -227,8 +225,8 @@ bool rows_times(bs_long ndim, bs_long rational, int64_t per_row, int64_t *out) {
 // Copies one entry (head e of a set of the given kind) into dst, whose room
 // was checked.  Curve and surface sets share the first fields, the rest is
 // reached through the typed pointers.
-template <class Set> void copy_entry(const entry_head &e, Set *dst, size_t desc_bytes,
-                                     bs_long extra_per_entry) {
+template <class Set>
+void copy_entry(const entry_head &e, Set *dst, size_t desc_bytes, bs_long extra_per_entry) {
     entry_head *ne = &dst->entries[dst->count];
     *ne = e;
     char *d = bytes(dst->desc_next);
@@ -276,8 +274,8 @@ template <class Set> void copy_entry(const entry_head &e, Set *dst, size_t desc_
     case KIND_BSPLINE_SURFACE: {
         auto *nd = reinterpret_cast<bspline_surface_desc *>(d);
         *nd = *static_cast<const bspline_surface_desc *>(e.desc);
-        int64_t at = ((int64_t)nd->ndim + BStypcvdim1(nd->rational)) * nd->num_poles_u *
-                     nd->num_poles_v;
+        int64_t at =
+            ((int64_t)nd->ndim + BStypcvdim1(nd->rational)) * nd->num_poles_u * nd->num_poles_v;
         std::memcpy(data, nd->poles, sizeof(double) * (size_t)at);
         nd->poles = data;
         if (!nd->uniform_u) {
@@ -475,8 +473,7 @@ void BSendwrkcv1(work_curve_set *set, bs_long *rc) {
 }
 
 void BSwriwrkcv1(work_curve_set **handle, bs_long type, bs_long ndim, bs_long degree,
-                 bs_long rational, bs_long *index, entry_head **entry, double **coef,
-                 bs_long *rc) {
+                 bs_long rational, bs_long *index, entry_head **entry, double **coef, bs_long *rc) {
     int64_t need = 0;
     if (!index || !entry || !coef || (type != LEGEND && type != BEZIER && type != CANONI) ||
         degree < 0 || !rows_times(ndim, rational, (int64_t)degree + 1, &need)) {
@@ -570,11 +567,11 @@ void BSwriwrkcv6(work_curve_set **handle, bs_long type, bs_long ndim, bs_long or
         return;
     }
     double *p = nullptr, *k = nullptr;
-    BSwriwrkcv5(handle, type, ndim, order, num_poles, rational, uniform, index, entry, &p, &k,
-                rc);
+    BSwriwrkcv5(handle, type, ndim, order, num_poles, rational, uniform, index, entry, &p, &k, rc);
     if (*rc != RC_OK) return;
-    std::memcpy(p, poles, sizeof(double) * (size_t)((int64_t)ndim + BStypcvdim1(rational)) *
-                              (size_t)num_poles);
+    std::memcpy(p, poles,
+                sizeof(double) * (size_t)((int64_t)ndim + BStypcvdim1(rational)) *
+                    (size_t)num_poles);
     if (!uniform) std::memcpy(k, knots, sizeof(double) * ((size_t)num_poles + (size_t)order));
 }
 

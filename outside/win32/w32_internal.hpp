@@ -15,37 +15,38 @@
 namespace w32 {
 
 struct Config {
-  std::map<char, std::string> drives;   // upper-case letter -> directory
-  std::string cwd = "C:\\";
-  std::string computer;
-  std::string sysdir = "C:\\WINDOWS\\system32";
-  std::string registry_file;
-  std::string log_file;
-  std::vector<std::string> runner;
-  bool real_sleep = false;
+    std::map<char, std::string> drives; // upper-case letter -> directory
+    std::string cwd = "C:\\";
+    std::string computer;
+    std::string sysdir = "C:\\WINDOWS\\system32";
+    std::string registry_file;
+    std::string log_file;
+    std::vector<std::string> runner;
+    bool real_sleep = false;
 };
 Config &config();
 
 // One control of a dialog template.
 struct ControlTemplate {
-  std::string kind;   // icon, rect, group, radio, check, static, list, edit, button, defbutton, combo
-  std::string text;
-  int id = -1;
-  unsigned style = 0;
+    std::string
+        kind; // icon, rect, group, radio, check, static, list, edit, button, defbutton, combo
+    std::string text;
+    int id = -1;
+    unsigned style = 0;
 };
 struct DialogTemplate {
-  std::string name;
-  std::string caption;
-  std::string font;
-  int font_size = 0;
-  int width = 0, height = 0;
-  unsigned style = 0;
-  std::vector<ControlTemplate> controls;
+    std::string name;
+    std::string caption;
+    std::string font;
+    int font_size = 0;
+    int width = 0, height = 0;
+    unsigned style = 0;
+    std::vector<ControlTemplate> controls;
 };
 struct Module {
-  std::vector<DialogTemplate> dialogs;
-  std::map<unsigned, std::string> strings;
-  std::vector<std::string> icons;
+    std::vector<DialogTemplate> dialogs;
+    std::map<unsigned, std::string> strings;
+    std::vector<std::string> icons;
 };
 // Parses a resource script; false with a message in `error`.
 bool parse_resource_script(const std::string &text, Module &module, std::string &error);
@@ -70,6 +71,6 @@ std::string trim(const std::string &s);
 bool iequals(const std::string &a, const std::string &b);
 void set_error_from_errno(int err);
 
-}  // namespace w32
+} // namespace w32
 
 #endif

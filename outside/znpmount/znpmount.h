@@ -21,7 +21,8 @@ BS_EXTERN_C_BEGIN
  * node is configured and the directory exists; 0 otherwise, local_path
  * then empty.  A repeated mount of the same directory is one mount.
  * `flags` is reserved (0). */
-ZNPMOUNT_API int ZNPMOUNT_filesystem_mount(const char *node, const char *path, char *local_path, int flags);
+ZNPMOUNT_API int ZNPMOUNT_filesystem_mount(const char *node, const char *path, char *local_path,
+                                           int flags);
 
 /* Releases every mount made so far. */
 ZNPMOUNT_API void ZNPMOUNT_unmount_all(void);

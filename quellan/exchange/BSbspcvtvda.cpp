@@ -10,8 +10,8 @@
 #include "quellan/exchange/internal.hpp"
 #include "quellan/textform/basis_spans.h"
 
-extern "C" void BSbspcvtvda(const bspline_curve *curve, bs_long *num_segments,
-                            double *seg_params, poly_segment *const *segments, bs_long *rc) {
+extern "C" void BSbspcvtvda(const bspline_curve *curve, bs_long *num_segments, double *seg_params,
+                            poly_segment *const *segments, bs_long *rc) {
     *rc = RC_OK;
     if (num_segments) *num_segments = 0;
     if (!curve || !num_segments || !seg_params || !segments || !curve->poles || !curve->knots ||
@@ -33,14 +33,16 @@ extern "C" void BSbspcvtvda(const bspline_curve *curve, bs_long *num_segments,
     double M[bs::kPieceBlock];
     BSbincof(k, 1, M, rc);
     if (*rc != RC_OK) return bs::trace(rc, "BSbspcvtvda");
-    double poles[3 * bs::kPieceMaxOrder], knots[2 * bs::kPieceMaxOrder], weights[bs::kPieceMaxOrder];
+    double poles[3 * bs::kPieceMaxOrder], knots[2 * bs::kPieceMaxOrder],
+        weights[bs::kPieceMaxOrder];
     bspline_curve span{};
     const bs_short one = 1;
     seg_params[0] = t[k - 1];
     for (bs_long i = k - 1; i < n; ++i) {
         if (!(std::fabs(t[i + 1] - t[i]) > tol)) continue;
         poly_segment *seg = segments[*num_segments];
-        if (!seg || !seg->coef_x || !seg->coef_y || !seg->coef_z || (curve->rational && !seg->coef_w)) {
+        if (!seg || !seg->coef_x || !seg->coef_y || !seg->coef_z ||
+            (curve->rational && !seg->coef_w)) {
             *rc = RC_INVALID;
             break;
         }

@@ -18,8 +18,8 @@ extern "C" void BSbspsftstf(const bspline_surface *surface, bspline_surface ***s
                             double **v_params, bs_short *stf_type, bs_long *rc) {
     *rc = RC_OK;
     const bspline_surface *sf = surface;
-    if (!sf || !surfaces || !num_u_pieces || !num_v_pieces || !u_params || !v_params ||
-        !stf_type || !sf->poles || !sf->u_knots || !sf->v_knots || (sf->rational && !sf->weights) ||
+    if (!sf || !surfaces || !num_u_pieces || !num_v_pieces || !u_params || !v_params || !stf_type ||
+        !sf->poles || !sf->u_knots || !sf->v_knots || (sf->rational && !sf->weights) ||
         sf->u_order < 1 || sf->v_order < 1 || sf->u_num_poles < sf->u_order ||
         sf->v_num_poles < sf->v_order) {
         *rc = RC_INVALID;
@@ -99,7 +99,8 @@ extern "C" void BSbspsftstf(const bspline_surface *surface, bspline_surface ***s
         auto *vp = static_cast<double *>(BSdbgalloc(2 * sizeof(double)));
         bspline_surface *piece = nullptr;
         if (array && up && vp) {
-            BSallocsf(s->u_order, s->v_order, s->u_num_poles, s->v_num_poles, s->rational, 0, &piece, rc);
+            BSallocsf(s->u_order, s->v_order, s->u_num_poles, s->v_num_poles, s->rational, 0,
+                      &piece, rc);
             if (*rc == RC_OK) BSsf_copy(rc, s, piece);
         } else {
             *rc = RC_NO_MEMORY;

@@ -10,10 +10,10 @@
 #include "outside/varsell/vs_curvefit.h"
 #include "quellan/exchange/point_chains.h"
 
-extern "C" void BSbsptccypb(const bspline_curve *curve, bs_long point_capacity,
-                            double tangent_tol, bs_long *num_segments, double *points,
-                            bs_short *points_owned, double **owned_points,
-                            bs_short *joint_flags, bs_short **owned_flags, bs_long *rc) {
+extern "C" void BSbsptccypb(const bspline_curve *curve, bs_long point_capacity, double tangent_tol,
+                            bs_long *num_segments, double *points, bs_short *points_owned,
+                            double **owned_points, bs_short *joint_flags, bs_short **owned_flags,
+                            bs_long *rc) {
     *rc = RC_OK;
     if (points_owned) *points_owned = 0;
     if (num_segments) *num_segments = 0;
@@ -32,8 +32,7 @@ extern "C" void BSbsptccypb(const bspline_curve *curve, bs_long point_capacity,
     BSftnrcvtcv(curve, 3, t0, t1, (t0 + t1) / 2.0, 1, fitted.out(), rc);
     if (*rc != RC_OK) return bs::trace(rc, "BSbsptccypb");
     const bs_long k = fitted->order, p = fitted->num_poles;
-    BSalloccv(3, (p - k) * (k - 1) + k, fitted->rational, fitted->num_boundaries,
-              bezier.out(), rc);
+    BSalloccv(3, (p - k) * (k - 1) + k, fitted->rational, fitted->num_boundaries, bezier.out(), rc);
     if (*rc == RC_OK) BScvincktm(fitted.get(), bezier.get(), rc);
     if (*rc != RC_OK) return bs::trace(rc, "BSbsptccypb");
     const bs_long n = (bezier->num_poles - 1) / 2;
@@ -63,8 +62,8 @@ extern "C" void BSbsptccypb(const bspline_curve *curve, bs_long point_capacity,
     for (bs_long s = 1; s <= n; ++s) {
         for (int c = 0; c < 3; ++c) {
             pts[3 * (2 * s) + c] = P[3 * (2 * s) + c];
-            pts[3 * (2 * s - 1) + c] =
-                P[3 * (2 * s - 2) + c] / 4.0 + P[3 * (2 * s - 1) + c] / 2.0 + P[3 * (2 * s) + c] / 4.0;
+            pts[3 * (2 * s - 1) + c] = P[3 * (2 * s - 2) + c] / 4.0 + P[3 * (2 * s - 1) + c] / 2.0 +
+                                       P[3 * (2 * s) + c] / 4.0;
         }
         if (s == n) break;
         double d1[3], d2[3];

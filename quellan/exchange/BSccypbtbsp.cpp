@@ -37,7 +37,8 @@ extern "C" void BSccypbtbsp(bs_long num_segments, const double *points, bspline_
         for (int c = 0; c < 3; ++c) {
             P[3 * (2 * i) + c] = points[3 * (2 * i) + c];
             P[3 * (2 * i - 1) + c] = 2.0 * points[3 * (2 * i - 1) + c] -
-                                     points[3 * (2 * i - 2) + c] / 2.0 - points[3 * (2 * i) + c] / 2.0;
+                                     points[3 * (2 * i - 2) + c] / 2.0 -
+                                     points[3 * (2 * i) + c] / 2.0;
         }
     double normal[3];
     BStst_plan(2 * n + 1, P, nullptr, &curve->planar, normal, rc);

@@ -55,8 +55,8 @@ extern "C" void BScnvsftstf(bs_long type, const bspline_surface *surface, stf_su
         for (bs_long j = 1; 2 * j < nu; ++j)
             for (int c = 0; c < 3; ++c) {
                 chain[3 * (2 * j) + c] = P(2 * j, 2 * i)[c];
-                chain[3 * (2 * j - 1) + c] = P(2 * j - 2, 2 * i)[c] / 4 + P(2 * j - 1, 2 * i)[c] / 2 +
-                                             P(2 * j, 2 * i)[c] / 4;
+                chain[3 * (2 * j - 1) + c] = P(2 * j - 2, 2 * i)[c] / 4 +
+                                             P(2 * j - 1, 2 * i)[c] / 2 + P(2 * j, 2 * i)[c] / 4;
             }
     }
     stf->degenerate = stf_degenerate_test(nu, stf->u_chains);
@@ -66,8 +66,8 @@ extern "C" void BScnvsftstf(bs_long type, const bspline_surface *surface, stf_su
         for (bs_long j = 1; 2 * j < nv; ++j)
             for (int c = 0; c < 3; ++c) {
                 chain[3 * (2 * j) + c] = P(2 * i, 2 * j)[c];
-                chain[3 * (2 * j - 1) + c] = P(2 * i, 2 * j - 2)[c] / 4 + P(2 * i, 2 * j - 1)[c] / 2 +
-                                             P(2 * i, 2 * j)[c] / 4;
+                chain[3 * (2 * j - 1) + c] = P(2 * i, 2 * j - 2)[c] / 4 +
+                                             P(2 * i, 2 * j - 1)[c] / 2 + P(2 * i, 2 * j)[c] / 4;
             }
     }
     if (stf->degenerate == 1) stf->degenerate = stf_degenerate_test(nv, stf->v_chains);

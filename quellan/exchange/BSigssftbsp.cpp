@@ -15,7 +15,8 @@ extern "C" void BSigssftbsp(bs_long num_u_patches, bs_long num_v_patches, const 
     const bs_long nu = num_u_patches, nv = num_v_patches, total = nu * nv;
     size_t values = 0;
     for (bs_long q = 0; q < total; ++q)
-        values += (size_t)patches[q]->u_order * patches[q]->v_order * (patches[q]->rational ? 4 : 3);
+        values +=
+            (size_t)patches[q]->u_order * patches[q]->v_order * (patches[q]->rational ? 4 : 3);
     bs::ScratchArray<poly_patch *> copies((size_t)total, rc);
     bs::ScratchArray<poly_patch> records((size_t)total, rc);
     bs::ScratchArray<double> coef(values, rc);
@@ -36,14 +37,15 @@ extern "C" void BSigssftbsp(bs_long num_u_patches, bs_long num_v_patches, const 
             for (int c = 0; c < (in.rational ? 4 : 3); ++c) {
                 *dst[c] = next;
                 next += m;
-                BSlimcanab2(in.u_order - 1, in.v_order - 1, src[c], 0.0, 1.0, 0.0, 1.0, 0.0, Lu, 0.0,
-                            Lv, *dst[c], rc);
+                BSlimcanab2(in.u_order - 1, in.v_order - 1, src[c], 0.0, 1.0, 0.0, 1.0, 0.0, Lu,
+                            0.0, Lv, *dst[c], rc);
                 if (*rc != RC_OK) break;
             }
             if (*rc != RC_OK) break;
             copies[nu * j + i] = &out;
         }
     if (*rc != RC_OK) return bs::trace(rc, "BSigssftbsp");
-    bs::grid_to_surfaces(nu, nv, u_params, v_params, false, copies.data(), num_surfaces, surfaces, rc);
+    bs::grid_to_surfaces(nu, nv, u_params, v_params, false, copies.data(), num_surfaces, surfaces,
+                         rc);
     bs::trace(rc, "BSigssftbsp");
 }

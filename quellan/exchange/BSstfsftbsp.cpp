@@ -30,9 +30,11 @@ bool record_ok(const stf_surface *r) {
         r->num_cross_in_v != r->num_u_chains)
         return false;
     for (bs_long j = 0; j < r->num_v_chains; ++j)
-        if (r->cross_in_u[j] < 0 || r->cross_in_u[j] >= r->u_chain_len || r->cross_in_u[j] % 2) return false;
+        if (r->cross_in_u[j] < 0 || r->cross_in_u[j] >= r->u_chain_len || r->cross_in_u[j] % 2)
+            return false;
     for (bs_long k = 0; k < r->num_u_chains; ++k)
-        if (r->cross_in_v[k] < 0 || r->cross_in_v[k] >= r->v_chain_len || r->cross_in_v[k] % 2) return false;
+        if (r->cross_in_v[k] < 0 || r->cross_in_v[k] >= r->v_chain_len || r->cross_in_v[k] % 2)
+            return false;
     return true;
 }
 
@@ -101,7 +103,8 @@ extern "C" void BSstfsftbsp(bs_long num_stf, stf_surface *const *stf_surfaces,
         return bs::trace(rc, "BSstfsftbsp");
     }
     *surfaces = nullptr;
-    auto **out = static_cast<bspline_surface **>(BSdbgalloc(sizeof(bspline_surface *) * (size_t)num_stf));
+    auto **out =
+        static_cast<bspline_surface **>(BSdbgalloc(sizeof(bspline_surface *) * (size_t)num_stf));
     if (!out) {
         *rc = RC_NO_MEMORY;
         return bs::trace(rc, "BSstfsftbsp");

@@ -24,9 +24,8 @@ bs_long check_grid(bs_long nu, bs_long nv, const double *U, const double *V,
 } // namespace bs
 
 extern "C" void BSvdasftbs2(bs_long num_u_patches, bs_long num_v_patches, const double *u_params,
-                            const double *v_params, bs_long join_mode,
-                            poly_patch *const *patches, bs_long *num_surfaces,
-                            bspline_surface ***surfaces, bs_long *rc) {
+                            const double *v_params, bs_long join_mode, poly_patch *const *patches,
+                            bs_long *num_surfaces, bspline_surface ***surfaces, bs_long *rc) {
     *rc = bs::check_grid(num_u_patches, num_v_patches, u_params, v_params, patches, num_surfaces,
                          surfaces);
     if (*rc != RC_OK) return bs::trace(rc, "BSvdasftbs2");

@@ -185,8 +185,8 @@ void remove_curve_knots(bs_long count, bspline_curve **curves, bs_long *rc) {
 } // namespace
 
 void chain_to_curves(bs_long num_segments, const double *seg_params, bool group,
-                     poly_segment *const *segments, bs_long *num_curves,
-                     bspline_curve ***curves, bs_long *rc) {
+                     poly_segment *const *segments, bs_long *num_curves, bspline_curve ***curves,
+                     bs_long *rc) {
     *num_curves = 0;
     ScratchArray<bs_long> first((size_t)num_segments, rc);
     ScratchArray<bs_long> runs((size_t)num_segments, rc);
@@ -211,7 +211,8 @@ void chain_to_curves(bs_long num_segments, const double *seg_params, bool group,
             }
         }
     }
-    auto **array = static_cast<bspline_curve **>(BSdbgalloc(sizeof(bspline_curve *) * (size_t)groups));
+    auto **array =
+        static_cast<bspline_curve **>(BSdbgalloc(sizeof(bspline_curve *) * (size_t)groups));
     if (!array) {
         *rc = RC_NO_MEMORY;
         return;
@@ -368,10 +369,12 @@ void remove_surface_knots(bs_long count, bspline_surface **sfs, bs_long *rc) {
 
 // One surface per patch into array (VDA-FS order), j outer, i inner.
 void surface_per_patch(bs_long nu, bs_long nv, const double *U, const double *V,
-                       poly_patch *const *g, bool test_flags, bspline_surface **array, bs_long *rc) {
+                       poly_patch *const *g, bool test_flags, bspline_surface **array,
+                       bs_long *rc) {
     for (bs_long j = 0; j < nv; ++j)
         for (bs_long i = 0; i < nu; ++i) {
-            assemble_block(g, nu, U, V, Block{i, 1, j, 1, true, test_flags}, &array[nu * j + i], rc);
+            assemble_block(g, nu, U, V, Block{i, 1, j, 1, true, test_flags}, &array[nu * j + i],
+                           rc);
             if (*rc != RC_OK) return;
         }
 }
@@ -437,7 +440,8 @@ void grid_to_surfaces(bs_long nu, bs_long nv, const double *U, const double *V, 
         count[0] = 1;
     }
     const bs_long planned = layout == kRows || layout == kColumns ? bands : nu * nv;
-    auto **array = static_cast<bspline_surface **>(BSdbgalloc(sizeof(bspline_surface *) * (size_t)planned));
+    auto **array =
+        static_cast<bspline_surface **>(BSdbgalloc(sizeof(bspline_surface *) * (size_t)planned));
     if (!array) {
         *rc = RC_NO_MEMORY;
         return;
@@ -448,18 +452,16 @@ void grid_to_surfaces(bs_long nu, bs_long nv, const double *U, const double *V, 
     switch (layout) {
     case kRows:
         for (bs_long s = 0; s < bands && *rc == RC_OK; ++s)
-            assemble_block(g, nu, U, V, Block{0, nu, first[s], count[s], true, true}, &array[s], rc);
+            assemble_block(g, nu, U, V, Block{0, nu, first[s], count[s], true, true}, &array[s],
+                           rc);
         break;
     case kColumns:
         for (bs_long s = 0; s < bands && *rc == RC_OK; ++s)
-            assemble_block(g, nu, U, V, Block{first[s], count[s], 0, nv, false, true}, &array[s], rc);
+            assemble_block(g, nu, U, V, Block{first[s], count[s], 0, nv, false, true}, &array[s],
+                           rc);
         break;
-    case kPerPatch:
-        surface_per_patch(nu, nv, U, V, g, true, array, rc);
-        break;
-    case kJoin:
-        join_grid(nu, nv, U, V, g, array, num_surfaces, rc);
-        break;
+    case kPerPatch: surface_per_patch(nu, nv, U, V, g, true, array, rc); break;
+    case kJoin: join_grid(nu, nv, U, V, g, array, num_surfaces, rc); break;
     }
     if (*rc != RC_OK) return;
     remove_surface_knots(*num_surfaces, array, rc);

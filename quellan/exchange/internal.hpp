@@ -47,8 +47,8 @@ bs_long check_grid(bs_long nu, bs_long nv, const double *U, const double *V,
 // trace): grouping, one curve per group with averaged junction poles,
 // planarity and closure flags, knot removal.
 void chain_to_curves(bs_long num_segments, const double *seg_params, bool group,
-                     poly_segment *const *segments, bs_long *num_curves,
-                     bspline_curve ***curves, bs_long *rc);
+                     poly_segment *const *segments, bs_long *num_curves, bspline_curve ***curves,
+                     bs_long *rc);
 
 // Steps of the grid conversion on VDA-FS patches (no argument checks, no
 // trace): join, or banding by rows / columns, else one surface per patch;

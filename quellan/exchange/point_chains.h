@@ -32,15 +32,15 @@ typedef struct stf_surface {
     bs_short reverse;     /* 1: the source surface's pos_orient was 0 */
     bs_short u_closed;
     bs_short v_closed;
-    bs_long degenerate;  /* 2 when the first u (else v) chain is one point, else 1 */
-    bs_long u_chain_len; /* points per u chain (odd) */
-    bs_long v_chain_len; /* points per v chain (odd) */
-    double *u_chains;    /* num_u_chains chains of u_chain_len points */
-    double *v_chains;    /* num_v_chains chains of v_chain_len points */
+    bs_long degenerate;     /* 2 when the first u (else v) chain is one point, else 1 */
+    bs_long u_chain_len;    /* points per u chain (odd) */
+    bs_long v_chain_len;    /* points per v chain (odd) */
+    double *u_chains;       /* num_u_chains chains of u_chain_len points */
+    double *v_chains;       /* num_v_chains chains of v_chain_len points */
     bs_long num_cross_in_u; /* entries of cross_in_u (= num_v_chains) */
     bs_long num_cross_in_v; /* entries of cross_in_v (= num_u_chains) */
-    bs_long *cross_in_u; /* for v chain j: its crossing point index in every u chain */
-    bs_long *cross_in_v; /* for u chain k: its crossing point index in every v chain */
+    bs_long *cross_in_u;    /* for v chain j: its crossing point index in every u chain */
+    bs_long *cross_in_v;    /* for u chain k: its crossing point index in every v chain */
 } stf_surface;
 
 /* ---- curves ------------------------------------------------------------ */
@@ -50,10 +50,10 @@ typedef struct stf_surface {
  * into the caller's arrays (2n + 1 points, n - 1 flags) and *points_owned
  * is 0; otherwise into new arrays (BSdbgalloc; free with BSdbgfree) in
  * *owned_points and *owned_flags and *points_owned is 1. */
-QUELLAN_API void BSbsptccypb(const bspline_curve *curve, bs_long point_capacity,
-                             double tangent_tol, bs_long *num_segments, double *points,
-                             bs_short *points_owned, double **owned_points,
-                             bs_short *joint_flags, bs_short **owned_flags, bs_long *rc);
+QUELLAN_API void BSbsptccypb(const bspline_curve *curve, bs_long point_capacity, double tangent_tol,
+                             bs_long *num_segments, double *points, bs_short *points_owned,
+                             double **owned_points, bs_short *joint_flags, bs_short **owned_flags,
+                             bs_long *rc);
 /* The quadratic B-spline curve of a chain of num_segments >= 1 segments,
  * each spanning 1/n of [0, 1]; the caller's curve has room for 2n + 1
  * poles and 2n + 4 knots. */

@@ -73,9 +73,8 @@ QUELLAN_API void BSigscvtbsp(bs_long num_segments, const double *seg_params,
  * orders and rational flag, else one per patch.  Shared boundary poles are
  * averaged; removable knots are removed. */
 QUELLAN_API void BSvdasftbs2(bs_long num_u_patches, bs_long num_v_patches, const double *u_params,
-                             const double *v_params, bs_long join_mode,
-                             poly_patch *const *patches, bs_long *num_surfaces,
-                             bspline_surface ***surfaces, bs_long *rc);
+                             const double *v_params, bs_long join_mode, poly_patch *const *patches,
+                             bs_long *num_surfaces, bspline_surface ***surfaces, bs_long *rc);
 /* BSvdasftbs2 with banding (no join). */
 QUELLAN_API void BSvdasftbsp(bs_long num_u_patches, bs_long num_v_patches, const double *u_params,
                              const double *v_params, poly_patch *const *patches,
@@ -91,8 +90,8 @@ QUELLAN_API void BSigssftbsp(bs_long num_u_patches, bs_long num_v_patches, const
  * with the boundary parameters.  The caller's records have coefficient
  * arrays of `order` doubles and there are num_poles - order + 1 of them;
  * seg_params has one entry more. */
-QUELLAN_API void BSbspcvtvda(const bspline_curve *curve, bs_long *num_segments,
-                             double *seg_params, poly_segment *const *segments, bs_long *rc);
+QUELLAN_API void BSbspcvtvda(const bspline_curve *curve, bs_long *num_segments, double *seg_params,
+                             poly_segment *const *segments, bs_long *rc);
 /* One VDA-FS patch per pair of non-degenerate spans, in VDA-FS order; the
  * caller gives as many records (u_order x v_order doubles per array) as the
  * surface has span pairs and boundary arrays one longer than its span

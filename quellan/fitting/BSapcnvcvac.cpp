@@ -64,8 +64,8 @@ Arc make_arc(const double *centre, double radius, const double *start, const dou
     a.sweep = std::atan2(bs::dot3(e, a.w), bs::dot3(e, a.u));
     // A sweep that rounds to just below zero is an empty arc, not a full turn.
     if (a.sweep < 0.0)
-        a.sweep = dist_sq(start, end) <= 1e-24 * (1.0 + radius * radius) ? 0.0
-                                                                          : a.sweep + bs::kTwoPi;
+        a.sweep =
+            dist_sq(start, end) <= 1e-24 * (1.0 + radius * radius) ? 0.0 : a.sweep + bs::kTwoPi;
     return a;
 }
 
@@ -92,8 +92,8 @@ double arc_distance(const Arc &a, const double *q) {
 // two, end to end): curve samples against the arcs, and inner arc samples
 // against the span, each from the nearest curve sample by Newton steps on
 // (C(t) - q) . C'(t) = 0 kept inside the span.
-bool biarc_deviation(const bspline_curve *curve, double s0, double s1, const Arc *arcs,
-                     int narcs, double *dev, bs_long *rc) {
+bool biarc_deviation(const bspline_curve *curve, double s0, double s1, const Arc *arcs, int narcs,
+                     double *dev, bs_long *rc) {
     double par[kSpanSamples + 1], pts[6 * (kSpanSamples + 1)];
     for (int k = 0; k <= kSpanSamples; ++k) par[k] = s0 + (s1 - s0) * k / kSpanSamples;
     if (!BScvarreval(rc, curve, par, kSpanSamples + 1, 1, pts)) return false;
@@ -148,8 +148,7 @@ struct Cursor {
     bs_long pos = -1;
 };
 
-bool append(Cursor &cur, const double *centre, const double *start, double radius,
-            bs_long *rc) {
+bool append(Cursor &cur, const double *centre, const double *start, double radius, bs_long *rc) {
     if (++cur.pos == kBlockSize) {
         if (cur.block + 1 == kBlockCount) {
             *rc = RC_NO_MEMORY;
@@ -212,8 +211,8 @@ void arc_chain_nodes(const bspline_curve *curve, const double *normal, double *p
 // Biarcs between (p0, t0) at parameter s0 and (p1, t1) at s1, split at the
 // joint's nearest curve point until every biarc is within tol.
 void arc_chain_fit(const bspline_curve *curve, const double *p0, const double *t0, double s0,
-                   const double *p1, const double *t1, double s1, const double *onormal,
-                   double tol, Cursor &cur, int depth, bs_long *rc) {
+                   const double *p1, const double *t1, double s1, const double *onormal, double tol,
+                   Cursor &cur, int depth, bs_long *rc) {
     double c1[3], r1 = 0.0, m1[3], j[3], c2[3], r2 = 0.0, m2[3];
     BS2actn2pts(p0, t0, p1, t1, onormal, c1, &r1, m1, j, c2, &r2, m2, rc);
     const bool one_arc = *rc == RC_CENTRES_COINCIDE;
@@ -273,13 +272,13 @@ void arc_chain_fit(const bspline_curve *curve, const double *p0, const double *t
 } // namespace
 
 extern "C" QUELLAN_API void BSapcnvcvac(const bspline_curve *curve, const double *normal,
-                                        arc_piece **blocks, bs_long *count,
-                                        double *oriented_normal, bs_long *rc) {
+                                        arc_piece **blocks, bs_long *count, double *oriented_normal,
+                                        bs_long *rc) {
     if (!rc) return;
     *rc = RC_OK;
     if (count) *count = 0;
-    if (!curve || !normal || !blocks || !blocks[0] || !count || !oriented_normal ||
-        !curve->knots || !curve->poles || curve->order < 2 || curve->num_poles < curve->order ||
+    if (!curve || !normal || !blocks || !blocks[0] || !count || !oriented_normal || !curve->knots ||
+        !curve->poles || curve->order < 2 || curve->num_poles < curve->order ||
         curve->num_knots != curve->num_poles + curve->order || !bs::finite3(normal) ||
         (curve->rational && !curve->weights) ||
         normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2] == 0.0) {

@@ -112,7 +112,8 @@ bool fill_arc(geom_curve &e, const double *centre, double radius, const double *
         e.vectors[0][c] = centre[c], e.vectors[1][c] = start[c], e.vectors[2][c] = end[c],
         e.vectors[5][c] = normal[c];
     e.scalars[0] = radius;
-    if (!unit_from(centre, start, e.vectors[6], &len) || !unit_from(centre, end, e.vectors[7], &len)) {
+    if (!unit_from(centre, start, e.vectors[6], &len) ||
+        !unit_from(centre, end, e.vectors[7], &len)) {
         *rc = RC_INVALID;
         return false;
     }

@@ -43,9 +43,9 @@ bool unit(double *v) {
 
 } // namespace
 
-extern "C" void BSchtbldcvs(const bspline_curve *A, const bspline_curve *B,
-                            const bspline_curve *C, const bspline_curve *D, bs_long option,
-                            bs_short flag, bspline_curve **out, bs_long *rc) {
+extern "C" void BSchtbldcvs(const bspline_curve *A, const bspline_curve *B, const bspline_curve *C,
+                            const bspline_curve *D, bs_long option, bs_short flag,
+                            bspline_curve **out, bs_long *rc) {
     *rc = RC_OK;
     if (!compatible(A, B) || !compatible(C, D) || !out) {
         *rc = RC_INVALID;

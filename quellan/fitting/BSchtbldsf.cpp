@@ -47,7 +47,8 @@ public:
     bspline_curve *&operator[](bs_long i) const { return slots_[i]; }
     // Allocates every slot with the given shape.
     void allocate(bs_short order, bs_long poles, bs_short rational, bs_long *rc) {
-        for (bs_long i = 0; i < n_ && *rc == RC_OK; ++i) BSalloccv(order, poles, rational, 0, &slots_[i], rc);
+        for (bs_long i = 0; i < n_ && *rc == RC_OK; ++i)
+            BSalloccv(order, poles, rational, 0, &slots_[i], rc);
     }
 
 private:
@@ -127,7 +128,8 @@ void refine_at_crossings(bs_long n, CurveSet &cv, bs_long count, double *params,
         const bspline_curve *c = cv[0];
         double best = c->knots[0];
         for (bs_long k = 1; k < c->num_knots; ++k)
-            if (std::fabs(c->knots[k] - params[j]) < std::fabs(best - params[j])) best = c->knots[k];
+            if (std::fabs(c->knots[k] - params[j]) < std::fabs(best - params[j]))
+                best = c->knots[k];
         if (std::fabs(best - params[j]) < BSparameters[BSTOLPAR_knot_tol]) params[j] = best;
     }
 }
@@ -153,8 +155,8 @@ extern "C" void BSchtbldsf(bs_long nu, bspline_curve **u_curves, bs_long nv,
     if (flag == 0) {
         bs::fit::LocalOrScratch<double, kLocal> xpts((size_t)3 * nu * nv, rc);
         if (*rc != RC_OK) return bs::trace(rc, "BSchtbldsf");
-        BSnetcvsmkt(nu, u_curves, nv, v_curves, U_par.data(), V_par.data(), ucv.data(),
-                    vcv.data(), xpts.data(), rc);
+        BSnetcvsmkt(nu, u_curves, nv, v_curves, U_par.data(), V_par.data(), ucv.data(), vcv.data(),
+                    xpts.data(), rc);
     } else {
         if (!family_compatible(nu, u_curves) || !family_compatible(nv, v_curves)) {
             *rc = RC_INVALID;
@@ -213,7 +215,8 @@ extern "C" void BSchtbldsf(bs_long nu, bspline_curve **u_curves, bs_long nv,
     bs::fit::LocalOrScratch<bs_long, kLocal> u_counts((size_t)nu, rc), v_counts((size_t)nv, rc);
     bs::fit::LocalOrScratch<bs_long, kLocal> u_idx((size_t)u0->num_knots * nu, rc);
     bs::fit::LocalOrScratch<bs_long, kLocal> v_idx((size_t)v0->num_knots * nv, rc);
-    bs::fit::LocalOrScratch<double, kLocal> kvals((size_t)std::max(u0->num_knots, v0->num_knots), rc);
+    bs::fit::LocalOrScratch<double, kLocal> kvals((size_t)std::max(u0->num_knots, v0->num_knots),
+                                                  rc);
     bs::fit::LocalOrScratch<double, kLocal> u_nodes((size_t)np_u, rc), v_nodes((size_t)np_v, rc);
     if (*rc != RC_OK) return bs::trace(rc, "BSchtbldsf");
 
@@ -274,7 +277,8 @@ extern "C" void BSchtbldsf(bs_long nu, bspline_curve **u_curves, bs_long nv,
     // Node values and skinning.
     bs_long count = 0;
     BSnodevals(u0->order, u0->num_knots, u0->knots, 0, &count, u_nodes.data(), rc);
-    if (*rc == RC_OK) BSnodevals(v0->order, v0->num_knots, v0->knots, 0, &count, v_nodes.data(), rc);
+    if (*rc == RC_OK)
+        BSnodevals(v0->order, v0->num_knots, v0->knots, 0, &count, v_nodes.data(), rc);
     if (*rc == RC_OK) BSsf_thrcvs(np_u, sect.data(), u_nodes.data(), 1, 1, 1, work, rc);
     if (*rc != RC_OK) return bs::trace(rc, "BSchtbldsf");
     if (rational && !work->rational) {
@@ -317,8 +321,8 @@ extern "C" void BSchtbldsf(bs_long nu, bspline_curve **u_curves, bs_long nv,
             const bs_long at = V_off[i] * np_u + k;
             const double w = cv->rational ? cv->weights[k] : 1.0;
             for (int c = 0; c < 3; ++c)
-                sf->poles[3 * at + c] = cv->rational || !sf->rational ? cv->poles[3 * k + c]
-                                                                      : cv->poles[3 * k + c] * w;
+                sf->poles[3 * at + c] =
+                    cv->rational || !sf->rational ? cv->poles[3 * k + c] : cv->poles[3 * k + c] * w;
             if (sf->rational) sf->weights[at] = w;
         }
     }

@@ -36,7 +36,8 @@ bool clamped(const double *knots, bs_long order, bs_long np) {
 
 // Unit first derivative of the surface at (u, v) in u (du) or v; false for
 // a vanishing derivative.
-bool unit_derivative(const bspline_surface *s, double u, double v, bool du, double *t, bs_long *rc) {
+bool unit_derivative(const bspline_surface *s, double u, double v, bool du, double *t,
+                     bs_long *rc) {
     double out[12];
     if (!BSsfeval(s, u, v, 1, out, rc)) return false;
     std::memcpy(t, out + (du ? 3 : 6), 3 * sizeof(double));
@@ -78,8 +79,8 @@ void fit_lines(bs_long lines, bs_long n, const double *pts, const double *params
     for (bs_long l = 0; l < lines && *rc == RC_OK; ++l) {
         double ts[3], te[3];
         const bool with = !periodic && tangent(l, true, ts) && tangent(l, false, te);
-        BSfitratpts(n, pts + 3 * l * n, params, nullptr, order, *np, *knots, 3, 0, with, with,
-                    ts, te, *poles + 3 * l * *np, rc);
+        BSfitratpts(n, pts + 3 * l * n, params, nullptr, order, *np, *knots, 3, 0, with, with, ts,
+                    te, *poles + 3 * l * *np, rc);
     }
 }
 
@@ -89,9 +90,9 @@ extern "C" void BSchtfittsf(bspline_surface *surface, bs_short u_order, bs_short
                             bs_long n_u, double *u_params, bs_long n_v, double *v_params,
                             double *points, bspline_surface *dst, bs_long *rc) {
     *rc = RC_OK;
-    if (!bs::surface_record_ok(surface, 64, bs::KnotCheck::none) || !dst || u_order < 2 || v_order < 2 || u_order > 16 ||
-        v_order > 16 || n_u < 0 || n_v < 0 || ((n_u == 0) != (n_v == 0)) ||
-        (n_u > 0 && (!u_params || !v_params || !points))) {
+    if (!bs::surface_record_ok(surface, 64, bs::KnotCheck::none) || !dst || u_order < 2 ||
+        v_order < 2 || u_order > 16 || v_order > 16 || n_u < 0 || n_v < 0 ||
+        ((n_u == 0) != (n_v == 0)) || (n_u > 0 && (!u_params || !v_params || !points))) {
         *rc = RC_INVALID;
         return bs::trace(rc, "BSchtfittsf");
     }
@@ -130,7 +131,8 @@ extern "C" void BSchtfittsf(bspline_surface *surface, bs_short u_order, bs_short
     const bool keep_v = !s->rational && v_order == s->v_order;
     std::memset(dst, 0, sizeof *dst);
     if (keep_u && keep_v) {
-        dst->poles = static_cast<double *>(BSdbgalloc(sizeof(double) * 3 * (size_t)s->u_num_poles * s->v_num_poles));
+        dst->poles = static_cast<double *>(
+            BSdbgalloc(sizeof(double) * 3 * (size_t)s->u_num_poles * s->v_num_poles));
         dst->u_knots = static_cast<double *>(BSdbgalloc(sizeof(double) * (size_t)s->u_num_knots));
         dst->v_knots = static_cast<double *>(BSdbgalloc(sizeof(double) * (size_t)s->v_num_knots));
         if (!dst->poles || !dst->u_knots || !dst->v_knots) {
@@ -162,29 +164,35 @@ extern "C" void BSchtfittsf(bspline_surface *surface, bs_short u_order, bs_short
         if (*rc != RC_OK) return bs::trace(rc, "BSchtfittsf");
         ScratchArray<double> nodes((size_t)nv, rc);
         bs_long cnt = 0;
-        if (*rc == RC_OK) BSnodevals(s->v_order, s->v_num_knots, s->v_knots, 0, &cnt, nodes.data(), rc);
+        if (*rc == RC_OK)
+            BSnodevals(s->v_order, s->v_num_knots, s->v_knots, 0, &cnt, nodes.data(), rc);
         if (*rc != RC_OK) return bs::trace(rc, "BSchtfittsf");
         double *knots = nullptr, *poles = nullptr;
         bs_long np = 0;
         if (refit_v) {
             auto tan = [&](bs_long l, bool start, double *t) {
                 if (l != 0 && l != lines - 1) return false;
-                return unit_derivative(s, l == 0 ? gu[0] : gu[n_u - 1], start ? gv[0] : gv[n_v - 1], false, t, rc);
+                return unit_derivative(s, l == 0 ? gu[0] : gu[n_u - 1], start ? gv[0] : gv[n_v - 1],
+                                       false, t, rc);
             };
-            fit_lines(lines, n, rows.data(), vn.data(), v_order, s->v_periodic, tan, &np, &knots, &poles, rc);
+            fit_lines(lines, n, rows.data(), vn.data(), v_order, s->v_periodic, tan, &np, &knots,
+                      &poles, rc);
         } else {
             auto tan = [&](bs_long l, bool start, double *t) {
                 return unit_derivative(s, start ? gu[0] : gu[n_u - 1], nodes[l], true, t, rc);
             };
-            fit_lines(lines, n, rows.data(), un.data(), u_order, s->u_periodic, tan, &np, &knots, &poles, rc);
+            fit_lines(lines, n, rows.data(), un.data(), u_order, s->u_periodic, tan, &np, &knots,
+                      &poles, rc);
         }
         dst->poles = poles;
         if (refit_v) {
             dst->v_knots = knots;
-            dst->u_knots = static_cast<double *>(BSdbgalloc(sizeof(double) * (size_t)s->u_num_knots));
+            dst->u_knots =
+                static_cast<double *>(BSdbgalloc(sizeof(double) * (size_t)s->u_num_knots));
         } else {
             dst->u_knots = knots;
-            dst->v_knots = static_cast<double *>(BSdbgalloc(sizeof(double) * (size_t)s->v_num_knots));
+            dst->v_knots =
+                static_cast<double *>(BSdbgalloc(sizeof(double) * (size_t)s->v_num_knots));
         }
         if (*rc != RC_OK) return bs::trace(rc, "BSchtfittsf");
         if (!dst->u_knots || !dst->v_knots) {
@@ -199,7 +207,8 @@ extern "C" void BSchtfittsf(bspline_surface *surface, bs_short u_order, bs_short
             if (*rc != RC_OK) return bs::trace(rc, "BSchtfittsf");
             for (bs_long k = 0; k < nu; ++k)
                 for (bs_long j = 0; j < np_v; ++j)
-                    std::memcpy(&t[3 * (j * nu + k)], poles + 3 * (k * np_v + j), 3 * sizeof(double));
+                    std::memcpy(&t[3 * (j * nu + k)], poles + 3 * (k * np_v + j),
+                                3 * sizeof(double));
             std::memcpy(poles, t.data(), sizeof(double) * 3 * (size_t)nu * np_v);
         } else {
             np_u = np;
@@ -226,9 +235,11 @@ extern "C" void BSchtfittsf(bspline_surface *surface, bs_short u_order, bs_short
         double *vk = nullptr, *vp = nullptr;
         auto tan_v = [&](bs_long l, bool start, double *t) {
             if (l != 0 && l != np_u - 1) return false;
-            return unit_derivative(s, l == 0 ? gu[0] : gu[n_u - 1], start ? gv[0] : gv[n_v - 1], false, t, rc);
+            return unit_derivative(s, l == 0 ? gu[0] : gu[n_u - 1], start ? gv[0] : gv[n_v - 1],
+                                   false, t, rc);
         };
-        fit_lines(np_u, n_v, cols.data(), vn.data(), v_order, s->v_periodic, tan_v, &np_v, &vk, &vp, rc);
+        fit_lines(np_u, n_v, cols.data(), vn.data(), v_order, s->v_periodic, tan_v, &np_v, &vk, &vp,
+                  rc);
         dst->v_knots = vk;
         dst->poles = vp;
         if (*rc != RC_OK) return bs::trace(rc, "BSchtfittsf");
@@ -264,4 +275,3 @@ extern "C" void BSchtfittsf(bspline_surface *surface, bs_short u_order, bs_short
     dst->v_phy_closed = v_full ? s->v_phy_closed : 0;
     bs::trace(rc, "BSchtfittsf");
 }
-

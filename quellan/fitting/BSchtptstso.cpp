@@ -18,4 +18,3 @@ extern "C" void BSchtptstso(const bspline_surface *surface, bs_long opt1, bs_lon
     BSchtptsfsz(surface, options, dopt, -1.0, n_u, u_params, n_v, v_params, points, rc);
     bs::trace(rc, "BSchtptstso");
 }
-

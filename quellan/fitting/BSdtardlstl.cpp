@@ -44,9 +44,10 @@ extern "C" void BSdtardlstl(bs_long N, const bs_long *point_counts, const double
                             bs_long *string_index, double *point, double *foot_param,
                             double *foot_point, bspline_curve **result_curves, bs_long *rc) {
     *rc = RC_OK;
-    if (N < 1 || !point_counts || !points || !result_curves || order < 2 || order > 16 ||
-        k < 1 || k > order - 1 || !start_flags || !end_flags || !start_vectors || !end_vectors ||
-        (report_flag && (!max_dev || !param || !string_index || !point || !foot_param || !foot_point))) {
+    if (N < 1 || !point_counts || !points || !result_curves || order < 2 || order > 16 || k < 1 ||
+        k > order - 1 || !start_flags || !end_flags || !start_vectors || !end_vectors ||
+        (report_flag &&
+         (!max_dev || !param || !string_index || !point || !foot_param || !foot_point))) {
         *rc = RC_INVALID;
         return bs::trace(rc, "BSdtardlstl");
     }

@@ -36,8 +36,8 @@ bs_long nearest_point(bs_long n, const double *points, const double *p) {
 extern "C" void BSdtardptsl(bs_long n, const double *points, bs_short order, bs_long k,
                             bs_short start_flag, bs_short end_flag, const double *start_vector,
                             const double *end_vector, bs_short report_flag, double *max_dev,
-                            double *param, bs_long *index, double *point,
-                            bspline_curve **result, bs_long *rc) {
+                            double *param, bs_long *index, double *point, bspline_curve **result,
+                            bs_long *rc) {
     *rc = RC_OK;
     if (result) *result = nullptr;
     if (n < 2 || !points || !result || order < 2 || order > 16 || k < 1 || k > order - 1 ||

@@ -38,7 +38,7 @@ bool rising(bs_long n, const double *t) {
 
 // The direction data for one pair of fits.
 struct Direction {
-    bs_long n = 0, s = 0;   // pole count, listed multiple knots
+    bs_long n = 0, s = 0; // pole count, listed multiple knots
     const double *knots = nullptr;
     bs_long num_knots = 0;
     const double *params = nullptr; // fit parameters (given or reduced nodes)
@@ -114,11 +114,11 @@ extern "C" void BSft4cvtpch(bspline_curve *const *u_curves, bspline_curve *const
     *rc = RC_OK;
     if (out) *out = nullptr;
     if (!out || !u_curves || !v_curves || !row_points || !col_points || !row_tangents ||
-        !col_tangents || !u_params || !v_params || !bs::fit::boundary_pair_ok(u_curves[0], u_curves[1]) ||
-        u_curves[0]->order < 2 || v_curves[0]->order < 2 ||
-        !bs::fit::boundary_pair_ok(v_curves[0], v_curves[1]) || !row_points[0] || !row_points[1] ||
-        !col_points[0] || !col_points[1] || !row_tangents[0] || !row_tangents[1] ||
-        !col_tangents[0] || !col_tangents[1] || u_curves[0]->num_poles < 4 ||
+        !col_tangents || !u_params || !v_params ||
+        !bs::fit::boundary_pair_ok(u_curves[0], u_curves[1]) || u_curves[0]->order < 2 ||
+        v_curves[0]->order < 2 || !bs::fit::boundary_pair_ok(v_curves[0], v_curves[1]) ||
+        !row_points[0] || !row_points[1] || !col_points[0] || !col_points[1] || !row_tangents[0] ||
+        !row_tangents[1] || !col_tangents[0] || !col_tangents[1] || u_curves[0]->num_poles < 4 ||
         v_curves[0]->num_poles < 4 || !rising(u_curves[0]->num_poles, u_params) ||
         !rising(v_curves[0]->num_poles, v_params)) {
         *rc = RC_INVALID;
@@ -179,7 +179,8 @@ extern "C" void BSft4cvtpch(bspline_curve *const *u_curves, bspline_curve *const
     const bs_long nmax = std::max(nu, nv);
     ScratchArray<double> data((size_t)kRowDim * nmax, rc), rows((size_t)kRowDim * nmax, rc);
     ScratchArray<double> ufit((size_t)kRowDim * nu, rc), G((size_t)kRowDim * nv, rc);
-    ScratchArray<double> uratio((size_t)4 * u0->num_knots, rc), vratio((size_t)4 * v0->num_knots, rc);
+    ScratchArray<double> uratio((size_t)4 * u0->num_knots, rc),
+        vratio((size_t)4 * v0->num_knots, rc);
     if (*rc != RC_OK) return bs::trace(rc, "BSft4cvtpch");
     // the fit's work areas: refused memory reports RC_NO_MEMORY
     bs_long work_rc = RC_OK;
@@ -232,8 +233,8 @@ extern "C" void BSft4cvtpch(bspline_curve *const *u_curves, bspline_curve *const
         G[kRowDim * (mv - 1) + c] = pole(nv - 1, 1)[c];
         G[kRowDim * (mv - 1) + 3 + c] = pole(nv - 1, nu - 2)[c];
     }
-    fit_rows(dv, kv, data.data(), rows.data(), dv.s > 0 ? vred.data() : vk, G.data(),
-             matrix.data(), vector.data(), vspan.data(), rc);
+    fit_rows(dv, kv, data.data(), rows.data(), dv.s > 0 ? vred.data() : vk, G.data(), matrix.data(),
+             vector.data(), vspan.data(), rc);
     if (*rc != RC_OK) return bs::trace(rc, "BSft4cvtpch");
 
     // Inner corners, each using the ones set before it.
@@ -257,20 +258,28 @@ extern "C" void BSft4cvtpch(bspline_curve *const *u_curves, bspline_curve *const
             for (int c = 0; c < 3; ++c) d[c] = inner(k)[c] - outer(k)[c];
             if (!(d[0] * d[0] + d[1] * d[1] + d[2] * d[2] > dist_sq_tol)) continue;
             if (!BSnorvec(rc, d)) return;
-            const double L = ((t[count - 2] - t[k]) * La + (t[k] - t[1]) * Lb) / (t[count - 2] - t[1]);
+            const double L =
+                ((t[count - 2] - t[k]) * La + (t[k] - t[1]) * Lb) / (t[count - 2] - t[1]);
             for (int c = 0; c < 3; ++c) inner(k)[c] = outer(k)[c] + L * d[c];
         }
     };
-    ring(nu, p, [&](bs_long c) { return pole(1, c); }, [&](bs_long c) { return pole(0, c); });
-    ring(nu, p, [&](bs_long c) { return pole(nv - 2, c); }, [&](bs_long c) { return pole(nv - 1, c); });
-    ring(nv, q, [&](bs_long r) { return pole(r, 1); }, [&](bs_long r) { return pole(r, 0); });
-    ring(nv, q, [&](bs_long r) { return pole(r, nu - 2); }, [&](bs_long r) { return pole(r, nu - 1); });
+    ring(
+        nu, p, [&](bs_long c) { return pole(1, c); }, [&](bs_long c) { return pole(0, c); });
+    ring(
+        nu, p, [&](bs_long c) { return pole(nv - 2, c); },
+        [&](bs_long c) { return pole(nv - 1, c); });
+    ring(
+        nv, q, [&](bs_long r) { return pole(r, 1); }, [&](bs_long r) { return pole(r, 0); });
+    ring(
+        nv, q, [&](bs_long r) { return pole(r, nu - 2); },
+        [&](bs_long r) { return pole(r, nu - 1); });
     if (*rc != RC_OK) return bs::trace(rc, "BSft4cvtpch");
 
     // Collapsed corners: vanishing fields on both sides of a corner.
     bs_long local = RC_OK;
     auto small = [&](const double *v) { return BSlenvec(&local, v) < zero_tol; };
-    if (small(row_tangents[0]) && small(col_tangents[0])) std::memcpy(pole(1, 1), pole(0, 0), 3 * sizeof(double));
+    if (small(row_tangents[0]) && small(col_tangents[0]))
+        std::memcpy(pole(1, 1), pole(0, 0), 3 * sizeof(double));
     if (small(row_tangents[0] + 3 * (nu - 1)) && small(col_tangents[1]))
         std::memcpy(pole(1, nu - 2), pole(0, nu - 1), 3 * sizeof(double));
     if (small(col_tangents[0] + 3 * (nv - 1)) && small(row_tangents[1]))
@@ -287,7 +296,8 @@ extern "C" void BSft4cvtpch(bspline_curve *const *u_curves, bspline_curve *const
             for (int k = 0; k < 3; ++k)
                 pole(r, c)[k] = (1 - u) * pole(r, 1)[k] + u * pole(r, nu - 2)[k] +
                                 (1 - v) * pole(1, c)[k] + v * pole(nv - 2, c)[k] -
-                                (1 - u) * (1 - v) * pole(1, 1)[k] - (1 - u) * v * pole(nv - 2, 1)[k] -
+                                (1 - u) * (1 - v) * pole(1, 1)[k] -
+                                (1 - u) * v * pole(nv - 2, 1)[k] -
                                 u * (1 - v) * pole(1, nu - 2)[k] - u * v * pole(nv - 2, nu - 2)[k];
         }
     }
@@ -296,7 +306,8 @@ extern "C" void BSft4cvtpch(bspline_curve *const *u_curves, bspline_curve *const
     bs::fit::junction_ratios(v0, v1, dv.s, dv.idx, vratio.data(), rc);
     if (*rc == RC_OK) bs::fit::junction_ratios(u0, u1, du.s, du.idx, uratio.data(), rc);
     if (*rc != RC_OK) return bs::trace(rc, "BSft4cvtpch");
-    auto junction = [&](const double *rt, double w0, double w1, double *a, double *b, const double *c) {
+    auto junction = [&](const double *rt, double w0, double w1, double *a, double *b,
+                        const double *c) {
         const double alpha = w0 * rt[0] + w1 * rt[2], beta = w0 * rt[1] + w1 * rt[3];
         if (!(alpha + beta > zero_tol)) return; // no ratio defined: the pole stays
         for (int k = 0; k < 3; ++k) b[k] = (beta * a[k] + alpha * c[k]) / (alpha + beta);
@@ -305,13 +316,15 @@ extern "C" void BSft4cvtpch(bspline_curve *const *u_curves, bspline_curve *const
         const bs_long n = dv.idx[k];
         if (n < 2 || n > nv - 1) continue;
         for (bs_long c = 1; c + 1 < nu; ++c)
-            junction(&vratio[4 * k], p[nu - 1] - p[c], p[c] - p[0], pole(n - 2, c), pole(n - 1, c), pole(n, c));
+            junction(&vratio[4 * k], p[nu - 1] - p[c], p[c] - p[0], pole(n - 2, c), pole(n - 1, c),
+                     pole(n, c));
     }
     for (bs_long k = 0; k < du.s; ++k) {
         const bs_long m = du.idx[k];
         if (m < 2 || m > nu - 1) continue;
         for (bs_long r = 1; r + 1 < nv; ++r)
-            junction(&uratio[4 * k], q[nv - 1] - q[r], q[r] - q[0], pole(r, m - 2), pole(r, m - 1), pole(r, m));
+            junction(&uratio[4 * k], q[nv - 1] - q[r], q[r] - q[0], pole(r, m - 2), pole(r, m - 1),
+                     pole(r, m));
     }
 
     // Weights: boundaries from the curves (corners from the v-curves),
@@ -322,14 +335,15 @@ extern "C" void BSft4cvtpch(bspline_curve *const *u_curves, bspline_curve *const
             return first->rational ? cv->weights[i] : 1.0;
         };
         for (bs_long c = 0; c < nu; ++c) W[c] = wt(u0, u0, c), W[(nv - 1) * nu + c] = wt(u1, u0, c);
-        for (bs_long r = 0; r < nv; ++r) W[r * nu] = wt(v0, v0, r), W[r * nu + nu - 1] = wt(v1, v0, r);
+        for (bs_long r = 0; r < nv; ++r)
+            W[r * nu] = wt(v0, v0, r), W[r * nu + nu - 1] = wt(v1, v0, r);
         for (bs_long r = 1; r + 1 < nv; ++r)
             for (bs_long c = 1; c + 1 < nu; ++c) {
                 const double u = p[c], v = q[r];
-                W[r * nu + c] = (1 - u) * wt(v0, v0, r) + u * wt(v1, v0, r) + (1 - v) * wt(u0, u0, c) +
-                                v * wt(u1, u0, c) - (1 - u) * (1 - v) * wt(u0, u0, 0) -
-                                (1 - u) * v * wt(u1, u0, 0) - u * (1 - v) * wt(u0, u0, nu - 1) -
-                                u * v * wt(u1, u0, nu - 1);
+                W[r * nu + c] = (1 - u) * wt(v0, v0, r) + u * wt(v1, v0, r) +
+                                (1 - v) * wt(u0, u0, c) + v * wt(u1, u0, c) -
+                                (1 - u) * (1 - v) * wt(u0, u0, 0) - (1 - u) * v * wt(u1, u0, 0) -
+                                u * (1 - v) * wt(u0, u0, nu - 1) - u * v * wt(u1, u0, nu - 1);
             }
         for (bs_long i = 0; i < nu * nv; ++i)
             for (int c = 0; c < 3; ++c) P[3 * i + c] *= W[i];

@@ -41,22 +41,23 @@ void fit_line(bs_long n, const double *pts, bs_short order, bs_short periodic, b
         }
         std::memcpy(&data[3 * w++], pts + 3 * i, 3 * sizeof(double));
     }
-    BSfitratpts(m, data.data(), red_nodes, nullptr, order, m, red_knots, 3, periodic, 0, 0,
-                nullptr, nullptr, poles.data(), rc);
+    BSfitratpts(m, data.data(), red_nodes, nullptr, order, m, red_knots, 3, periodic, 0, 0, nullptr,
+                nullptr, poles.data(), rc);
     if (*rc != RC_OK) return;
     // junction poles, in list order, each shifting the poles after it
     bs_long len = m;
     for (bs_long k = 0; k < s; ++k) {
         const bs_long j = idx[k] - 1;
-        for (bs_long i = len; i > j; --i) std::memcpy(&poles[3 * i], &poles[3 * (i - 1)], 3 * sizeof(double));
+        for (bs_long i = len; i > j; --i)
+            std::memcpy(&poles[3 * i], &poles[3 * (i - 1)], 3 * sizeof(double));
         ++len;
         const double alpha = w_first * ratio[4 * k] + w_last * ratio[4 * k + 2];
         const double beta = w_first * ratio[4 * k + 1] + w_last * ratio[4 * k + 3];
         const double sum = alpha + beta;
         for (int c = 0; c < 3; ++c)
-            poles[3 * j + c] = sum > 0.0
-                                   ? (beta * poles[3 * (j - 1) + c] + alpha * poles[3 * (j + 1) + c]) / sum
-                                   : 0.5 * (poles[3 * (j - 1) + c] + poles[3 * (j + 1) + c]);
+            poles[3 * j + c] =
+                sum > 0.0 ? (beta * poles[3 * (j - 1) + c] + alpha * poles[3 * (j + 1) + c]) / sum
+                          : 0.5 * (poles[3 * (j - 1) + c] + poles[3 * (j + 1) + c]);
     }
     std::memcpy(out, poles.data(), sizeof(double) * 3 * (size_t)n);
 }
@@ -83,12 +84,14 @@ extern "C" void BSftconspch(bspline_curve *const *u_curves, bspline_curve *const
     ScratchArray<double> uval((size_t)u0->num_knots, rc), vval((size_t)v0->num_knots, rc);
     ScratchArray<bs_long> uidx((size_t)u0->num_knots, rc), vidx((size_t)v0->num_knots, rc);
     ScratchArray<double> ured((size_t)u0->num_knots, rc), vred((size_t)v0->num_knots, rc);
-    ScratchArray<double> U((size_t)nu, rc), Ur((size_t)nu, rc), V((size_t)nv, rc), Vr((size_t)nv, rc);
+    ScratchArray<double> U((size_t)nu, rc), Ur((size_t)nu, rc), V((size_t)nv, rc),
+        Vr((size_t)nv, rc);
     ScratchArray<double> A0((size_t)3 * nu, rc), A1((size_t)3 * nu, rc), B0((size_t)3 * nv, rc),
         B1((size_t)3 * nv, rc);
     ScratchArray<double> grid((size_t)3 * nu * nv, rc), W((size_t)nu * nv, rc);
     ScratchArray<double> line((size_t)3 * std::max(nu, nv), rc);
-    ScratchArray<double> uratio((size_t)4 * u0->num_knots, rc), vratio((size_t)4 * v0->num_knots, rc);
+    ScratchArray<double> uratio((size_t)4 * u0->num_knots, rc),
+        vratio((size_t)4 * v0->num_knots, rc);
     if (*rc != RC_OK) return bs::trace(rc, "BSftconspch");
     bs_long su = 0, sv = 0, cnt = 0;
     BScvmktncsp(u0, u1, &su, uval.data(), uidx.data(), rc);
@@ -118,8 +121,10 @@ extern "C" void BSftconspch(bspline_curve *const *u_curves, bspline_curve *const
             const double v = (V[j] - va) / (vb - va);
             double *q = g(j, i);
             for (int c = 0; c < 3; ++c) {
-                if (j == 0) q[c] = A0[3 * i + c];
-                else if (j == nv - 1) q[c] = A1[3 * i + c];
+                if (j == 0)
+                    q[c] = A0[3 * i + c];
+                else if (j == nv - 1)
+                    q[c] = A1[3 * i + c];
                 else
                     q[c] = (1 - u) * B0[3 * j + c] + u * B1[3 * j + c] + (1 - v) * A0[3 * i + c] +
                            v * A1[3 * i + c] - (1 - u) * (1 - v) * A0[c] - (1 - u) * v * A1[c] -
@@ -128,7 +133,9 @@ extern "C" void BSftconspch(bspline_curve *const *u_curves, bspline_curve *const
         }
     }
     if (rational) {
-        auto wt = [](const bspline_curve *c, bs_long i) { return c->rational ? c->weights[i] : 1.0; };
+        auto wt = [](const bspline_curve *c, bs_long i) {
+            return c->rational ? c->weights[i] : 1.0;
+        };
         for (bs_long j = 1; j + 1 < nv; ++j) {
             const double v = (V[j] - va) / (vb - va);
             W[j * nu] = wt(v0, j);
@@ -168,7 +175,8 @@ extern "C" void BSftconspch(bspline_curve *const *u_curves, bspline_curve *const
     sf->u_non_uniform = ku != nu;
     sf->v_non_uniform = kv != nv;
     for (bs_long i = 0; i < nu; ++i) {
-        const double w0 = u0->rational ? u0->weights[i] : 1.0, w1 = u0->rational ? u1->weights[i] : 1.0;
+        const double w0 = u0->rational ? u0->weights[i] : 1.0,
+                     w1 = u0->rational ? u1->weights[i] : 1.0;
         std::memcpy(&sf->poles[3 * i], &u0->poles[3 * i], 3 * sizeof(double));
         std::memcpy(&sf->poles[3 * ((nv - 1) * nu + i)], &u1->poles[3 * i], 3 * sizeof(double));
         if (rational) {

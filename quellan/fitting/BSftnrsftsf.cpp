@@ -57,7 +57,8 @@ double largest_move(const bspline_surface *s, const double *saved) {
     const size_t n = (size_t)s->u_num_poles * (size_t)s->v_num_poles;
     double worst = 0.0;
     for (size_t i = 0; i < n; ++i) {
-        const double dx = s->poles[3 * i] - saved[3 * i], dy = s->poles[3 * i + 1] - saved[3 * i + 1],
+        const double dx = s->poles[3 * i] - saved[3 * i],
+                     dy = s->poles[3 * i + 1] - saved[3 * i + 1],
                      dz = s->poles[3 * i + 2] - saved[3 * i + 2];
         worst = std::max(worst, dx * dx + dy * dy + dz * dz);
     }
@@ -73,8 +74,8 @@ bool equal_weights(const bspline_surface *s, double zero_tol) {
 
 // Non-rational copy of a surface with equal weights.
 void divided_copy(const bspline_surface *src, bspline_surface **out, bs_long *rc) {
-    BSallocsf(src->u_order, src->v_order, src->u_num_poles, src->v_num_poles, src->rational, 0,
-              out, rc);
+    BSallocsf(src->u_order, src->v_order, src->u_num_poles, src->v_num_poles, src->rational, 0, out,
+              rc);
     if (*rc != RC_OK) return;
     bspline_surface *c = *out;
     BSsf_copy(rc, src, c);
@@ -104,7 +105,8 @@ bs_long joint_runs(const bspline_surface *approx, const bspline_surface *surface
     bs_long count = 0, start = p, len = 1, at = so;
     for (bs_long i = p; i <= n; ++i) {
         if (i > p) {
-            if (k[i] == k[i - 1]) ++len;
+            if (k[i] == k[i - 1])
+                ++len;
             else {
                 start = i;
                 len = 1;
@@ -131,9 +133,8 @@ bs_long joint_runs(const bspline_surface *approx, const bspline_surface *surface
 
 } // namespace
 
-extern "C" void BSftnrsftsf(const bspline_surface *src, bs_short max_u_order,
-                            bs_short max_v_order, bs_short keep_orders, bspline_surface *dst,
-                            bs_long *rc) {
+extern "C" void BSftnrsftsf(const bspline_surface *src, bs_short max_u_order, bs_short max_v_order,
+                            bs_short keep_orders, bspline_surface *dst, bs_long *rc) {
     *rc = RC_OK;
     if (!src || !dst || !src->poles || !src->u_knots || !src->v_knots ||
         (src->rational && !src->weights)) {
@@ -152,8 +153,7 @@ extern "C" void BSftnrsftsf(const bspline_surface *src, bs_short max_u_order,
         if (equal_weights(src, zero_tol)) {
             divided_copy(src, &w.copy, rc);
             if (*rc != RC_OK) return bs::trace(rc, "BSftnrsftsf");
-            if (!keep_orders ||
-                (w.copy->u_order == max_u_order && w.copy->v_order == max_v_order))
+            if (!keep_orders || (w.copy->u_order == max_u_order && w.copy->v_order == max_v_order))
                 result = w.copy;
             else
                 surface = w.copy;

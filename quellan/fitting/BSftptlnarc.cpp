@@ -39,9 +39,9 @@ struct Range {
 // merged runs they lie in.
 struct Work {
     bs_long n;
-    double *pts;         // working copy, 3 per point
-    Range *runs;         // merged planar runs
-    double *normals;     // their normals, 3 per run
+    double *pts;     // working copy, 3 per point
+    Range *runs;     // merged planar runs
+    double *normals; // their normals, 3 per run
     bs_long nruns = 0;
     double L, t, dsq, dtol;
     // arc slots: curves allocated on first use, one per accepted arc
@@ -66,8 +66,8 @@ double polyline_length(const Work &w, bs_long a, bs_long b, bs_long *rc) {
 // Planar runs of [first, last]: the whole range when its points lie in a
 // plane, else its two halves (sharing the middle point) in turn, each when
 // it has at least 3 points.
-void planar_runs(const double *pts, bs_long first, bs_long last, bs_long *nruns,
-                 double *normals, Range *ranges, bs_long *rc) {
+void planar_runs(const double *pts, bs_long first, bs_long last, bs_long *nruns, double *normals,
+                 Range *ranges, bs_long *rc) {
     const bs_long c = last - first + 1;
     bs_long cls = 0;
     double plane[4];
@@ -154,8 +154,8 @@ void arc_run_fit(Work &w, bs_long first, bs_long last, bs_long *rc) {
         const bs_long m = middle_point(w, first, last, first + c / 2, c);
         made = BSarc3pts(&local, p0, w.pts + 3 * m, p1, arc) != FALSE;
     } else {
-        made = BScirc3pts(&local, p0, w.pts + 3 * (first + c / 3), w.pts + 3 * (first + 2 * (c / 3)),
-                          arc) != FALSE;
+        made = BScirc3pts(&local, p0, w.pts + 3 * (first + c / 3),
+                          w.pts + 3 * (first + 2 * (c / 3)), arc) != FALSE;
     }
     // Points that give no circle (collinear, or coincident for a closed
     // range) only make the range split.
@@ -395,7 +395,8 @@ extern "C" QUELLAN_API void BSftptlnarc(bs_long n, const double *points, double 
         double prev[3] = {w.normals[0], w.normals[1], w.normals[2]};
         for (bs_long r = 1; r < w.nruns; ++r) {
             const double *nr = w.normals + 3 * r;
-            const double x[3] = {prev[1] * nr[2] - prev[2] * nr[1], prev[2] * nr[0] - prev[0] * nr[2],
+            const double x[3] = {prev[1] * nr[2] - prev[2] * nr[1],
+                                 prev[2] * nr[0] - prev[0] * nr[2],
                                  prev[0] * nr[1] - prev[1] * nr[0]};
             for (int k = 0; k < 3; ++k) prev[k] = nr[k];
             if (std::hypot(x[0], x[1], x[2]) < sin_tol && w.runs[r].first <= w.runs[m].last) {
@@ -444,7 +445,8 @@ extern "C" QUELLAN_API void BSftptlnarc(bs_long n, const double *points, double 
         };
         if (w.arcs[0].first != 0) walk_gap(0, w.arcs[0].first);
         for (bs_long i = 0; i + 1 < found; ++i)
-            if (w.arcs[i].last != w.arcs[i + 1].first) walk_gap(w.arcs[i].last, w.arcs[i + 1].first);
+            if (w.arcs[i].last != w.arcs[i + 1].first)
+                walk_gap(w.arcs[i].last, w.arcs[i + 1].first);
         if (w.arcs[found - 1].last != n - 1) walk_gap(w.arcs[found - 1].last, n - 1);
     }
     if (*rc != RC_OK) return bs::trace(rc, "BSftptlnarc");
@@ -517,7 +519,8 @@ extern "C" QUELLAN_API void BSftptlnarc(bs_long n, const double *points, double 
             if (!in_one_run(w, a.start, old + 1)) continue;
             bs_long B = old;
             for (bs_long j = old + 1; j <= stop; ++j) {
-                if (std::fabs(std::sqrt(dist_sq(w.pts + 3 * j, a.centre)) - a.radius) > w.dtol) break;
+                if (std::fabs(std::sqrt(dist_sq(w.pts + 3 * j, a.centre)) - a.radius) > w.dtol)
+                    break;
                 B = j;
             }
             b.start = B;
@@ -526,7 +529,8 @@ extern "C" QUELLAN_API void BSftptlnarc(bs_long n, const double *points, double 
             if (!in_one_run(w, old - 1, end_of(i + 1))) continue;
             bs_long B = old;
             for (bs_long j = old - 1; j >= stop; --j) {
-                if (std::fabs(std::sqrt(dist_sq(w.pts + 3 * j, b.centre)) - b.radius) > w.dtol) break;
+                if (std::fabs(std::sqrt(dist_sq(w.pts + 3 * j, b.centre)) - b.radius) > w.dtol)
+                    break;
                 B = j;
             }
             b.start = B;
@@ -559,7 +563,8 @@ extern "C" QUELLAN_API void BSftptlnarc(bs_long n, const double *points, double 
     if (res.m == 1 && res.k[0] == 1 && res.c[0]->phy_closed) {
         double centre[3], radius = 0.0, an[3], nrm[3];
         bs_long kind = 0;
-        if (!BSconicprp(rc, res.c[0], centre, &radius, &kind, an)) return bs::trace(rc, "BSftptlnarc");
+        if (!BSconicprp(rc, res.c[0], centre, &radius, &kind, an))
+            return bs::trace(rc, "BSftptlnarc");
         const double *rn = w.normals;
         const double sg = rn[0] * an[0] + rn[1] * an[1] + rn[2] * an[2] < 0.0 ? -1.0 : 1.0;
         for (int k = 0; k < 3; ++k) nrm[k] = sg * rn[k];

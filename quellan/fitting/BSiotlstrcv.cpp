@@ -44,8 +44,10 @@ double point_segment(const double *p, const double *a, const double *b) {
 double segment_segment(const double *a0, const double *a1, const double *b0, const double *b1) {
     double u[3], v[3], w[3];
     for (int c = 0; c < 3; ++c) u[c] = a1[c] - a0[c], v[c] = b1[c] - b0[c], w[c] = a0[c] - b0[c];
-    const double A = u[0] * u[0] + u[1] * u[1] + u[2] * u[2], B = u[0] * v[0] + u[1] * v[1] + u[2] * v[2],
-                 C = v[0] * v[0] + v[1] * v[1] + v[2] * v[2], D = u[0] * w[0] + u[1] * w[1] + u[2] * w[2],
+    const double A = u[0] * u[0] + u[1] * u[1] + u[2] * u[2],
+                 B = u[0] * v[0] + u[1] * v[1] + u[2] * v[2],
+                 C = v[0] * v[0] + v[1] * v[1] + v[2] * v[2],
+                 D = u[0] * w[0] + u[1] * w[1] + u[2] * w[2],
                  E = v[0] * w[0] + v[1] * w[1] + v[2] * w[2];
     double best = std::min({point_segment(a0, b0, b1), point_segment(a1, b0, b1),
                             point_segment(b0, a0, a1), point_segment(b1, a0, a1)});
@@ -100,9 +102,8 @@ void append_nodes(const bspline_curve *cv, double t0, double t1, double tol, int
 
 } // namespace
 
-extern "C" void BSiotlstrcv(const bspline_curve *curve, double a, double b,
-                            const double *ref_point, bs_long *count, double **points,
-                            bs_long *rc) {
+extern "C" void BSiotlstrcv(const bspline_curve *curve, double a, double b, const double *ref_point,
+                            bs_long *count, double **points, bs_long *rc) {
     *rc = RC_OK;
     if (count) *count = 0;
     if (points) *points = nullptr;
@@ -144,7 +145,8 @@ extern "C" void BSiotlstrcv(const bspline_curve *curve, double a, double b,
     if (*rc != RC_OK) return bs::trace(rc, "BSiotlstrcv");
     // inserts so that each sub-chord's height is about a quarter of K
     double hmax = 0.0;
-    for (bs_long j = 1; j < n; ++j) hmax = std::max(hmax, chord_height(curve, nodes[j - 1], nodes[j], rc));
+    for (bs_long j = 1; j < n; ++j)
+        hmax = std::max(hmax, chord_height(curve, nodes[j - 1], nodes[j], rc));
     // Clamped as a double: a huge (or NaN) ratio never reaches the integer.
     const double want = K > 0.0 ? std::ceil(std::sqrt(4.0 * hmax / K)) : (double)kMaxInserts;
     const bs_long m = want < (double)kMaxInserts ? (bs_long)want : kMaxInserts;
@@ -156,7 +158,8 @@ extern "C" void BSiotlstrcv(const bspline_curve *curve, double a, double b,
     bs_long o = 0;
     par[o++] = nodes[0];
     for (bs_long j = 1; j < n; ++j) {
-        for (bs_long i = 1; i <= m; ++i) par[o++] = nodes[j - 1] + (nodes[j] - nodes[j - 1]) * i / (m + 1);
+        for (bs_long i = 1; i <= m; ++i)
+            par[o++] = nodes[j - 1] + (nodes[j] - nodes[j - 1]) * i / (m + 1);
         par[o++] = nodes[j];
     }
     double N[3];
@@ -167,7 +170,8 @@ extern "C" void BSiotlstrcv(const bspline_curve *curve, double a, double b,
         if (!BScveval(curve, par[k], 1, d, rc)) return bs::trace(rc, "BSiotlstrcv");
         double T[3] = {d[3], d[4], d[5]};
         if (!BSnorvec(rc, T)) return bs::trace(rc, "BSiotlstrcv");
-        double s[3] = {T[1] * N[2] - T[2] * N[1], T[2] * N[0] - T[0] * N[2], T[0] * N[1] - T[1] * N[0]};
+        double s[3] = {T[1] * N[2] - T[2] * N[1], T[2] * N[0] - T[0] * N[2],
+                       T[0] * N[1] - T[1] * N[0]};
         if (!BSnorvec(rc, s)) return bs::trace(rc, "BSiotlstrcv");
         for (int c = 0; c < 3; ++c) {
             P[3 * k + c] = d[c];

@@ -32,9 +32,11 @@ bs_long find_cusps(const bspline_curve *cv, double *cusps, bs_long *rc) {
             const bs_long nder = 1;
             const bs_short unit = 1;
             if (!BScveval_b(rc, cv, &t, &nder, &unit, l, r)) return c;
-            const double x[3] = {l[4] * r[5] - l[5] * r[4], l[5] * r[3] - l[3] * r[5], l[3] * r[4] - l[4] * r[3]};
+            const double x[3] = {l[4] * r[5] - l[5] * r[4], l[5] * r[3] - l[3] * r[5],
+                                 l[3] * r[4] - l[4] * r[3]};
             const double dot = l[3] * r[3] + l[4] * r[4] + l[5] * r[5];
-            if (std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]) > sin_tol || dot <= 0.0) cusps[c++] = t;
+            if (std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]) > sin_tol || dot <= 0.0)
+                cusps[c++] = t;
         }
         i = j;
     }
@@ -43,9 +45,8 @@ bs_long find_cusps(const bspline_curve *cv, double *cusps, bs_long *rc) {
 
 } // namespace
 
-extern "C" void BSiotstrkcv(const bspline_curve *curve, double a, double b,
-                            const double *ref_point, bs_long *count, double **points,
-                            bs_long *rc) {
+extern "C" void BSiotstrkcv(const bspline_curve *curve, double a, double b, const double *ref_point,
+                            bs_long *count, double **points, bs_long *rc) {
     *rc = RC_OK;
     if (count) *count = 0;
     if (points) *points = nullptr;
@@ -99,11 +100,13 @@ extern "C" void BSiotstrkcv(const bspline_curve *curve, double a, double b,
     bs_long total = 0;
     const bs_short option = 1;
     for (bs_long g = 0; g < pieces; ++g) {
-        if (!BSactivsplt(rc, curve, &list[g], &list[g + 1], &piece, &option)) return bs::trace(rc, "BSiotstrkcv");
+        if (!BSactivsplt(rc, curve, &list[g], &list[g + 1], &piece, &option))
+            return bs::trace(rc, "BSiotstrkcv");
         piece.planar = curve->planar;
         double d[6];
         if (!BScveval(&piece, list[g], 1, d, rc)) return bs::trace(rc, "BSiotstrkcv");
-        double s[3] = {d[4] * N[2] - d[5] * N[1], d[5] * N[0] - d[3] * N[2], d[3] * N[1] - d[4] * N[0]};
+        double s[3] = {d[4] * N[2] - d[5] * N[1], d[5] * N[0] - d[3] * N[2],
+                       d[3] * N[1] - d[4] * N[0]};
         if (!BSnorvec(rc, s)) return bs::trace(rc, "BSiotstrkcv");
         const double ref[3] = {d[0] + s[0], d[1] + s[1], d[2] + s[2]};
         BSiotlstrcv(&piece, a, b, ref, &counts[g], &arrays[g], rc);
@@ -118,7 +121,8 @@ extern "C" void BSiotstrkcv(const bspline_curve *curve, double a, double b,
     bs_long w = 0;
     for (bs_long g = 0; g < pieces; ++g) {
         const bs_long from = g == 0 ? 0 : 1;
-        std::memcpy(out + 3 * w, arrays[g] + 3 * from, sizeof(double) * 3 * (size_t)(counts[g] - from));
+        std::memcpy(out + 3 * w, arrays[g] + 3 * from,
+                    sizeof(double) * 3 * (size_t)(counts[g] - from));
         w += counts[g] - from;
     }
     *count = w;

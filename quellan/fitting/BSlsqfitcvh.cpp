@@ -37,8 +37,9 @@ extern "C" void BSlsqfitcvh(bs_long n, const double *points, bs_short order,
                             const double *end_tangent, bs_long spans, bspline_curve *curve,
                             bs_long *rc) {
     *rc = RC_OK;
-    if (!points || !curve || !curve->poles || !curve->knots || !counts_ok(n, order, periodic, spans) ||
-        (start_tangent_flag && !start_tangent) || (end_tangent_flag && !end_tangent)) {
+    if (!points || !curve || !curve->poles || !curve->knots ||
+        !counts_ok(n, order, periodic, spans) || (start_tangent_flag && !start_tangent) ||
+        (end_tangent_flag && !end_tangent)) {
         *rc = RC_INVALID;
         return bs::trace(rc, "BSlsqfitcvh");
     }

@@ -87,7 +87,8 @@ extern "C" void BSlsqfitset(bs_long num_seqs, const bs_long *counts, const doubl
         bs_long cnt = 0;
         BSktvals(order, work.num_knots, work.knots, kPerSpan, &cnt, rpar.data(), rc);
         if (*rc == RC_OK && (cnt > room || cnt <= spans)) *rc = RC_INVALID;
-        if (*rc == RC_OK) BScvarrev0(rc, &work, rpar.data(), cnt, rpts.data() + (size_t)s * room * 3);
+        if (*rc == RC_OK)
+            BScvarrev0(rc, &work, rpar.data(), cnt, rpts.data() + (size_t)s * room * 3);
         bs_long ank = 0;
         if (*rc == RC_OK)
             BSkts_f_app(cnt, order, periodic, spans, rpar.data(), &ank, aknots.data(), nullptr, rc);

@@ -29,7 +29,8 @@ struct Slots {
     bspline_curve **p = nullptr;
     bs_long *rc;
     Slots(bs_long count, bs_long *status) : n(count), rc(status) {
-        p = static_cast<bspline_curve **>(BSdbgalloc(sizeof(bspline_curve *) * (size_t)std::max<bs_long>(n, 1)));
+        p = static_cast<bspline_curve **>(
+            BSdbgalloc(sizeof(bspline_curve *) * (size_t)std::max<bs_long>(n, 1)));
         if (!p)
             *rc = RC_NO_MEMORY;
         else
@@ -61,8 +62,8 @@ void point_piece(const double *p, double t0, double t1, bspline_curve **out, bs_
 } // namespace
 
 extern "C" void BSnetarrcvs(bs_long nu, bspline_curve **u_curves, bs_long nv,
-                            bspline_curve **v_curves, bspline_curve **out_u,
-                            bspline_curve **out_v, bs_long *rc) {
+                            bspline_curve **v_curves, bspline_curve **out_u, bspline_curve **out_v,
+                            bs_long *rc) {
     *rc = RC_OK;
     if (nu < 2 || nv < 2 || !u_curves || !v_curves || !out_u || !out_v) {
         *rc = RC_INVALID;
@@ -78,11 +79,13 @@ extern "C" void BSnetarrcvs(bs_long nu, bspline_curve **u_curves, bs_long nv,
     Slots U(nu, rc), V(nv, rc);
     if (*rc != RC_OK) return bs::trace(rc, "BSnetarrcvs");
     for (bs_long i = 0; i < nu && *rc == RC_OK; ++i) {
-        BSalloccv(u_curves[i]->order, u_curves[i]->num_poles, u_curves[i]->rational, 0, &U.p[i], rc);
+        BSalloccv(u_curves[i]->order, u_curves[i]->num_poles, u_curves[i]->rational, 0, &U.p[i],
+                  rc);
         if (*rc == RC_OK) BScv_copy(rc, u_curves[i], U.p[i]);
     }
     for (bs_long j = 0; j < nv && *rc == RC_OK; ++j) {
-        BSalloccv(v_curves[j]->order, v_curves[j]->num_poles, v_curves[j]->rational, 0, &V.p[j], rc);
+        BSalloccv(v_curves[j]->order, v_curves[j]->num_poles, v_curves[j]->rational, 0, &V.p[j],
+                  rc);
         if (*rc == RC_OK) BScv_copy(rc, v_curves[j], V.p[j]);
     }
     if (*rc != RC_OK) return bs::trace(rc, "BSnetarrcvs");
@@ -91,9 +94,11 @@ extern "C" void BSnetarrcvs(bs_long nu, bspline_curve **u_curves, bs_long nv,
     ScratchArray<double> ktu((size_t)nu, rc), ktv((size_t)nv, rc);
     if (*rc != RC_OK) return bs::trace(rc, "BSnetarrcvs");
     for (bs_long i = 0; i < nu && *rc == RC_OK; ++i)
-        BScvkttol2(U.p[i]->order, U.p[i]->knots, U.p[i]->num_poles, U.p[i]->poles, U.p[i]->weights, &ktu[i], rc);
+        BScvkttol2(U.p[i]->order, U.p[i]->knots, U.p[i]->num_poles, U.p[i]->poles, U.p[i]->weights,
+                   &ktu[i], rc);
     for (bs_long j = 0; j < nv && *rc == RC_OK; ++j)
-        BScvkttol2(V.p[j]->order, V.p[j]->knots, V.p[j]->num_poles, V.p[j]->poles, V.p[j]->weights, &ktv[j], rc);
+        BScvkttol2(V.p[j]->order, V.p[j]->knots, V.p[j]->num_poles, V.p[j]->poles, V.p[j]->weights,
+                   &ktv[j], rc);
     bs_short dg[4] = {0, 0, 0, 0};
     if (*rc == RC_OK) BStstcvdegn(U.p[0], &dg[0], rc);
     if (*rc == RC_OK) BStstcvdegn(U.p[nu - 1], &dg[1], rc);
@@ -218,7 +223,8 @@ extern "C" void BSnetarrcvs(bs_long nu, bspline_curve **u_curves, bs_long nv,
             total += L;
             out[k + 1] = total;
         }
-        for (bs_long k = 1; k <= cols; ++k) out[k] = total > 0.0 ? out[k] / total : (double)k / cols;
+        for (bs_long k = 1; k <= cols; ++k)
+            out[k] = total > 0.0 ? out[k] / total : (double)k / cols;
         out[cols] = 1.0;
     };
     params(ut, first_u, last_u, nv - 1, s.data());
@@ -226,7 +232,8 @@ extern "C" void BSnetarrcvs(bs_long nu, bspline_curve **u_curves, bs_long nv,
     if (*rc != RC_OK) return bs::trace(rc, "BSnetarrcvs");
 
     // 11: first weights 1 and the common parameters
-    auto remap = [&](Slots &tab, bs_long rows_lo, bs_long rows_hi, bs_long cols, const double *par) {
+    auto remap = [&](Slots &tab, bs_long rows_lo, bs_long rows_hi, bs_long cols,
+                     const double *par) {
         for (bs_long r = rows_lo; r < rows_hi && *rc == RC_OK; ++r)
             for (bs_long k = 0; k < cols && *rc == RC_OK; ++k) {
                 bspline_curve *&p = tab.p[r * cols + k];
@@ -249,7 +256,8 @@ extern "C" void BSnetarrcvs(bs_long nu, bspline_curve **u_curves, bs_long nv,
     if (*rc != RC_OK) return bs::trace(rc, "BSnetarrcvs");
 
     // 12: point pieces of degenerate outer curves, on their column's range
-    auto points_row = [&](Slots &tab, const bspline_curve *c, bs_long r, bs_long cols, const double *par) {
+    auto points_row = [&](Slots &tab, const bspline_curve *c, bs_long r, bs_long cols,
+                          const double *par) {
         double p[3];
         bs::fit::cartesian_pole(c, 0, p);
         for (bs_long k = 0; k < cols && *rc == RC_OK; ++k)
@@ -273,10 +281,12 @@ extern "C" void BSnetarrcvs(bs_long nu, bspline_curve **u_curves, bs_long nv,
             if (*rc == RC_OK) BSmkcvscp(rows, col, rc);
             if (*rc != RC_OK || col[0]->order != 3) continue;
             double ktol = 0.0;
-            BScvkttol2(3, col[0]->knots, col[0]->num_poles, col[0]->poles, col[0]->weights, &ktol, rc);
+            BScvkttol2(3, col[0]->knots, col[0]->num_poles, col[0]->poles, col[0]->weights, &ktol,
+                       rc);
             ScratchArray<double> buf((size_t)2 * col[0]->num_knots, rc);
             bs_long nk = 0;
-            if (*rc == RC_OK) BSadktbmkt3(3, col[0]->num_knots, col[0]->knots, ktol, &nk, buf.data(), rc);
+            if (*rc == RC_OK)
+                BSadktbmkt3(3, col[0]->num_knots, col[0]->knots, ktol, &nk, buf.data(), rc);
             if (*rc != RC_OK || nk == col[0]->num_knots) continue;
             const bs_long np2 = nk - 3;
             for (bs_long r = 0; r < rows && *rc == RC_OK; ++r) {
@@ -288,7 +298,8 @@ extern "C" void BSnetarrcvs(bs_long nu, bspline_curve **u_curves, bs_long nv,
                     for (int d = 0; d < 3; ++d) in[d * c->num_poles + i] = c->poles[3 * i + d];
                     if (c->rational) in[3 * c->num_poles + i] = c->weights[i];
                 }
-                BSrefine_rows(3, c->num_poles, c->knots, rws, in.data(), np2, buf.data(), o.data(), rc);
+                BSrefine_rows(3, c->num_poles, c->knots, rws, in.data(), np2, buf.data(), o.data(),
+                              rc);
                 if (*rc == RC_OK) BSalloccv(3, np2, c->rational, 0, &q, rc);
                 if (*rc != RC_OK) break;
                 for (bs_long i = 0; i < np2; ++i) {

@@ -58,9 +58,10 @@ extern "C" void BSnrsffit(const bspline_surface *surface, bs_long direction, bs_
                           bs_long *rc) {
     *rc = RC_OK;
     if (dst) std::memset(dst, 0, sizeof *dst);
-    if (!bs::surface_record_ok(surface, 64, bs::KnotCheck::range) || !dst || (direction != 0 && direction != 1) ||
-        num_cuts < 1 || num_cuts > kMaxCuts || !cuts || n_u < 2 || n_v < 2 || !u_params ||
-        !v_params || !points || u_order < 2 || u_order > 16 || v_order < 2 || v_order > 16) {
+    if (!bs::surface_record_ok(surface, 64, bs::KnotCheck::range) || !dst ||
+        (direction != 0 && direction != 1) || num_cuts < 1 || num_cuts > kMaxCuts || !cuts ||
+        n_u < 2 || n_v < 2 || !u_params || !v_params || !points || u_order < 2 || u_order > 16 ||
+        v_order < 2 || v_order > 16) {
         *rc = RC_INVALID;
         return bs::trace(rc, "BSnrsffit");
     }
@@ -72,10 +73,11 @@ extern "C" void BSnrsffit(const bspline_surface *surface, bs_long direction, bs_
     const double ohi = in_u ? s->v_knots[s->v_num_poles] : s->u_knots[s->u_num_poles];
     // Cuts rising strictly inside the range, the other range inside the
     // surface's, and every piece bound present in the data parameters.
-    const double *cut_params = in_u ? u_params : v_params, *other_params = in_u ? v_params : u_params;
+    const double *cut_params = in_u ? u_params : v_params,
+                 *other_params = in_u ? v_params : u_params;
     const bs_long n_cut = in_u ? n_u : n_v, n_other = in_u ? n_v : n_u;
-    bool ok = std::isfinite(start) && std::isfinite(end) && start < end && start >= olo &&
-              end <= ohi;
+    bool ok =
+        std::isfinite(start) && std::isfinite(end) && start < end && start >= olo && end <= ohi;
     for (bs_long k = 0; k < num_cuts && ok; ++k)
         ok = std::isfinite(cuts[k]) && cuts[k] > (k == 0 ? lo : cuts[k - 1]) && cuts[k] < hi;
     const bs_long o0 = ok ? find_param(other_params, 0, n_other, start) : -1;
@@ -159,8 +161,10 @@ extern "C" void BSnrsffit(const bspline_surface *surface, bs_long direction, bs_
             target = dst;
             allocate_join(acc, &fit.r, join_dir, dst, rc);
         } else {
-            const bs_long nu = join_dir == 1 ? acc->u_num_poles + fit.r.u_num_poles - 1 : acc->u_num_poles;
-            const bs_long nv = join_dir == 1 ? acc->v_num_poles : acc->v_num_poles + fit.r.v_num_poles - 1;
+            const bs_long nu =
+                join_dir == 1 ? acc->u_num_poles + fit.r.u_num_poles - 1 : acc->u_num_poles;
+            const bs_long nv =
+                join_dir == 1 ? acc->v_num_poles : acc->v_num_poles + fit.r.v_num_poles - 1;
             BSallocsf(acc->u_order, acc->v_order, nu, nv, 0, 0, &target, rc);
         }
         if (*rc == RC_OK) BS2sfsto1(join_dir, s->planar, acc, &fit.r, target, rc);

@@ -16,7 +16,8 @@ namespace {
 
 // An owned array of n null slots whose records are freed from the last slot
 // to the first.
-template <class T> struct Slots {
+template <class T>
+struct Slots {
     T **p = nullptr;
     bs_long n = 0;
     bs_long *rc;

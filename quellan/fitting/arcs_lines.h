@@ -21,14 +21,13 @@ typedef struct arc_piece {
  * *count = arcs + 1 (the closing entry starts at the curve's end),
  * oriented_normal = normal or its negative, about which every arc turns
  * positively.  On failure *count = 0 and no block is left allocated. */
-QUELLAN_API void BSapcnvcvac(const bspline_curve *curve, const double *normal,
-                             arc_piece **blocks, bs_long *count, double *oriented_normal,
-                             bs_long *rc);
+QUELLAN_API void BSapcnvcvac(const bspline_curve *curve, const double *normal, arc_piece **blocks,
+                             bs_long *count, double *oriented_normal, bs_long *rc);
 /* Size of a row of n points (each divided by its weight when weights is not
  * null): the square root of the sum of squared legs from every
  * (n / 20 + 1)-th point.  Never fails. */
-QUELLAN_API void BSapcmsqdst(bs_long n, const double *points, const double *weights,
-                             double *result, bs_long *rc);
+QUELLAN_API void BSapcmsqdst(bs_long n, const double *points, const double *weights, double *result,
+                             bs_long *rc);
 
 /* Lines, circular arcs and circles of a planar curve: cut at its
  * inflections and interior multiple knots, each span with collinear poles a

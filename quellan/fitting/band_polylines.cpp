@@ -38,9 +38,11 @@ void oriented_normal(const bspline_curve *cv, const double *ref, double *normal,
     double t = 0.0, foot[3], d = 0.0, der[6];
     if (!BSmdstptcv(cv, ref, &t, foot, &d, rc)) return;
     if (!BScveval(cv, t, 1, der, rc)) return;
-    const double x[3] = {der[4] * normal[2] - der[5] * normal[1], der[5] * normal[0] - der[3] * normal[2],
+    const double x[3] = {der[4] * normal[2] - der[5] * normal[1],
+                         der[5] * normal[0] - der[3] * normal[2],
                          der[3] * normal[1] - der[4] * normal[0]};
-    const double s = x[0] * (ref[0] - foot[0]) + x[1] * (ref[1] - foot[1]) + x[2] * (ref[2] - foot[2]);
+    const double s =
+        x[0] * (ref[0] - foot[0]) + x[1] * (ref[1] - foot[1]) + x[2] * (ref[2] - foot[2]);
     if (s < 0.0)
         for (int c = 0; c < 3; ++c) normal[c] = -normal[c];
 }

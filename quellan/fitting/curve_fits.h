@@ -58,8 +58,8 @@ QUELLAN_API void BSfndavgprs(bs_long n, bs_long num_idx, const double *const *se
 QUELLAN_API void BSdtardptsl(bs_long n, const double *points, bs_short order, bs_long k,
                              bs_short start_flag, bs_short end_flag, const double *start_vector,
                              const double *end_vector, bs_short report_flag, double *max_dev,
-                             double *param, bs_long *index, double *point,
-                             bspline_curve **result, bs_long *rc);
+                             double *param, bs_long *index, double *point, bspline_curve **result,
+                             bs_long *rc);
 
 /* Data reduction of N point strings (point_counts[s] points each, back to
  * back) to compatible curves (one order and knot vector) in

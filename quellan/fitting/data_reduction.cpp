@@ -67,7 +67,8 @@ void approximation(const bspline_curve *poly, const bspline_curve *interp, bs_lo
         double leg[3];
         for (int c = 0; c < 3; ++c) leg[c] = pre->poles[3 * next + c] - pre->poles[3 * end + c];
         const double len = std::sqrt(leg[0] * leg[0] + leg[1] * leg[1] + leg[2] * leg[2]);
-        for (int c = 0; c < 3; ++c) pre->poles[3 * next + c] = pre->poles[3 * end + c] + sign * len * u[c];
+        for (int c = 0; c < 3; ++c)
+            pre->poles[3 * next + c] = pre->poles[3 * end + c] + sign * len * u[c];
     };
     if (*rc == RC_OK && start_flag && m >= 3) preset(0, 1, start_vec, 1.0);
     if (*rc == RC_OK && end_flag && m >= 3) preset(m - 1, m - 2, end_vec, -1.0);

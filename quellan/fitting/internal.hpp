@@ -16,7 +16,8 @@ namespace fit {
 
 // An array of n elements in local storage while n <= N, else in scratch
 // memory (RC_NO_SCRATCH in *rc when refused); freed on every return.
-template <class T, size_t N> class LocalOrScratch {
+template <class T, size_t N>
+class LocalOrScratch {
 public:
     LocalOrScratch(size_t n, bs_long *rc) : scratch_(n > N ? n : 0, rc) {
         data_ = n > N ? scratch_.data() : local_.data();
@@ -42,9 +43,7 @@ void cartesian_pole(const bspline_curve *cv, bs_long i, double *out);
 
 // The record rule of this directory: order 1..64, poles >= order, knot
 // count, arrays present, weights when rational; knot values not read.
-inline bool curve_ok(const bspline_curve *cv) {
-    return curve_record_ok(cv, 64, KnotCheck::none);
-}
+inline bool curve_ok(const bspline_curve *cv) { return curve_record_ok(cv, 64, KnotCheck::none); }
 
 } // namespace fit
 } // namespace bs

@@ -25,9 +25,9 @@ QUELLAN_API void BStnmktncsp(bs_long num_curves, bspline_curve **curves, bs_long
  * rational) and knots.  flag nonzero applies BStnmktncsp afterwards.
  * RC_INVALID for incompatible pieces, RC_ZERO_LENGTH when a frame cannot
  * be formed. */
-QUELLAN_API void BSchtbldcvs(const bspline_curve *A, const bspline_curve *B,
-                             const bspline_curve *C, const bspline_curve *D, bs_long option,
-                             bs_short flag, bspline_curve **out, bs_long *rc);
+QUELLAN_API void BSchtbldcvs(const bspline_curve *A, const bspline_curve *B, const bspline_curve *C,
+                             const bspline_curve *D, bs_long option, bs_short flag,
+                             bspline_curve **out, bs_long *rc);
 
 /* Surface through a network of nu >= 2 u-curves and nv >= 2 v-curves
  * (each u-curve runs from V[0] to V[nv-1], each v-curve from U[0] to
@@ -57,8 +57,8 @@ QUELLAN_API void BSchtbldsf(bs_long nu, bspline_curve **u_curves, bs_long nv,
  * curves has no single crossing within chord_height_tol, the crossings are
  * out of order, or the counts or curves are bad. */
 QUELLAN_API void BSnetarrcvs(bs_long nu, bspline_curve **u_curves, bs_long nv,
-                             bspline_curve **v_curves, bspline_curve **out_u,
-                             bspline_curve **out_v, bs_long *rc);
+                             bspline_curve **v_curves, bspline_curve **out_u, bspline_curve **out_v,
+                             bs_long *rc);
 
 /* Surface through a network of nu >= 2 u-curves and nv >= 2 v-curves
  * (oriented as for BSnetarrcvs) patch by patch: the arrangement's pieces

@@ -39,11 +39,10 @@ QUELLAN_API void BSsfbsumcvs(const bspline_curve *first, const bspline_curve *se
 QUELLAN_API void BSfx4cvtlen(bspline_curve *const *u_curves, bspline_curve *const *v_curves,
                              const void *unused1, const void *unused2, const double *u_params,
                              const double *v_params, const double *const *row_in,
-                             const double *const *col_in, const void *unused3,
-                             const void *unused4, const bs_short *row_fixed,
-                             const bs_short *col_fixed, double *const *row_out,
-                             double *const *col_out, const void *unused5, const void *unused6,
-                             bs_long *rc);
+                             const double *const *col_in, const void *unused3, const void *unused4,
+                             const bs_short *row_fixed, const bs_short *col_fixed,
+                             double *const *row_out, double *const *col_out, const void *unused5,
+                             const void *unused6, bs_long *rc);
 
 /* Patch bounded by two u-curves (rows 0 and last) and two v-curves
  * (columns 0 and last), each pair compatible, meeting at the corners: the
@@ -71,9 +70,9 @@ QUELLAN_API void BSftconspch(bspline_curve *const *u_curves, bspline_curve *cons
  * (the fit's work areas) for refused memory, the fits' codes. */
 QUELLAN_API void BSft4cvtpch(bspline_curve *const *u_curves, bspline_curve *const *v_curves,
                              const double *const *row_points, const double *const *col_points,
-                             const double *const *row_tangents,
-                             const double *const *col_tangents, const double *u_params,
-                             const double *v_params, bspline_surface **out, bs_long *rc);
+                             const double *const *row_tangents, const double *const *col_tangents,
+                             const double *u_params, const double *v_params, bspline_surface **out,
+                             bs_long *rc);
 
 BS_EXTERN_C_END
 

@@ -15,16 +15,14 @@ BS_EXTERN_C_BEGIN
  * both widths below zero_tol, a negative or non-finite width, or a curve
  * that is none of straight, order 2 or planar. */
 QUELLAN_API void BSiotlstrcv(const bspline_curve *curve, double a, double b,
-                             const double *ref_point, bs_long *count, double **points,
-                             bs_long *rc);
+                             const double *ref_point, bs_long *count, double **points, bs_long *rc);
 
 /* As BSiotlstrcv for a curve with cusps: the curve is cut at its cusps
  * (tangent direction jumps at knots, those at the ends ignored), each piece
  * is stroked with a reference point on the reference side of it, and the
  * polylines are joined, each cusp point once. */
 QUELLAN_API void BSiotstrkcv(const bspline_curve *curve, double a, double b,
-                             const double *ref_point, bs_long *count, double **points,
-                             bs_long *rc);
+                             const double *ref_point, bs_long *count, double **points, bs_long *rc);
 
 BS_EXTERN_C_END
 

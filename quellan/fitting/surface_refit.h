@@ -17,9 +17,8 @@ BS_EXTERN_C_BEGIN
  * eighth of that on a refit) and the joint repair the rest, so the result
  * is C1 there (the knot copy removed) and still within chord_height_tol.
  * dst is written only from the copy-out step on. */
-QUELLAN_API void BSftnrsftsf(const bspline_surface *src, bs_short max_u_order,
-                             bs_short max_v_order, bs_short keep_orders, bspline_surface *dst,
-                             bs_long *rc);
+QUELLAN_API void BSftnrsftsf(const bspline_surface *src, bs_short max_u_order, bs_short max_v_order,
+                             bs_short keep_orders, bspline_surface *dst, bs_long *rc);
 /* As BSftnrsftsf into a new record *out (BSfreesf), zeroed before use; the
  * maxima of a non-rational src are first narrowed to its own orders. */
 QUELLAN_API void BSrsftnrsf(const bspline_surface *src, bs_short u_order, bs_short v_order,
@@ -66,8 +65,8 @@ QUELLAN_API void BSchtptstsf(const bspline_surface *surface, bs_long *n_u, doubl
 QUELLAN_API void BSnrsffit(const bspline_surface *surface, bs_long direction, bs_long u_order,
                            bs_long v_order, bs_long num_cuts, const double cuts[], double start,
                            double end, bs_long n_u, const double u_params[], bs_long n_v,
-                           const double v_params[], const double points[],
-                           bspline_surface *dst, bs_long *rc);
+                           const double v_params[], const double points[], bspline_surface *dst,
+                           bs_long *rc);
 
 BS_EXTERN_C_END
 

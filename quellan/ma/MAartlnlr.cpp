@@ -15,8 +15,8 @@ bs_short MAartlnlr(bs_long *rc, const double *point, const ma_line *line, const 
                    const double *radius, const double *normal, bs_short *count, ma_arc *arcs) {
     if (!rc) return FALSE;
     if (!point || !ma_line_valid(line) || !length || !radius || !normal || !count || !arcs ||
-        !ma_finite3(point) || !ma_finite3(normal) || !ma_finite(*length) ||
-        !(*radius > 0.0) || !ma_finite(*radius)) {
+        !ma_finite3(point) || !ma_finite3(normal) || !ma_finite(*length) || !(*radius > 0.0) ||
+        !ma_finite(*radius)) {
         *rc = MA_OUT_OF_RANGE;
         return ma_exit(rc, "MAartlnlr", FALSE);
     }

@@ -56,8 +56,8 @@ struct Scan {
 } // namespace
 
 bs_short MAbbubldintersects(bs_long *rc, const bs_long *n, const double *points,
-                            const bs_short *orientation, const bs_short *direction,
-                            const double *c, bs_long *count, double *crossings) {
+                            const bs_short *orientation, const bs_short *direction, const double *c,
+                            bs_long *count, double *crossings) {
     if (!rc) return FALSE;
     *rc = MA_SUCCESS;
     if (!n || *n < 0 || (*n > 0 && !points) || !orientation || !direction ||
@@ -87,7 +87,8 @@ bs_short MAbbubldintersects(bs_long *rc, const bs_long *n, const double *points,
             ++i;
             const bs_short next = s.edge(a, b, hit, &at_vertex);
             if (next == 1) {
-                if ((cv - prev) * (s.P(b)[s.x] - cv) > 0.0) toggle_crossing(hit[s.y], count, crossings);
+                if ((cv - prev) * (s.P(b)[s.x] - cv) > 0.0)
+                    toggle_crossing(hit[s.y], count, crossings);
                 ++i;
             } else if (next == 2) {
                 const double va = s.P(a)[s.y];

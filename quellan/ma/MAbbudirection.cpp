@@ -15,7 +15,8 @@ bs_short MAbbudirection(bs_long *rc, const bs_short *n, const double *points,
     }
     double sum = 0.0;
     for (int i = 0; i + 1 < *n; ++i)
-        sum += (points[2 * (i + 1)] - points[2 * i]) * (points[2 * (i + 1) + 1] + points[2 * i + 1]);
+        sum +=
+            (points[2 * (i + 1)] - points[2 * i]) * (points[2 * (i + 1) + 1] + points[2 * i + 1]);
     *orientation = sum >= 0.0 ? 1 : -1;
     return TRUE;
 }

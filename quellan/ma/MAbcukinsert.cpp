@@ -19,8 +19,7 @@ bs_short MAbcukinsert(bs_long *rc, const bspline_curve *curve_in, const double *
     const bool usable = in && out && in->poles && in->knots && out->poles && out->knots &&
                         in->order >= 1 && in->num_poles >= in->order &&
                         in->num_knots == in->num_poles + in->order &&
-                        (!in->rational || (in->weights && out->weights)) && u && m &&
-                        ma_finite(*u);
+                        (!in->rational || (in->weights && out->weights)) && u && m && ma_finite(*u);
     if (!usable) {
         *rc = MA_OUT_OF_RANGE;
         return ma_exit(rc, "MAbcukinsert", FALSE);

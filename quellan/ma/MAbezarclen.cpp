@@ -12,8 +12,8 @@ bs_short MAbezarclen(bs_long *rc, const bspline_curve *curve, const double *tol,
                      const bs_long *panel_bound, const double *t, double *length) {
     if (!rc) return FALSE;
     *rc = MA_SUCCESS;
-    if (!curve || !curve->knots || curve->order < 1 || !tol || !t || !length ||
-        !ma_finite(*tol) || !ma_finite(*t)) {
+    if (!curve || !curve->knots || curve->order < 1 || !tol || !t || !length || !ma_finite(*tol) ||
+        !ma_finite(*t)) {
         *rc = MA_OUT_OF_RANGE;
         return ma_exit(rc, "MAbezarclen", FALSE);
     }

@@ -76,8 +76,8 @@ bs_short MAbezparatlen(bs_long *rc, const bspline_curve *curve, const double *to
     const double a = 0.0, b = 1.0;
     bs_long local = MA_SUCCESS;
     double x = 0.0;
-    bs_short result = MAinvintegration(&local, &a, &b, &n, bezier_speed_integrand,
-                                       &holder, length, &x);
+    bs_short result =
+        MAinvintegration(&local, &a, &b, &n, bezier_speed_integrand, &holder, length, &x);
     if (result) {
         *t = x;
     } else if (local == MA_NOT_REACHED) {

@@ -14,8 +14,8 @@ using namespace bs;
 bs_short MAcct2ln(bs_long *rc, const ma_line *line1, const ma_line *line2, const double *radius,
                   const double *tol, bs_short *count, double *centres) {
     if (!rc) return FALSE;
-    if (!ma_line_valid(line1) || !ma_line_valid(line2) || !radius || !tol || !count ||
-        !centres || !(*radius >= 0.0) || !ma_finite(*radius) || !(*tol >= 0.0)) {
+    if (!ma_line_valid(line1) || !ma_line_valid(line2) || !radius || !tol || !count || !centres ||
+        !(*radius >= 0.0) || !ma_finite(*radius) || !(*tol >= 0.0)) {
         *rc = MA_OUT_OF_RANGE;
         return ma_exit(rc, "MAcct2ln", FALSE);
     }

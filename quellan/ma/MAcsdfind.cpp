@@ -27,16 +27,16 @@ bs_short csdfind_residual(void *user_data, double *t, double *f, double *df) {
     MAcsdeval(&local, g->segment, t, c);
     MAcs1derivative(&local, g->segment, t, d);
     MA2pt2dis(&local, c, g->point, f);
-    *df = 2.0 * ((c[0] - g->point[0]) * d[0] + (c[1] - g->point[1]) * d[1] +
-                 (c[2] - g->point[2]) * d[2]);
+    *df = 2.0 *
+          ((c[0] - g->point[0]) * d[0] + (c[1] - g->point[1]) * d[1] + (c[2] - g->point[2]) * d[2]);
     return TRUE;
 }
 
 } // namespace
 
 bs_short MAcsdfind(bs_long *rc, const double *t_max, const ma_cubic_segment *segment,
-                   const double *target, const double *tol, const double *t_start,
-                   double *t_out, double *point_out) {
+                   const double *target, const double *tol, const double *t_start, double *t_out,
+                   double *point_out) {
     if (!rc) return FALSE;
     *rc = MA_SUCCESS;
     if (!t_max || !segment || !target || !tol || !t_start || !t_out || !point_out ||

@@ -41,7 +41,8 @@ double d2(const double *p, const double *q) {
 }
 
 bool monotone(double a, double b, double c, double tol) {
-    return std::fabs(a - b) > tol && std::fabs(b - c) > tol && ((a < b && b < c) || (a > b && b > c));
+    return std::fabs(a - b) > tol && std::fabs(b - c) > tol &&
+           ((a < b && b < c) || (a > b && b > c));
 }
 
 // The two support points of one end: near and far, in world coordinates.

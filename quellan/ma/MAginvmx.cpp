@@ -59,27 +59,27 @@ bs_short MAginvmx(bs_long *rc, const bs_short *m, const bs_short *n, const doubl
     const bs_short rs = rank;
     bool ok = true;
     if (rank == rows || rank == cols) {
-        double *AT = w;              // cols x rows
-        double *T = w + mn;          // rank x rank
+        double *AT = w;     // cols x rows
+        double *T = w + mn; // rank x rank
         MArtrnmx(&ls, m, n, A, AT);
         if (rank == rows) {
-            MAmulmx(&ls, m, n, m, A, AT, T);           // A A^T
+            MAmulmx(&ls, m, n, m, A, AT, T); // A A^T
             ok = invert(rc, rs, T);
-            if (ok) MAmulmx(&ls, n, m, m, AT, T, X);   // A^T (A A^T)^-1
+            if (ok) MAmulmx(&ls, n, m, m, AT, T, X); // A^T (A A^T)^-1
         } else {
-            MAmulmx(&ls, n, m, n, AT, A, T);           // A^T A
+            MAmulmx(&ls, n, m, n, AT, A, T); // A^T A
             ok = invert(rc, rs, T);
-            if (ok) MAmulmx(&ls, n, n, m, T, AT, X);   // (A^T A)^-1 A^T
+            if (ok) MAmulmx(&ls, n, n, m, T, AT, X); // (A^T A)^-1 A^T
         }
     } else {
-        double *Q = w;                    // r x cols
-        double *QT = Q + r * cols;        // cols x r
-        double *B = QT + r * cols;        // rows x r
-        double *BT = B + r * rows;        // r x rows
-        double *QQT = BT + r * rows;      // r x r
-        double *BTB = QQT + r * r;        // r x r
-        double *P = BTB + r * r;          // r x r
-        double *QTP = P + r * r;          // cols x r
+        double *Q = w;               // r x cols
+        double *QT = Q + r * cols;   // cols x r
+        double *B = QT + r * cols;   // rows x r
+        double *BT = B + r * rows;   // r x rows
+        double *QQT = BT + r * rows; // r x r
+        double *BTB = QQT + r * r;   // r x r
+        double *P = BTB + r * r;     // r x r
+        double *QTP = P + r * r;     // cols x r
         for (size_t i = 0; i < r * cols; ++i) Q[i] = X[i];
         MArtrnmx(&ls, &rs, n, Q, QT);
         MAmulmx(&ls, m, n, &rs, A, QT, B);

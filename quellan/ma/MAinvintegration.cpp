@@ -13,8 +13,8 @@ bs_short MAinvintegration(bs_long *rc, const double *a, const double *b, const b
                           ma_integrand_fn fn, void *user_data, const double *target, double *x) {
     if (!rc) return FALSE;
     *rc = MA_SUCCESS;
-    if (!a || !b || !n || !fn || !target || !x || *n < 1 || !(*b >= *a) ||
-        !std::isfinite(*a) || !std::isfinite(*b) || !std::isfinite(*target)) {
+    if (!a || !b || !n || !fn || !target || !x || *n < 1 || !(*b >= *a) || !std::isfinite(*a) ||
+        !std::isfinite(*b) || !std::isfinite(*target)) {
         *rc = MA_OUT_OF_RANGE;
         return ma_exit(rc, "MAinvintegration", FALSE);
     }
@@ -49,8 +49,7 @@ bs_short MAinvintegration(bs_long *rc, const double *a, const double *b, const b
                         *x = roots[r];
                         have = true;
                     }
-            if (!have)
-                *x = (S_new == S) ? t0 : t0 + (t1 - t0) * (goal - S) / (S_new - S);
+            if (!have) *x = (S_new == S) ? t0 : t0 + (t1 - t0) * (goal - S) / (S_new - S);
             return TRUE;
         }
         f0 = f1;

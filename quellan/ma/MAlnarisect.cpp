@@ -58,8 +58,8 @@ bs_short MAlnarisect(bs_long *rc, const ma_line *line, const ma_arc *arc, const 
                      double *points, double *params, bs_short *count) {
     if (!rc) return FALSE;
     *rc = MA_SUCCESS;
-    if (!ma_line_valid(line) || !ma_arc_valid(arc) || !tol || !(*tol >= 0.0) ||
-        !ma_finite(*tol) || !points || !params || !count) {
+    if (!ma_line_valid(line) || !ma_arc_valid(arc) || !tol || !(*tol >= 0.0) || !ma_finite(*tol) ||
+        !points || !params || !count) {
         *rc = MA_OUT_OF_RANGE;
         if (count) *count = 0;
         return ma_exit(rc, kTraceName, FALSE);

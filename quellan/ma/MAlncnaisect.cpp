@@ -35,8 +35,8 @@ void set3(double *p, double x, double y, double z) {
 
 // The line in the plane of a flat cone (world coordinates); writes *rc.
 void zero_height_cone_isect(bs_long *rc, const ma_line *line, const ma_cone *cone,
-                            const double *tol, const bs_short *caps, double *points,
-                            double *params, bs_short *count) {
+                            const double *tol, const bs_short *caps, double *points, double *params,
+                            bs_short *count) {
     *rc = MA_SUCCESS;
     double centre[3] = {cone->centre0[0], cone->centre0[1], cone->centre0[2]};
     double normal[3] = {cone->frame[2], cone->frame[6], cone->frame[10]};
@@ -154,14 +154,16 @@ bs_short MAlncnaisect(bs_long *rc, const ma_line *line, const ma_cone *cone, con
         } else {
             const double c[3] = {
                 k2 * dz * dz + (dx * dx + dy * dy) * h * h - 2.0 * (ax * dx + ay * dy) * dz * h,
-                2.0 * ((P[0] * dx + P[1] * dy) * h * h + k2 * P[2] * dz +
-                       (r0 * dr * dz - ax * (P[2] * dx + P[0] * dz) - ay * (P[2] * dy + P[1] * dz)) *
-                           h),
+                2.0 *
+                    ((P[0] * dx + P[1] * dy) * h * h + k2 * P[2] * dz +
+                     (r0 * dr * dz - ax * (P[2] * dx + P[0] * dz) - ay * (P[2] * dy + P[1] * dz)) *
+                         h),
                 k2 * P[2] * P[2] + (P[0] * P[0] + P[1] * P[1] - r0 * r0) * h * h +
                     2.0 * (r0 * dr - P[0] * ax - P[1] * ay) * P[2] * h};
             // The coefficients are of degree 2 in the cone's and in the
             // line's lengths; below rounding of that size they vanish.
-            const double cone_size = std::fabs(ax) + std::fabs(ay) + std::fabs(h) + cone->r0 + cone->r1;
+            const double cone_size =
+                std::fabs(ax) + std::fabs(ay) + std::fabs(h) + cone->r0 + cone->r1;
             const double line_size = std::fabs(P[0]) + std::fabs(P[1]) + std::fabs(P[2]) +
                                      std::fabs(dx) + std::fabs(dy) + std::fabs(dz);
             const double vanish = kVanishRel * cone_size * cone_size * line_size * line_size;

@@ -11,8 +11,8 @@ namespace {
 constexpr char kTraceName[] = "MAlnelise";
 } // namespace
 
-bs_short MAlnelisect(bs_long *rc, const ma_line *line, const ma_ellipse *ellipse,
-                     const double *tol, double *points, double *params, bs_short *count) {
+bs_short MAlnelisect(bs_long *rc, const ma_line *line, const ma_ellipse *ellipse, const double *tol,
+                     double *points, double *params, bs_short *count) {
     if (!rc) return FALSE;
     if (!ellipse) {
         *rc = MA_OUT_OF_RANGE;

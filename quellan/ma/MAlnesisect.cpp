@@ -13,9 +13,8 @@ namespace {
 constexpr char kTraceName[] = "MAlnesise";
 } // namespace
 
-bs_short MAlnesisect(bs_long *rc, const ma_line *line, const ma_ellipse *ellipse,
-                     const double *tol, double *points, double *params, bs_short *count,
-                     bs_short *rim) {
+bs_short MAlnesisect(bs_long *rc, const ma_line *line, const ma_ellipse *ellipse, const double *tol,
+                     double *points, double *params, bs_short *count, bs_short *rim) {
     if (!rc) return FALSE;
     *rc = MA_SUCCESS;
     if (!ma_line_valid(line) || !ma_ellipse_valid(ellipse) || !tol || !(*tol >= 0.0) ||

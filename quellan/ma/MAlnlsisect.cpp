@@ -23,8 +23,7 @@ bs_short MAlnlsisect(bs_long *rc, const ma_line *line, const ma_line *segment, c
         return ma_exit(rc, kTraceName, FALSE);
     }
     double on_segment[3];
-    bs_short result =
-        MAlnlsproj(rc, line, segment, point, on_segment, line_param, segment_param);
+    bs_short result = MAlnlsproj(rc, line, segment, point, on_segment, line_param, segment_param);
     if (result) {
         bs_long local = MA_SUCCESS;
         double d2 = 0.0;

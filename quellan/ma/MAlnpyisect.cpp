@@ -15,8 +15,8 @@ bs_short MAlnpyisect(bs_long *rc, const ma_line *line, const ma_polyline *polyli
                      bs_long *segment_number) {
     if (!rc) return FALSE;
     *rc = MA_SUCCESS;
-    if (!line || !polyline || !tol || !point || !line_param || !segment_param ||
-        !segment_number || (polyline->count > 0 && !polyline->points)) {
+    if (!line || !polyline || !tol || !point || !line_param || !segment_param || !segment_number ||
+        (polyline->count > 0 && !polyline->points)) {
         *rc = MA_OUT_OF_RANGE;
         return ma_exit(rc, kTraceName, FALSE);
     }

@@ -7,9 +7,8 @@
 
 using namespace bs;
 
-bs_short MAlsarproj(bs_long *rc, const ma_line *segment, const ma_arc *arc,
-                    double *segment_points, double *arc_points, double *params,
-                    bs_short *count) {
+bs_short MAlsarproj(bs_long *rc, const ma_line *segment, const ma_arc *arc, double *segment_points,
+                    double *arc_points, double *params, bs_short *count) {
     if (!rc) return FALSE;
     *rc = MA_SUCCESS;
     if (!ma_line_valid(segment) || !ma_arc_valid(arc) || !segment_points || !arc_points ||

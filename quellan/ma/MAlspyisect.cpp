@@ -19,8 +19,8 @@ bs_short MAlspyisect(bs_long *rc, const ma_line *segment, const ma_polyline *pol
     if (!rc) return FALSE;
     *rc = MA_SUCCESS;
     if (!ma_line_valid(segment) || !polyline || !tol || !point || !segment_param ||
-        !polyline_segment_param || !segment_number ||
-        (polyline->count > 0 && !polyline->points) || !ma_finite(*tol)) {
+        !polyline_segment_param || !segment_number || (polyline->count > 0 && !polyline->points) ||
+        !ma_finite(*tol)) {
         *rc = MA_OUT_OF_RANGE;
         return ma_exit(rc, kTraceName, FALSE);
     }

@@ -12,8 +12,7 @@ bs_short MAptalpy(bs_long *rc, const ma_polyline *polyline, const double *point,
     if (!rc) return FALSE;
     *rc = MA_SUCCESS;
     if (!polyline || !point || !direction || !distance || !point_out ||
-        (polyline->count > 0 && !polyline->points) || !ma_finite3(point) ||
-        !ma_finite(*distance)) {
+        (polyline->count > 0 && !polyline->points) || !ma_finite3(point) || !ma_finite(*distance)) {
         *rc = MA_OUT_OF_RANGE;
         return ma_exit(rc, "MAptalpy", FALSE);
     }

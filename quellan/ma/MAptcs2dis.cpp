@@ -11,8 +11,8 @@ namespace {
 constexpr char kTraceName[] = "MAptcs2di";
 } // namespace
 
-bs_short MAptcs2dis(bs_long *rc, const double *point, const ma_polyline *spline,
-                    const double *tol, double *d2) {
+bs_short MAptcs2dis(bs_long *rc, const double *point, const ma_polyline *spline, const double *tol,
+                    double *d2) {
     if (!rc) return FALSE;
     *rc = MA_SUCCESS;
     if (!d2) {

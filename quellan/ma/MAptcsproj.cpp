@@ -32,7 +32,9 @@ constexpr double kRootMargin = 1e-7;
 constexpr bs_long kSamples = 101;
 constexpr int kRefineAttempts = 5;
 
-bs_long span_of_segment(bs_long segment) { return (segment + kPointsPerSpan - 2) / (kPointsPerSpan - 1); }
+bs_long span_of_segment(bs_long segment) {
+    return (segment + kPointsPerSpan - 2) / (kPointsPerSpan - 1);
+}
 
 // The coarse foot on the tessellation and its span; writes *rc on failure.
 bool coarse_search(bs_long *rc, const double *point, const ma_polyline *spline, double *foot,
@@ -151,12 +153,12 @@ bool ptcsproj_refine(const Span &s, const double *point, const double *coarse_fo
 
 } // namespace
 
-bs_short MAptcsproj(bs_long *rc, const double *point, const ma_polyline *spline,
-                    const double *tol, double *projection, double *t, bs_long *span) {
+bs_short MAptcsproj(bs_long *rc, const double *point, const ma_polyline *spline, const double *tol,
+                    double *projection, double *t, bs_long *span) {
     if (!rc) return FALSE;
     *rc = MA_SUCCESS;
-    if (!point || !ma_finite3(point) || !spline || (spline->count > 0 && !spline->points) ||
-        !tol || !(*tol >= 0.0) || !ma_finite(*tol) || !projection || !t || !span) {
+    if (!point || !ma_finite3(point) || !spline || (spline->count > 0 && !spline->points) || !tol ||
+        !(*tol >= 0.0) || !ma_finite(*tol) || !projection || !t || !span) {
         *rc = MA_OUT_OF_RANGE;
         return ma_exit(rc, kTraceName, FALSE);
     }
@@ -194,8 +196,8 @@ bs_short MAptcsproj(bs_long *rc, const double *point, const ma_polyline *spline,
             ++s.index;
             MAcsupdhist(&local, spline->points + 3 * (s.index + 3), s.window.state0,
                         s.window.state1, s.window.state2);
-            MAcspoly(&local, spline->points + 3 * (s.index + 1), s.window.state0,
-                     s.window.state1, &s.coef);
+            MAcspoly(&local, spline->points + 3 * (s.index + 1), s.window.state0, s.window.state1,
+                     &s.coef);
             s.t_max = s.window.state0[2];
             set_ends(spline, &s);
             t0 = 0.0;

@@ -24,8 +24,7 @@ bs_short MAptcsroots(bs_long *rc, const double *point, const ma_cubic_segment *s
                      bs_short *count) {
     if (!rc) return FALSE;
     *rc = MA_SUCCESS;
-    if (!point || !ma_finite3(point) || !segment || !tolerances || !use_start || !roots ||
-        !count) {
+    if (!point || !ma_finite3(point) || !segment || !tolerances || !use_start || !roots || !count) {
         *rc = MA_OUT_OF_RANGE;
         if (count) *count = 0;
         return ma_exit(rc, kTraceName, FALSE);

@@ -8,8 +8,8 @@
 
 using namespace bs;
 
-bs_short MAptinel(bs_long *rc, const double *point, const ma_ellipse *ellipse,
-                  const double *tol, bs_short *on) {
+bs_short MAptinel(bs_long *rc, const double *point, const ma_ellipse *ellipse, const double *tol,
+                  bs_short *on) {
     if (!rc) return FALSE;
     *rc = MA_SUCCESS;
     if (!point || !ma_finite3(point) || !ma_ellipse_valid(ellipse) || !tol || !on ||

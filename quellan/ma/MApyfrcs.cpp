@@ -8,8 +8,7 @@
 
 using namespace bs;
 
-bs_short MApyfrcs(bs_long *rc, const ma_polyline *spline, const bs_long *n,
-                  ma_polyline *polyline) {
+bs_short MApyfrcs(bs_long *rc, const ma_polyline *spline, const bs_long *n, ma_polyline *polyline) {
     if (!rc) return FALSE;
     *rc = MA_SUCCESS;
     if (!spline || !n || !polyline || !polyline->points || (spline->count > 0 && !spline->points)) {

@@ -29,8 +29,8 @@ struct Deflated {
     const bs_short *degree;
     const double *coefficients;
     const double *roots;
-    int count;   // roots in the list
-    long evals;  // evaluations of the current attempt
+    int count;  // roots in the list
+    long evals; // evaluations of the current attempt
 };
 
 // g(x) = p(x) / prod (x - r); an x equal to a known root is moved off it.
@@ -59,8 +59,8 @@ bs_short MArootpoly(bs_long *rc, const bs_short *degree, const double *coefficie
                     double *roots, const bs_short *max_iterations, const double *tolerances) {
     if (!rc) return FALSE;
     *rc = MA_SUCCESS;
-    if (!degree || !coefficients || !count || !wanted || !use_start || !roots ||
-        !max_iterations || !tolerances || *degree < 0 || *count < 0) {
+    if (!degree || !coefficients || !count || !wanted || !use_start || !roots || !max_iterations ||
+        !tolerances || *degree < 0 || *count < 0) {
         *rc = MA_OUT_OF_RANGE;
         return ma_exit(rc, kTraceName, FALSE);
     }
@@ -103,15 +103,30 @@ bs_short MArootpoly(bs_long *rc, const bs_short *degree, const double *coefficie
                 for (;;) {
                     double a = x + kProbe;
                     Eval e = deflated_poly_value(d, a, p, f1);
-                    if (e == Eval::repeated) { x = a - kProbe; goto probe_again; }
-                    if (e == Eval::failed) { failed = true; break; }
+                    if (e == Eval::repeated) {
+                        x = a - kProbe;
+                        goto probe_again;
+                    }
+                    if (e == Eval::failed) {
+                        failed = true;
+                        break;
+                    }
                     a = x - kProbe;
                     e = deflated_poly_value(d, a, p, f2);
-                    if (e == Eval::repeated) { x = a + kProbe; goto probe_again; }
-                    if (e == Eval::failed) { failed = true; break; }
+                    if (e == Eval::repeated) {
+                        x = a + kProbe;
+                        goto probe_again;
+                    }
+                    if (e == Eval::failed) {
+                        failed = true;
+                        break;
+                    }
                     e = deflated_poly_value(d, x, p, f3);
                     if (e == Eval::repeated) goto probe_again;
-                    if (e == Eval::failed) { failed = true; break; }
+                    if (e == Eval::failed) {
+                        failed = true;
+                        break;
+                    }
                     break;
                 probe_again:
                     if (d.evals >= max_evals) break; // bounded like the steps
@@ -138,8 +153,14 @@ bs_short MArootpoly(bs_long *rc, const bs_short *degree, const double *coefficie
                     x += h;
                     for (;;) {
                         const Eval e = deflated_poly_value(d, x, p, f3);
-                        if (e == Eval::repeated) { restart = true; break; }
-                        if (e == Eval::failed) { failed = true; break; }
+                        if (e == Eval::repeated) {
+                            restart = true;
+                            break;
+                        }
+                        if (e == Eval::failed) {
+                            failed = true;
+                            break;
+                        }
                         const bool conv =
                             (tol_step != 0.0 && std::fabs(h) <= tol_step * std::fabs(x)) ||
                             (tol_value != 0.0 &&

@@ -12,8 +12,7 @@ bool ma_span_coefficients(const ma_polyline *spline, bs_long span, MaSplineWindo
     if (!spline || !spline->points || span < 1 || span > spline->count - 5) return false;
     bs_long local = MA_SUCCESS;
     const double *first = spline->points + 3 * (span - 1);
-    if (!MAcsgenhist(&local, first, window->state0, window->state1, window->state2))
-        return false;
+    if (!MAcsgenhist(&local, first, window->state0, window->state1, window->state2)) return false;
     MAcspoly(&local, spline->points + 3 * (span + 1), window->state0, window->state1, segment);
     *chord = window->state0[2];
     return true;

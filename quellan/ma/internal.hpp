@@ -53,15 +53,13 @@ inline bool ma_cone_valid(const ma_cone *c) {
 }
 
 // Local coordinates transpose(frame) (x - origin) of a record's frame.
-inline void ma_to_local(const double *frame, const double *origin, const double *x,
-                        double *local) {
+inline void ma_to_local(const double *frame, const double *origin, const double *x, double *local) {
     const double w[3] = {x[0] - origin[0], x[1] - origin[1], x[2] - origin[2]};
     for (int j = 0; j < 3; ++j)
         local[j] = frame[j] * w[0] + frame[4 + j] * w[1] + frame[8 + j] * w[2];
 }
 // World point origin + frame local.
-inline void ma_to_world(const double *frame, const double *origin, const double *local,
-                        double *x) {
+inline void ma_to_world(const double *frame, const double *origin, const double *local, double *x) {
     double p[3];
     for (int k = 0; k < 3; ++k)
         p[k] = origin[k] + frame[4 * k] * local[0] + frame[4 * k + 1] * local[1] +

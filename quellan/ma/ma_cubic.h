@@ -12,8 +12,8 @@
 BS_EXTERN_C_BEGIN
 
 /* derivative = C'(t) = t (3 a t + 2 b) + c per coordinate.  Never traces. */
-QUELLAN_API bs_short MAcs1derivative(bs_long *rc, const ma_cubic_segment *segment,
-                                     const double *t, double *derivative);
+QUELLAN_API bs_short MAcs1derivative(bs_long *rc, const ma_cubic_segment *segment, const double *t,
+                                     double *derivative);
 /* point = C(t) = ((a t + b) t + c) t + d per coordinate.  Never traces. */
 QUELLAN_API bs_short MAcsdeval(bs_long *rc, const ma_cubic_segment *segment, const double *t,
                                double *point);

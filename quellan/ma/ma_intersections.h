@@ -31,8 +31,8 @@ QUELLAN_API bs_short MAlnelisect(bs_long *rc, const ma_line *line, const ma_elli
  * MAptinel's on flag).  TRUE for MA_SUCCESS or MA_COINCIDENT; MA_FAILURE
  * when the line misses the disc. */
 QUELLAN_API bs_short MAlnesisect(bs_long *rc, const ma_line *line, const ma_ellipse *ellipse,
-                                 const double *tol, double *points, double *params,
-                                 bs_short *count, bs_short *rim);
+                                 const double *tol, double *points, double *params, bs_short *count,
+                                 bs_short *rim);
 /* The line and the truncated cone: the crossings with its lateral surface
  * between the end planes and, when *caps is nonzero, with its end discs.  A
  * line on the lateral surface gives its two points in the end planes, a line

@@ -22,8 +22,7 @@ QUELLAN_API bs_short MAlnlsisect(bs_long *rc, const ma_line *line, const ma_line
  * (MA_NOT_REACHED otherwise, MA_FAILURE when none). */
 QUELLAN_API bs_short MAlnpyaisect(bs_long *rc, const ma_line *line, const ma_polyline *polyline,
                                   const double *tol, double *points, double *line_params,
-                                  double *segment_params, bs_long *segment_numbers,
-                                  bs_long *count);
+                                  double *segment_params, bs_long *segment_numbers, bs_long *count);
 /* The first crossing of the line with the polyline; MA_FAILURE when none. */
 QUELLAN_API bs_short MAlnpyisect(bs_long *rc, const ma_line *line, const ma_polyline *polyline,
                                  const double *tol, double *point, double *line_param,
@@ -61,8 +60,7 @@ QUELLAN_API bs_short MApyparatlen(bs_long *rc, const ma_polyline *polyline, cons
  * projection of point (clamped to the polyline's ends).  MA_PROJECTION_FAILED
  * when the point cannot be projected. */
 QUELLAN_API bs_short MAptalpy(bs_long *rc, const ma_polyline *polyline, const double *point,
-                              const bs_short *direction, const double *distance,
-                              double *point_out);
+                              const bs_short *direction, const double *distance, double *point_out);
 /* Polyline of the full ellipse; sampling is handed to hulvane's MApyfrar (a
  * pointer to a bs_long point count >= 2).  The result of MApyfrar. */
 QUELLAN_API bs_short MApyfrel(bs_long *rc, const ma_ellipse *ellipse, const void *sampling,

@@ -24,8 +24,8 @@ QUELLAN_API bs_short MApyfrcs(bs_long *rc, const ma_polyline *spline, const bs_l
  * there; roots has room for 5), their number in *count.  MA_FAILURE when
  * there is none. */
 QUELLAN_API bs_short MAptcsroots(bs_long *rc, const double *point, const ma_cubic_segment *segment,
-                                 const double *tolerances, const bs_short *use_start,
-                                 double *roots, bs_short *count);
+                                 const double *tolerances, const bs_short *use_start, double *roots,
+                                 bs_short *count);
 /* Projection of the point onto the spline: the nearest point of its
  * tessellation (5 points per span; lists of more than 101 points in windows
  * of 101 points, 96 spans apart) picks the span, the quintic of MAptcsroots

@@ -51,9 +51,10 @@ extern "C" bs_short BSaligncv(bs_long *rc, bspline_curve *curve1, bspline_curve 
         bs::trace(rc, "BSaligncv");
         return (bs_short)FALSE;
     };
-    if (!option || *option < 0 || *option > 3 || !bs::curve_record_ok(curve1, bs::kNoOrderLimit, bs::KnotCheck::none) || !bs::curve_record_ok(curve2, bs::kNoOrderLimit, bs::KnotCheck::none) || !pick1 ||
-        !pick2 || curve1->rational || curve2->rational || curve1->num_poles < 3 ||
-        curve2->num_poles < 3)
+    if (!option || *option < 0 || *option > 3 ||
+        !bs::curve_record_ok(curve1, bs::kNoOrderLimit, bs::KnotCheck::none) ||
+        !bs::curve_record_ok(curve2, bs::kNoOrderLimit, bs::KnotCheck::none) || !pick1 || !pick2 ||
+        curve1->rational || curve2->rational || curve1->num_poles < 3 || curve2->num_poles < 3)
         return fail(RC_INVALID);
     const bs_long opt = *option;
 
@@ -129,7 +130,9 @@ extern "C" bs_short BSaligncv(bs_long *rc, bspline_curve *curve1, bspline_curve 
     double V[3], W[3];
     const double *ref = opt == 1 || opt == 3 ? j1.A : opt == 0 ? E : j2.A;
     for (int c = 0; c < 3; ++c)
-        V[c] = opt == 0 || opt == 3 ? j2.A[c] - j1.A[c] : opt == 1 ? j1.A[c] - E[c] : j2.A[c] - E[c];
+        V[c] = opt == 0 || opt == 3 ? j2.A[c] - j1.A[c]
+               : opt == 1           ? j1.A[c] - E[c]
+                                    : j2.A[c] - E[c];
     bs::cross3(V, nrm, W);
     if (!BSnorvec(rc, W)) return fail(RC_OK);
     double d1[3], d2[3];
@@ -152,7 +155,8 @@ extern "C" bs_short BSaligncv(bs_long *rc, bspline_curve *curve1, bspline_curve 
     default: {
         if (!(t > 0)) return fail(RC_FAILED);
         double W1[3], W2[3], L1[3], L2[3], U[3];
-        for (int c = 0; c < 3; ++c) L1[c] = j1.B[c] - j1.A[c], L2[c] = j2.B[c] - j2.A[c], U[c] = j2.A[c] - j1.A[c];
+        for (int c = 0; c < 3; ++c)
+            L1[c] = j1.B[c] - j1.A[c], L2[c] = j2.B[c] - j2.A[c], U[c] = j2.A[c] - j1.A[c];
         bs::cross3(L1, nrm, W1);
         bs::cross3(L2, nrm, W2);
         if (!BSnorvec(rc, W1) || !BSnorvec(rc, W2)) return fail(RC_OK);

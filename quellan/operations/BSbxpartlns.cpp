@@ -42,11 +42,10 @@ bs_long edge_count(const double *p, const double *q, const double *tangent, bs_l
 extern "C" {
 
 void BSbxpartlns(const bspline_surface *surface, const double *view, bs_long nu,
-                 const double *u_values, bs_long nv, const double *v_values,
-                 bs_short table_exists, bs_long mode, const double *points,
-                 const double *normals, const double *u_derivs, const double *v_derivs,
-                 bs_long *block_index, bs_long *entry_index, bs_long *slot_count,
-                 partition_table *table, bs_long *rc) {
+                 const double *u_values, bs_long nv, const double *v_values, bs_short table_exists,
+                 bs_long mode, const double *points, const double *normals, const double *u_derivs,
+                 const double *v_derivs, bs_long *block_index, bs_long *entry_index,
+                 bs_long *slot_count, partition_table *table, bs_long *rc) {
     *rc = RC_OK;
     const bool cells = nu >= 2 && nv >= 2;
     if (!surface || !view || !block_index || !entry_index || !slot_count || !table ||
@@ -63,7 +62,8 @@ void BSbxpartlns(const bspline_surface *surface, const double *view, bs_long nu,
             return bs::trace(rc, "BSbxpartlns");
         }
         for (int k = 0; k < PARTITION_TABLE_SLOTS; ++k) t[k] = nullptr;
-        t[0] = static_cast<partition_line *>(BSdbgalloc(sizeof(partition_line) * PARTITION_BLOCK_SIZE));
+        t[0] = static_cast<partition_line *>(
+            BSdbgalloc(sizeof(partition_line) * PARTITION_BLOCK_SIZE));
         if (!t[0]) {
             BSdbgfree(t);
             *rc = RC_NO_MEMORY;
@@ -126,12 +126,11 @@ void BSbxpartlns(const bspline_surface *surface, const double *view, bs_long nu,
             bs_short done = 0;
             BSbxpartmd1(surface, view, uf, vf, left, right, bottom, top, ur, vr, counts, mode,
                         &done, block_index, entry_index, slot_count, table, rc);
-            using CellCase = void (*)(const bspline_surface *, const double *, const double *,
-                                      const double *, bs_short, bs_short, bs_short, bs_short,
-                                      const bs_short *, const double *, const double *,
-                                      const double *, const bs_long *, bs_long, bs_short *,
-                                      bs_long *, bs_long *, bs_long *, partition_table *,
-                                      bs_long *);
+            using CellCase =
+                void (*)(const bspline_surface *, const double *, const double *, const double *,
+                         bs_short, bs_short, bs_short, bs_short, const bs_short *, const double *,
+                         const double *, const double *, const bs_long *, bs_long, bs_short *,
+                         bs_long *, bs_long *, bs_long *, partition_table *, bs_long *);
             const CellCase cases[] = {BSbxpartmd2, BSbxpartmd3, BSbxpartmd4, BSbxpartmd5};
             for (CellCase f : cases) {
                 if (*rc != RC_OK || done) break;

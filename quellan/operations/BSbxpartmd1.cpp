@@ -33,12 +33,8 @@ void BSbxpartmd1(const bspline_surface *surface, const double *view, const doubl
         bool when;
         const bs::CellEnd *a, *z;
     } lines[] = {
-        {l && r, &L, &R},
-        {l && b && !r && !t, &L, &B},
-        {l && t && !r && !b, &L, &T},
-        {b && t, &B, &T},
-        {r && t && !b && !l, &R, &T},
-        {r && b && !l && !t, &R, &B},
+        {l && r, &L, &R}, {l && b && !r && !t, &L, &B}, {l && t && !r && !b, &L, &T},
+        {b && t, &B, &T}, {r && t && !b && !l, &R, &T}, {r && b && !l && !t, &R, &B},
     };
     for (const auto &ln : lines) {
         if (!ln.when) continue;

@@ -15,9 +15,9 @@ void BSbxpartmd4(const bspline_surface *surface, const double *view, const doubl
                  bs_long *slot_count, partition_table *table, bs_long *rc) {
     *rc = RC_OK;
     bs::PartitionCell cell;
-    if (!bs::partition_corner_cell_init(cell, surface, view, u_fractions, v_fractions,
-                                        zero_flags, u_range, v_range, corners, sub_counts, mode,
-                                        done, block_index, entry_index, slot_count, table, rc))
+    if (!bs::partition_corner_cell_init(cell, surface, view, u_fractions, v_fractions, zero_flags,
+                                        u_range, v_range, corners, sub_counts, mode, done,
+                                        block_index, entry_index, slot_count, table, rc))
         return bs::trace(rc, "BSbxpartmd4");
     const bool z1 = zero_flags[0], z2 = zero_flags[1], z3 = zero_flags[2], z4 = zero_flags[3];
     const bs::CellEnd *c = cell.corner;

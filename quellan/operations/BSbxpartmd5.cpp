@@ -15,9 +15,9 @@ void BSbxpartmd5(const bspline_surface *surface, const double *view, const doubl
                  bs_long *slot_count, partition_table *table, bs_long *rc) {
     *rc = RC_OK;
     bs::PartitionCell cell;
-    if (!bs::partition_corner_cell_init(cell, surface, view, u_fractions, v_fractions,
-                                        zero_flags, u_range, v_range, corners, sub_counts, mode,
-                                        done, block_index, entry_index, slot_count, table, rc))
+    if (!bs::partition_corner_cell_init(cell, surface, view, u_fractions, v_fractions, zero_flags,
+                                        u_range, v_range, corners, sub_counts, mode, done,
+                                        block_index, entry_index, slot_count, table, rc))
         return bs::trace(rc, "BSbxpartmd5");
     const bool z2 = zero_flags[1], z3 = zero_flags[2], z4 = zero_flags[3];
     const bs::CellEnd *c = cell.corner;
@@ -34,15 +34,24 @@ void BSbxpartmd5(const bspline_surface *surface, const double *view, const doubl
         bs::partition_line_step(cell, x1, x2, rc);
     };
     *done = 1;
-    if ((z2 || z4) && left) one_edge(bs::kEdgeLeft, z2 ? 1 : 3);
-    else if ((z3 || z4) && bottom) one_edge(bs::kEdgeBottom, z3 ? 2 : 3);
-    else if (left && right) two_edges(bs::kEdgeLeft, bs::kEdgeRight);
-    else if (bottom && top) two_edges(bs::kEdgeBottom, bs::kEdgeTop);
-    else if (top && right) two_edges(bs::kEdgeTop, bs::kEdgeRight);
-    else if (left && top) two_edges(bs::kEdgeLeft, bs::kEdgeTop);
-    else if (left && bottom) two_edges(bs::kEdgeLeft, bs::kEdgeBottom);
-    else if (bottom && right) two_edges(bs::kEdgeBottom, bs::kEdgeRight);
-    else *done = 0;
+    if ((z2 || z4) && left)
+        one_edge(bs::kEdgeLeft, z2 ? 1 : 3);
+    else if ((z3 || z4) && bottom)
+        one_edge(bs::kEdgeBottom, z3 ? 2 : 3);
+    else if (left && right)
+        two_edges(bs::kEdgeLeft, bs::kEdgeRight);
+    else if (bottom && top)
+        two_edges(bs::kEdgeBottom, bs::kEdgeTop);
+    else if (top && right)
+        two_edges(bs::kEdgeTop, bs::kEdgeRight);
+    else if (left && top)
+        two_edges(bs::kEdgeLeft, bs::kEdgeTop);
+    else if (left && bottom)
+        two_edges(bs::kEdgeLeft, bs::kEdgeBottom);
+    else if (bottom && right)
+        two_edges(bs::kEdgeBottom, bs::kEdgeRight);
+    else
+        *done = 0;
     bs::trace(rc, "BSbxpartmd5");
 }
 

@@ -31,7 +31,8 @@ constexpr double kSeamParamTol = 1e-6; // hits at the seam, on Q's range [0, 1]
 
 // An array of n elements in the routine's frame while n <= kLocal, else in
 // scratch memory (failure: *rc = code).
-template <class T> class Buffer {
+template <class T>
+class Buffer {
 public:
     Buffer(size_t n, bs_long *rc, bs_long code = RC_NO_SCRATCH) : big_(n > kLocal ? n : 0, rc) {
         if (n > kLocal && !big_.data()) *rc = code;
@@ -55,8 +56,8 @@ bool curve_ok(const bspline_curve *c) {
 }
 
 // A new curve with src's sizes, src mapped into the frame (or copied).
-bspline_curve *frame_copy(const bspline_curve *src, const double *matrix, bool into,
-                          bs_long *rc, bs_long code = RC_OK) {
+bspline_curve *frame_copy(const bspline_curve *src, const double *matrix, bool into, bs_long *rc,
+                          bs_long code = RC_OK) {
     bs::TempCurve t;
     if (!t.alloc(src->order, src->num_poles, src->rational, rc, code)) return nullptr;
     const double origin[3] = {0.0, 0.0, 0.0}, scale = 1.0;
@@ -200,7 +201,8 @@ extern "C" void BScmpcvofl(bs_long n, bspline_curve **components, bs_short side_
     if (num_loops) *num_loops = 0;
     if (num_pieces) *num_pieces = 0;
     if (n < 2 || !components || !normal || !bs::finite3(normal) || !num_pieces || !pieces ||
-        !piece_index || (mode == 1 && (!num_loops || !loop_counts || !loop_curves || !loop_index))) {
+        !piece_index ||
+        (mode == 1 && (!num_loops || !loop_counts || !loop_curves || !loop_index))) {
         *rc = RC_INVALID;
         return bs::trace(rc, "BScmpcvofl");
     }
@@ -288,9 +290,9 @@ extern "C" void BScmpcvofl(bs_long n, bspline_curve **components, bs_short side_
     Owned own_off{off.data(), room, rc};
     double zaxis[3] = {0.0, 0.0, 1.0};
     bs_long p = 0;
-    BScmpcvofl1(J, local.data(), kept.data(), side, zaxis, law_flag,
-                closed_flag, distance, law_d1, law_d2, law_d3, law.data(), law_k1, law_k2,
-                jp.data(), &p, off.data(), off_index.data(), rc);
+    BScmpcvofl1(J, local.data(), kept.data(), side, zaxis, law_flag, closed_flag, distance, law_d1,
+                law_d2, law_d3, law.data(), law_k1, law_k2, jp.data(), &p, off.data(),
+                off_index.data(), rc);
     if (*rc != RC_OK) return bs::trace(rc, "BScmpcvofl");
     if (p < 1) {
         *rc = RC_FAILED;
@@ -359,7 +361,8 @@ extern "C" void BScmpcvofl(bs_long n, bspline_curve **components, bs_short side_
                 for (bs_long i = 0; i < cnt; ++i)
                     keys[2 * (size_t)i] = pa[i] * p, keys[2 * (size_t)i + 1] = pb[i] * p;
                 const bs_long nk = 2 * cnt;
-                if (!BStagsort(rc, &nk, keys.data(), tags.data())) return bs::trace(rc, "BScmpcvofl");
+                if (!BStagsort(rc, &nk, keys.data(), tags.data()))
+                    return bs::trace(rc, "BScmpcvofl");
                 const double m = 0.5 * (keys[(size_t)tags[0]] + keys[(size_t)tags[1]]);
                 a = (bs_long)m;
                 if (!(m > 0.0 && m < 1.0)) {
@@ -371,7 +374,8 @@ extern "C" void BScmpcvofl(bs_long n, bspline_curve **components, bs_short side_
                     const double b0 = c0->knots[c0->order - 1], e0 = c0->knots[c0->num_poles];
                     const double t = b0 + (e0 - b0) * m;
                     bs::TempCurve first, second;
-                    const bs_long np = c0->num_poles + c0->order, nkn = c0->num_knots + 2 * c0->order;
+                    const bs_long np = c0->num_poles + c0->order,
+                                  nkn = c0->num_knots + 2 * c0->order;
                     if (!first.alloc(c0->order, np, c0->rational, rc) ||
                         !second.alloc(c0->order, np, c0->rational, rc))
                         return bs::trace(rc, "BScmpcvofl");
@@ -401,8 +405,7 @@ extern "C" void BScmpcvofl(bs_long n, bspline_curve **components, bs_short side_
                 S = S_own;
             }
         }
-        for (bs_long k = 0; k < L; ++k)
-            list_index[(size_t)k] = off_index[(size_t)((k + a) % p)];
+        for (bs_long k = 0; k < L; ++k) list_index[(size_t)k] = off_index[(size_t)((k + a) % p)];
 
         // The loops of S and what is left without them.
         bs_long cnt = 0, oc = 0;
@@ -457,7 +460,8 @@ extern "C" void BScmpcvofl(bs_long n, bspline_curve **components, bs_short side_
                 }
             }
             bool ok = q == 0 || interval(lst, 0.0, cuts[0], result, rc);
-            for (bs_long j = 1; ok && j < q; ++j) ok = interval(lst, cuts[2 * j - 1], cuts[2 * j], result, rc);
+            for (bs_long j = 1; ok && j < q; ++j)
+                ok = interval(lst, cuts[2 * j - 1], cuts[2 * j], result, rc);
             const bs_long first_last = result.count;
             if (ok && q > 0) ok = interval(lst, cuts[2 * q - 1], (double)L, result, rc);
             // After a split the last part belongs to the first piece: it is

@@ -42,7 +42,8 @@ void place(bspline_curve **pieces, bs_long room, bs_long s, bspline_curve *c, bs
 // Unit end tangent (at_end) or start tangent of a curve, z set to 0.
 bool tangent(const bspline_curve *c, bool at_end, double *p, double *t, bs_long *rc) {
     double x[6];
-    if (!BScveval(c, at_end ? c->knots[c->num_poles] : c->knots[c->order - 1], 1, x, rc)) return false;
+    if (!BScveval(c, at_end ? c->knots[c->num_poles] : c->knots[c->order - 1], 1, x, rc))
+        return false;
     for (int k = 0; k < 3; ++k) p[k] = x[k], t[k] = x[3 + k];
     if (!BSnorvec(rc, t)) return false;
     t[2] = 0;
@@ -52,15 +53,15 @@ bool tangent(const bspline_curve *c, bool at_end, double *p, double *t, bs_long 
 } // namespace
 
 extern "C" void BScmpcvofl1(bs_long n, bspline_curve **components, bs_long *component_index,
-                            bs_long side, double *normal, bs_short law_flag,
-                            bs_short closed_flag, double distance, double law_d1, double law_d2,
-                            double law_d3, double *joint_law_values, bs_long law_k1,
-                            bs_long law_k2, double *joint_params, bs_long *num_pieces,
-                            bspline_curve **pieces, bs_long *piece_index, bs_long *rc) {
+                            bs_long side, double *normal, bs_short law_flag, bs_short closed_flag,
+                            double distance, double law_d1, double law_d2, double law_d3,
+                            double *joint_law_values, bs_long law_k1, bs_long law_k2,
+                            double *joint_params, bs_long *num_pieces, bspline_curve **pieces,
+                            bs_long *piece_index, bs_long *rc) {
     *rc = RC_OK;
     if (num_pieces) *num_pieces = 0;
-    if (n < 1 || !components || !component_index || !normal || !joint_law_values ||
-        !joint_params || !num_pieces || !pieces || !piece_index) {
+    if (n < 1 || !components || !component_index || !normal || !joint_law_values || !joint_params ||
+        !num_pieces || !pieces || !piece_index) {
         *rc = RC_INVALID;
         return bs::trace(rc, "BScmpcvofl1");
     }
@@ -153,9 +154,9 @@ extern "C" void BScmpcvofl1(bs_long n, bspline_curve **components, bs_long *comp
             } else {
                 const double w1 = i == n - 1 ? comp_law[n - 2] : comp_law[i - 1];
                 const double w2 = i == n - 1 ? comp_law[n - 1] : comp_law[i + 1];
-                BScmpextoff(copies[(size_t)i - 1], cp, pieces[k - 1], off, law_flag, w1, w2,
-                            normal, side, component_index[i], &state1, &state2, &k, piece_index,
-                            piece_law, &c1, &cc2, &c3, rc);
+                BScmpextoff(copies[(size_t)i - 1], cp, pieces[k - 1], off, law_flag, w1, w2, normal,
+                            side, component_index[i], &state1, &state2, &k, piece_index, piece_law,
+                            &c1, &cc2, &c3, rc);
                 place(pieces, room, k0 - 1, c1, rc);
                 place(pieces, room, k0, cc2, rc);
                 place(pieces, room, k0 + 1, c3, rc);

@@ -31,7 +31,9 @@ extern "C" void BScvint_trm(bspline_curve *curve1, bspline_curve *curve2, bs_lon
                             double *pick, bs_short *pick_flag, bs_long *sixth, bs_long *rc) {
     *rc = RC_OK;
     if (sixth) *sixth = 0;
-    if (!bs::curve_record_ok(curve1, bs::kNoOrderLimit, bs::KnotCheck::range) || !bs::curve_record_ok(curve2, bs::kNoOrderLimit, bs::KnotCheck::range) || !pick || !pick_flag || !sixth) {
+    if (!bs::curve_record_ok(curve1, bs::kNoOrderLimit, bs::KnotCheck::range) ||
+        !bs::curve_record_ok(curve2, bs::kNoOrderLimit, bs::KnotCheck::range) || !pick ||
+        !pick_flag || !sixth) {
         *rc = RC_INVALID;
         return bs::trace(rc, "BScvint_trm");
     }
@@ -45,9 +47,9 @@ extern "C" void BScvint_trm(bspline_curve *curve1, bspline_curve *curve2, bs_lon
         HitArrays h;
         bs_long n = 0, m = 0;
         bs_short fa = 0, fo = 0;
-        BScvcvint(f1.get(), f2.get(), 1, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr,
-                  nullptr, &n, &m, &fa, &fo, &h.pts, &h.par1, &h.par2, &h.ovl_pts, &h.ovl_par1,
-                  &h.ovl_par2, rc);
+        BScvcvint(f1.get(), f2.get(), 1, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                  &n, &m, &fa, &fo, &h.pts, &h.par1, &h.par2, &h.ovl_pts, &h.ovl_par1, &h.ovl_par2,
+                  rc);
         if (*rc != RC_OK) return bs::trace(rc, "BScvint_trm");
 
         const double lo1 = curve1->knots[curve1->order - 1], hi1 = curve1->knots[curve1->num_poles];
@@ -90,7 +92,8 @@ extern "C" void BScvint_trm(bspline_curve *curve1, bspline_curve *curve2, bs_lon
         double tp = 0;
         if (*pick_flag) {
             double foot[3], dist = 0;
-            if (!BSmdstptcv(f1.get(), pick, &tp, foot, &dist, rc)) return bs::trace(rc, "BScvint_trm");
+            if (!BSmdstptcv(f1.get(), pick, &tp, foot, &dist, rc))
+                return bs::trace(rc, "BScvint_trm");
         }
 
         // Parts of the 3-D curves on either side of the crossing.

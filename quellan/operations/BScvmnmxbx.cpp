@@ -14,10 +14,8 @@
 namespace {
 
 constexpr double kQ3a = 6.464101615137754 / 6.0, kQ3b = 0.4641016151377546 / 6.0;
-constexpr double kQ4[4][4] = {{182, -3, -12, -7},
-                              {56, 96, 24, -16},
-                              {-16, 24, 96, 56},
-                              {-7, -12, -3, 182}};
+constexpr double kQ4[4][4] = {
+    {182, -3, -12, -7}, {56, 96, 24, -16}, {-16, 24, 96, 56}, {-7, -12, -3, 182}};
 
 } // namespace
 
@@ -45,7 +43,8 @@ extern "C" void BScvmnmxbx(const bspline_curve *curve, double *minimum, double *
     for (bs_long r = 0; r < k; ++r) {
         double c[4] = {0, 0, 0, 0};
         if (k == 3) {
-            const double c3[3][3] = {{kQ3a, 0.0, -kQ3b}, {1.0 / 6, 4.0 / 6, 1.0 / 6}, {-kQ3b, 0.0, kQ3a}};
+            const double c3[3][3] = {
+                {kQ3a, 0.0, -kQ3b}, {1.0 / 6, 4.0 / 6, 1.0 / 6}, {-kQ3b, 0.0, kQ3a}};
             for (int l = 0; l < 3; ++l) c[l] = c3[r][l];
         } else {
             for (int l = 0; l < 4; ++l) c[l] = kQ4[r][l] / 160.0;

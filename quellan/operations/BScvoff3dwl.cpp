@@ -163,7 +163,8 @@ extern "C" void BScvoff3dwl(bspline_curve *curve, double distance, double law_d1
                     if (*rc != RC_OK) return bs::trace(rc, "BScvoff3dwl");
                     double *keys = m > kLocalSorted ? keys_big.data() : keys_local;
                     bs_long *tags = m > kLocalSorted ? tags_big.data() : tags_local;
-                    for (bs_long i = 0; i < count; ++i) keys[2 * i] = s.a[0][i], keys[2 * i + 1] = s.a[1][i];
+                    for (bs_long i = 0; i < count; ++i)
+                        keys[2 * i] = s.a[0][i], keys[2 * i + 1] = s.a[1][i];
                     if (!BStagsort(rc, &m, keys, tags)) return bs::trace(rc, "BScvoff3dwl");
                     const double u = 0.5 * (keys[tags[0]] + keys[tags[1]]);
                     const bs_short flag = 1;

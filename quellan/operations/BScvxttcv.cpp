@@ -48,10 +48,12 @@ extern "C" void BScvxttcv(const bspline_curve *curve, const double *pick,
     if (!bs::extension_end(curve, pick, &at_start, &te, rc)) return bs::trace(rc, "BScvxttcv");
     CircleRoom circle, projected, arc;
     double P[3];
-    if (!bs::curvature_circle(curve, at_start, te, &circle.cv, P, rc)) return bs::trace(rc, "BScvxttcv");
+    if (!bs::curvature_circle(curve, at_start, te, &circle.cv, P, rc))
+        return bs::trace(rc, "BScvxttcv");
     // The projected second curve: arrays of the second curve's sizes.
     bspline_curve proj2{};
-    double *hits = nullptr, *h1 = nullptr, *h2 = nullptr, *o0 = nullptr, *o1 = nullptr, *o2 = nullptr;
+    double *hits = nullptr, *h1 = nullptr, *h2 = nullptr, *o0 = nullptr, *o1 = nullptr,
+           *o2 = nullptr;
     struct Release {
         bspline_curve *c;
         double **a[6];
@@ -63,7 +65,8 @@ extern "C" void BScvxttcv(const bspline_curve *curve, const double *pick,
     proj2.poles = static_cast<double *>(BSdbgalloc(3 * sizeof(double) * (size_t)curve2->num_poles));
     proj2.knots = static_cast<double *>(BSdbgalloc(sizeof(double) * (size_t)curve2->num_knots));
     if (curve2->rational)
-        proj2.weights = static_cast<double *>(BSdbgalloc(sizeof(double) * (size_t)curve2->num_poles));
+        proj2.weights =
+            static_cast<double *>(BSdbgalloc(sizeof(double) * (size_t)curve2->num_poles));
     if (!proj2.poles || !proj2.knots || (curve2->rational && !proj2.weights)) {
         *rc = RC_NO_MEMORY;
         return bs::trace(rc, "BScvxttcv");
@@ -84,7 +87,8 @@ extern "C" void BScvxttcv(const bspline_curve *curve, const double *pick,
     if (n > 1) {
         bs_short count = 0;
         double t2 = 0.0, aux = 0.0;
-        if (!BSperpa(rc, curve2, pick2, pick2, &count, &t2, &aux)) return bs::trace(rc, "BScvxttcv");
+        if (!BSperpa(rc, curve2, pick2, pick2, &count, &t2, &aux))
+            return bs::trace(rc, "BScvxttcv");
         if (count < 1) {
             *rc = RC_NO_PERPENDICULAR;
             return bs::trace(rc, "BScvxttcv");

@@ -14,8 +14,8 @@ extern "C" void BScvxttsf(const bspline_curve *curve, const double *pick,
                           const bspline_surface *surface, const double *ref_point,
                           bspline_curve *out, bs_long *rc) {
     *rc = RC_OK;
-    if (!bs::curve_ok(curve) || !pick || !surface || !ref_point || !out ||
-        !bs::finite3(pick) || !bs::finite3(ref_point)) {
+    if (!bs::curve_ok(curve) || !pick || !surface || !ref_point || !out || !bs::finite3(pick) ||
+        !bs::finite3(ref_point)) {
         *rc = RC_INVALID;
         return bs::trace(rc, "BScvxttsf");
     }
@@ -47,15 +47,18 @@ extern "C" void BScvxttsf(const bspline_curve *curve, const double *pick,
     BSalloccv(3, 7, 1, 0, &circle, rc);
     if (*rc != RC_OK) return bs::trace(rc, "BScvxttsf");
     double P[3];
-    if (!bs::curvature_circle(curve, at_start, te, circle, P, rc)) return bs::trace(rc, "BScvxttsf");
+    if (!bs::curvature_circle(curve, at_start, te, circle, P, rc))
+        return bs::trace(rc, "BScvxttsf");
     bs_long n = 0;
-    if (!BScv_sf_int(rc, circle, surface, &n, &pts, &params, &u, &v)) return bs::trace(rc, "BScvxttsf");
+    if (!BScv_sf_int(rc, circle, surface, &n, &pts, &params, &u, &v))
+        return bs::trace(rc, "BScvxttsf");
     if (n < 1) {
         *rc = RC_NO_HIT;
         return bs::trace(rc, "BScvxttsf");
     }
     bs_long k = 0;
-    if (!bs::nearest_surface_hit(surface, ref_point, n, pts, &k, rc)) return bs::trace(rc, "BScvxttsf");
+    if (!bs::nearest_surface_hit(surface, ref_point, n, pts, &k, rc))
+        return bs::trace(rc, "BScvxttsf");
     BSalloccv(3, 7, 1, 0, &arc, rc);
     if (*rc != RC_OK) return bs::trace(rc, "BScvxttsf");
     const bs_short opt = 0;

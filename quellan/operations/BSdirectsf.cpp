@@ -19,13 +19,16 @@ bs_short BSdirectsf(bs_long *rc, bspline_surface *surface, const double *point) 
     bs_short on = 0;
     bs_short result = BSprptonsf(rc, surface, point, &u, &v, &on);
     if (result) {
-        const double um = 0.5 * (surface->u_knots[surface->u_order - 1] +
-                                 surface->u_knots[surface->u_num_poles]);
-        const double vm = 0.5 * (surface->v_knots[surface->v_order - 1] +
-                                 surface->v_knots[surface->v_num_poles]);
-        if (u > um && v > vm) result = BSrevsf_uv(rc, surface);
-        else if (u > um) result = BSrevsf_u(rc, surface);
-        else if (v > vm) result = BSrevsf_v(rc, surface);
+        const double um =
+            0.5 * (surface->u_knots[surface->u_order - 1] + surface->u_knots[surface->u_num_poles]);
+        const double vm =
+            0.5 * (surface->v_knots[surface->v_order - 1] + surface->v_knots[surface->v_num_poles]);
+        if (u > um && v > vm)
+            result = BSrevsf_uv(rc, surface);
+        else if (u > um)
+            result = BSrevsf_u(rc, surface);
+        else if (v > vm)
+            result = BSrevsf_v(rc, surface);
     }
     if (!result && *rc == RC_OK) *rc = RC_FAILED;
     bs::trace(rc, "BSdirectsf");

@@ -96,7 +96,8 @@ bool make_line(const double *a, const double *b, Output &out, bs_long *rc) {
 extern "C" void BSfragmcv(bspline_curve *curve, bs_long *count, bs_long **codes,
                           bspline_curve ***fragments, bs_long *rc) {
     *rc = RC_OK;
-    if (!bs::curve_record_ok(curve, bs::kNoOrderLimit, bs::KnotCheck::range) || !count || !codes || !fragments) {
+    if (!bs::curve_record_ok(curve, bs::kNoOrderLimit, bs::KnotCheck::range) || !count || !codes ||
+        !fragments) {
         *rc = RC_INVALID;
         return bs::trace(rc, "BSfragmcv");
     }
@@ -201,14 +202,16 @@ extern "C" void BSfragmcv(bspline_curve *curve, bs_long *count, bs_long **codes,
                     for (int c = 0; c < 3; ++c) line[c] = pt(j - 1)[c], line[3 + c] = pt(j)[c];
                     if (!BSproj0(rc, pt(j + 1), line, foot)) break;
                     bool off = false;
-                    for (int c = 0; c < 3; ++c) off = off || std::fabs(foot[c] - pt(j + 1)[c]) > dist_tol;
+                    for (int c = 0; c < 3; ++c)
+                        off = off || std::fabs(foot[c] - pt(j + 1)[c]) > dist_tol;
                     if (off) {
                         corner = true;
                         for (int c = 0; c < 3; ++c) V[3 * nv + c] = pt(j + 1)[c];
                         ++nv;
                     } else {
                         double a[3], b[3];
-                        for (int c = 0; c < 3; ++c) a[c] = pt(j)[c] - pt(j - 1)[c], b[c] = pt(j + 1)[c] - pt(j)[c];
+                        for (int c = 0; c < 3; ++c)
+                            a[c] = pt(j)[c] - pt(j - 1)[c], b[c] = pt(j + 1)[c] - pt(j)[c];
                         bs_long local = RC_OK;
                         const bool unit = BSnorvec(&local, a) && BSnorvec(&local, b);
                         if (unit && std::fabs(BSdotp(&local, a, b) + 1) < cos_tol) {
@@ -256,7 +259,9 @@ extern "C" void BSfragmcv(bspline_curve *curve, bs_long *count, bs_long **codes,
                 if (dist3(A, B) > dist_tol) {
                     double mid[3];
                     if (last == start) {
-                        if (!BScveval(curve, 0.5 * (t[(size_t)start] + t[(size_t)start + 1]), 0, mid, rc)) break;
+                        if (!BScveval(curve, 0.5 * (t[(size_t)start] + t[(size_t)start + 1]), 0,
+                                      mid, rc))
+                            break;
                     } else {
                         for (int c2 = 0; c2 < 3; ++c2) mid[c2] = pt(last)[c2];
                     }

@@ -16,8 +16,8 @@ extern "C" void BSlnxttsf(const bspline_curve *curve, const double *pick,
                           const bspline_surface *surface, const double *ref_point,
                           bspline_curve *out, bs_long *rc) {
     *rc = RC_OK;
-    if (!bs::curve_ok(curve) || !pick || !surface || !ref_point || !out ||
-        !bs::finite3(pick) || !bs::finite3(ref_point)) {
+    if (!bs::curve_ok(curve) || !pick || !surface || !ref_point || !out || !bs::finite3(pick) ||
+        !bs::finite3(ref_point)) {
         *rc = RC_INVALID;
         return bs::trace(rc, "BSlnxttsf");
     }
@@ -45,7 +45,8 @@ extern "C" void BSlnxttsf(const bspline_curve *curve, const double *pick,
         return bs::trace(rc, "BSlnxttsf");
     }
     bs_long k = 0;
-    if (!bs::nearest_surface_hit(surface, ref_point, n, pts, &k, rc)) return bs::trace(rc, "BSlnxttsf");
+    if (!bs::nearest_surface_hit(surface, ref_point, n, pts, &k, rc))
+        return bs::trace(rc, "BSlnxttsf");
     bspline_curve line{};
     line.poles = static_cast<double *>(BSdbgalloc(6 * sizeof(double)));
     line.knots = static_cast<double *>(BSdbgalloc(4 * sizeof(double)));

@@ -88,10 +88,14 @@ bool describe(const bspline_surface *s, double tol, Side &d, bs_long *rc) {
 
 // Parameters of the middle of the edge from corner p to corner q.
 void mid(const Side &x, int p, int q, double *u, double *v) {
-    if (p == 0 && q == 1) *u = x.uM, *v = x.vS;
-    else if (p == 0 && q == 2) *u = x.uS, *v = x.vM;
-    else if (p == 1 && q == 3) *u = x.uE, *v = x.vM;
-    else *u = x.uM, *v = x.vE;
+    if (p == 0 && q == 1)
+        *u = x.uM, *v = x.vS;
+    else if (p == 0 && q == 2)
+        *u = x.uS, *v = x.vM;
+    else if (p == 1 && q == 3)
+        *u = x.uE, *v = x.vM;
+    else
+        *u = x.uM, *v = x.vE;
 }
 
 // Middle of a lens's side next to corner c.
@@ -111,35 +115,46 @@ bool diagonal_rule(const Side &b, int &c0, int &c1, bs_long *rc) {
     const int lo = std::min(c0, c1), hi = std::max(c0, c1);
     const bool *col = b.collapsed;
     auto map = [&](int from, int to) {
-        if (c0 == from) c0 = to;
-        else if (c1 == from) c1 = to;
+        if (c0 == from)
+            c0 = to;
+        else if (c1 == from)
+            c1 = to;
     };
     if (lo == 0 && hi == 3) {
         if (!b.any_collapsed()) {
             *rc = RC_FAILED;
             return false;
         }
-        if (col[kVStart]) map(0, 1);
-        else if (col[kUStart]) map(0, 2);
-        if (col[kVEnd]) map(3, 2);
-        else if (col[kUEnd]) map(3, 1);
+        if (col[kVStart])
+            map(0, 1);
+        else if (col[kUStart])
+            map(0, 2);
+        if (col[kVEnd])
+            map(3, 2);
+        else if (col[kUEnd])
+            map(3, 1);
     } else if (lo == 1 && hi == 2) {
         if (!b.any_collapsed()) {
             *rc = RC_FAILED;
             return false;
         }
-        if (col[kVStart]) map(1, 0);
-        else if (col[kUEnd]) map(1, 3);
-        if (col[kVEnd]) map(2, 3);
-        else if (col[kUStart]) map(2, 0);
+        if (col[kVStart])
+            map(1, 0);
+        else if (col[kUEnd])
+            map(1, 3);
+        if (col[kVEnd])
+            map(2, 3);
+        else if (col[kUStart])
+            map(2, 0);
     }
     return true;
 }
 
 // (p, q) is an edge of x that is collapsed.
 bool collapsed_pair(const Side &x, int p, int q) {
-    return (p == 0 && q == 1 && x.collapsed[kVStart]) || (p == 0 && q == 2 && x.collapsed[kUStart]) ||
-           (p == 1 && q == 3 && x.collapsed[kUEnd]) || (p == 2 && q == 3 && x.collapsed[kVEnd]);
+    return (p == 0 && q == 1 && x.collapsed[kVStart]) ||
+           (p == 0 && q == 2 && x.collapsed[kUStart]) || (p == 1 && q == 3 && x.collapsed[kUEnd]) ||
+           (p == 2 && q == 3 && x.collapsed[kVEnd]);
 }
 
 // Finds the pairs of coinciding corners that name the common edge; *n is
@@ -158,8 +173,10 @@ bool find_pairs(const Side &A, const Side &B, double tol, Pair *pairs, int *n, b
                 continue;
             if (d2(A.corner[i], B.corner[j]) < tol) hit = j;
         }
-        if (hit >= 0) taken[hit] = true;
-        else ++misses;
+        if (hit >= 0)
+            taken[hit] = true;
+        else
+            ++misses;
     }
     const bool contact = misses < 2;
     int count = 0;
@@ -194,8 +211,10 @@ bool find_pairs(const Side &A, const Side &B, double tol, Pair *pairs, int *n, b
                     break;
                 }
                 if (p.a == 0 && i == 3) {
-                    if (A.collapsed[kVStart]) p.a = 1;
-                    else if (A.collapsed[kUStart]) p.a = 2;
+                    if (A.collapsed[kVStart])
+                        p.a = 1;
+                    else if (A.collapsed[kUStart])
+                        p.a = 2;
                 }
                 if (p.b == 1 && j == 2) {
                     if (!B.collapsed[kUEnd]) continue;
@@ -215,8 +234,10 @@ bool find_pairs(const Side &A, const Side &B, double tol, Pair *pairs, int *n, b
             bool counted = true;
             if (A.shape == kPlain && B.shape == kPlain) {
             } else if (A.shape == kPlain || B.shape == kPlain) {
-                if (A.shape == kPlain) mid(A, p.a, i, &xu, &xv), side(B, j, &yu, &yv);
-                else side(A, i, &xu, &xv), mid(B, p.b, j, &yu, &yv);
+                if (A.shape == kPlain)
+                    mid(A, p.a, i, &xu, &xv), side(B, j, &yu, &yv);
+                else
+                    side(A, i, &xu, &xv), mid(B, p.b, j, &yu, &yv);
                 if (!compare(A, xu, xv, B, yu, yv, &dist)) return false;
                 if (dist > tol) {
                     if (A.shape == kPlain) {
@@ -236,8 +257,10 @@ bool find_pairs(const Side &A, const Side &B, double tol, Pair *pairs, int *n, b
                 if (!compare(A, xu, xv, B, yu, yv, &dist)) return false;
                 const int again_j = B.shape == kLensV ? 2 : 1;
                 if (dist > tol && j == again_j) {
-                    if (B.shape == kLensV) yu = B.uE, yv = B.vM;
-                    else yu = B.uM, yv = B.vE;
+                    if (B.shape == kLensV)
+                        yu = B.uE, yv = B.vM;
+                    else
+                        yu = B.uM, yv = B.vE;
                     if (!compare(A, xu, xv, B, yu, yv, &dist)) return false;
                     if (dist < tol) {
                         p.b = B.shape == kLensV ? 1 : 2;
@@ -270,8 +293,10 @@ bool find_pairs(const Side &A, const Side &B, double tol, Pair *pairs, int *n, b
         int c1 = 0, c2 = 1, alt1 = 1, alt2 = 2;
         if (a2 - a0 == 2) {
             c1 = 0, c2 = 2;
-            if (a0 == 0) alt1 = 0, alt2 = 1;
-            else alt1 = 1, alt2 = 2;
+            if (a0 == 0)
+                alt1 = 0, alt2 = 1;
+            else
+                alt1 = 1, alt2 = 2;
         }
         int b1 = pairs[c1].b, b2 = pairs[c2].b;
         if (!diagonal_rule(B, b1, b2, rc)) return false;
@@ -316,9 +341,8 @@ extern "C" {
 void BSmergesfnn(const bspline_surface *A, const bspline_surface *B, bspline_surface *out,
                  bs_long *rc) {
     *rc = RC_OK;
-    if (!A || !B || !out || !A->poles || !B->poles || !A->u_knots || !A->v_knots ||
-        !B->u_knots || !B->v_knots || (A->rational && !A->weights) ||
-        (B->rational && !B->weights)) {
+    if (!A || !B || !out || !A->poles || !B->poles || !A->u_knots || !A->v_knots || !B->u_knots ||
+        !B->v_knots || (A->rational && !A->weights) || (B->rational && !B->weights)) {
         *rc = RC_INVALID;
         return bs::trace(rc, "BSmergesfnn");
     }
@@ -377,23 +401,33 @@ void BSmergesfnn(const bspline_surface *A, const bspline_surface *B, bspline_sur
     const int a0 = pairs[0].a, a1 = pairs[1].a, b0 = pairs[0].b, b1 = pairs[1].b;
     if (!(a0 == 1 && a1 == 3 && b0 == 0 && b1 == 2)) {
         if (std::abs(a0 - a1) == 1 && !exchange(first, h1, rc)) return finish();
-        if (a0 == 0) BSrevsf_u(rc, first);
-        else if (a1 == 0) BSrevsf_uv(rc, first);
-        else if (a0 == 3) BSrevsf_v(rc, first);
+        if (a0 == 0)
+            BSrevsf_u(rc, first);
+        else if (a1 == 0)
+            BSrevsf_uv(rc, first);
+        else if (a0 == 3)
+            BSrevsf_v(rc, first);
         if (*rc != RC_OK) return finish();
         if (std::abs(b0 - b1) == 1 && !exchange(second, h2, rc)) return finish();
-        if (b1 == 0) BSrevsf_v(rc, second);
-        else if (b1 == 3) BSrevsf_u(rc, second);
-        else if (b0 == 3) BSrevsf_uv(rc, second);
+        if (b1 == 0)
+            BSrevsf_v(rc, second);
+        else if (b1 == 3)
+            BSrevsf_u(rc, second);
+        else if (b0 == 3)
+            BSrevsf_uv(rc, second);
         if (*rc != RC_OK) return finish();
     }
 
     // Common orders.
-    if (first->u_order < second->u_order) BSsfincuord(second->u_order, first, rc);
-    else if (second->u_order < first->u_order) BSsfincuord(first->u_order, second, rc);
+    if (first->u_order < second->u_order)
+        BSsfincuord(second->u_order, first, rc);
+    else if (second->u_order < first->u_order)
+        BSsfincuord(first->u_order, second, rc);
     if (*rc == RC_OK) {
-        if (first->v_order < second->v_order) BSsfincvord(second->v_order, first, rc);
-        else if (second->v_order < first->v_order) BSsfincvord(first->v_order, second, rc);
+        if (first->v_order < second->v_order)
+            BSsfincvord(second->v_order, first, rc);
+        else if (second->v_order < first->v_order)
+            BSsfincvord(first->v_order, second, rc);
     }
     if (*rc != RC_OK) return finish();
 

@@ -46,9 +46,12 @@ void BSmovsfpol(bs_short mode, bspline_surface *surface, const double *vector, b
         }
     } else {
         bs_long ci = nu - 1, cj = nv - 1;
-        if (code == kCornerStartStart) ci = 0, cj = 0;
-        else if (code == kCornerEndStart) cj = 0;
-        else if (code == kCornerStartEnd) ci = 0;
+        if (code == kCornerStartStart)
+            ci = 0, cj = 0;
+        else if (code == kCornerEndStart)
+            cj = 0;
+        else if (code == kCornerStartEnd)
+            ci = 0;
         const bs_long corner = cj * nu + ci;
         double c[3], p[3];
         unweighted(surface, corner, c);

@@ -61,7 +61,8 @@ void BSpartlntrc(const bspline_surface *surface, const double *vector, const dou
         vs[k] = v_pair[0] + dv * f;
         fs[k] = 0;
         if (mode == kCentralView)
-            BSsfnrperv1(surface, flag, us[k], vs[k], lower, upper, 1, &fs[k], ps + 3 * k, &ts[k], rc);
+            BSsfnrperv1(surface, flag, us[k], vs[k], lower, upper, 1, &fs[k], ps + 3 * k, &ts[k],
+                        rc);
         else
             BSsfnrpervc(surface, vector, flag, us[k], vs[k], lower, upper, 1, &fs[k], ps + 3 * k,
                         &ts[k], rc);

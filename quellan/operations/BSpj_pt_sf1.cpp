@@ -9,9 +9,9 @@
 #include "quellan/operations/internal.hpp"
 #include "quellan/operations/surface_projection.h"
 
-extern "C" void BSpj_pt_sf1(const bspline_surface *surface, const double *point,
-                            double *direction, bs_long *count, double **hits, double **params1,
-                            double **params2, bs_long *rc) {
+extern "C" void BSpj_pt_sf1(const bspline_surface *surface, const double *point, double *direction,
+                            bs_long *count, double **hits, double **params1, double **params2,
+                            bs_long *rc) {
     *rc = RC_OK;
     if (!count || !hits || !params1 || !params2) {
         *rc = RC_INVALID;

@@ -16,8 +16,8 @@ using bs::P3;
 
 extern "C" void BSpl_pl_pl(const double *point1, const double *normal1, const double *point2,
                            const double *normal2, const double *point3, const double *normal3,
-                           bs_long *type, double *common_point, double *line1_a,
-                           double *line1_b, double *line2_a, double *line2_b, bs_long *rc) {
+                           bs_long *type, double *common_point, double *line1_a, double *line1_b,
+                           double *line2_a, double *line2_b, bs_long *rc) {
     *rc = RC_OK;
     const double *in[6] = {point1, normal1, point2, normal2, point3, normal3};
     bool ok = type && common_point && line1_a && line1_b && line2_a && line2_b;

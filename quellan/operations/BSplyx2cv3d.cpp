@@ -108,8 +108,8 @@ extern "C" void BSplyx2cv3d(const bspline_curve *curve1, const bspline_curve *cu
                             const double *view, const bs_long *ends, bspline_curve *out1,
                             bspline_curve *out2, bs_long *rc) {
     *rc = RC_OK;
-    if (!bs::curve_ok(curve1) || !bs::curve_ok(curve2) || curve1->order < 2 ||
-        curve2->order < 2 || !view || !bs::finite3(view) || !ends || !out1 || !out2) {
+    if (!bs::curve_ok(curve1) || !bs::curve_ok(curve2) || curve1->order < 2 || curve2->order < 2 ||
+        !view || !bs::finite3(view) || !ends || !out1 || !out2) {
         *rc = RC_INVALID;
         return bs::trace(rc, "BSplyx2cv3d");
     }
@@ -164,7 +164,8 @@ extern "C" void BSplyx2cv3d(const bspline_curve *curve1, const bspline_curve *cu
         ovl2[2 * kOverlapRoom];
     bs_long n = 0, m = 0;
     bs_short pts_alloc = 0, ovl_alloc = 0;
-    double *a_pts = nullptr, *a1 = nullptr, *a2 = nullptr, *ao = nullptr, *ao1 = nullptr, *ao2 = nullptr;
+    double *a_pts = nullptr, *a1 = nullptr, *a2 = nullptr, *ao = nullptr, *ao1 = nullptr,
+           *ao2 = nullptr;
     struct Release {
         double **p[6];
         ~Release() {
@@ -199,7 +200,8 @@ extern "C" void BSplyx2cv3d(const bspline_curve *curve1, const bspline_curve *cu
         bs_long best = 0;
         double sum = 0.0;
         for (bs_long j = 0; j < n; ++j) {
-            const double s = BSdistptpt(rc, pts + 3 * j, P[0].data()) + BSdistptpt(rc, pts + 3 * j, P[1].data());
+            const double s =
+                BSdistptpt(rc, pts + 3 * j, P[0].data()) + BSdistptpt(rc, pts + 3 * j, P[1].data());
             if (j == 0 || s < sum) sum = s, best = j;
         }
         t1 = p1[best], t2 = p2[best];

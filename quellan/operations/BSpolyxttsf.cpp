@@ -98,6 +98,7 @@ extern "C" void BSpolyxttsf(const bspline_curve *curve, const double *pick,
     const double to = at_start ? working->knots[working->num_poles] : th;
     const bs_short opt = 1;
     if (!BSactivsplt(rc, working, &from, &to, out, &opt)) return bs::trace(rc, "BSpolyxttsf");
-    if (out->rational && !BSchgcvewlr(out, out, at_start ? 0 : 1, rc)) return bs::trace(rc, "BSpolyxttsf");
+    if (out->rational && !BSchgcvewlr(out, out, at_start ? 0 : 1, rc))
+        return bs::trace(rc, "BSpolyxttsf");
     bs::trace(rc, "BSpolyxttsf");
 }

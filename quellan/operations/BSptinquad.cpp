@@ -22,9 +22,8 @@ double clamp01(double x) { return x < 0.0 ? 0.0 : x > 1.0 ? 1.0 : x; }
 
 } // namespace
 
-extern "C" void BSptinquad(const double *X, const double *Q0, const double *Q1,
-                           const double *Q2, const double *Q3, bs_short *inside, double *u,
-                           double *v, bs_long *rc) {
+extern "C" void BSptinquad(const double *X, const double *Q0, const double *Q1, const double *Q2,
+                           const double *Q3, bs_short *inside, double *u, double *v, bs_long *rc) {
     *rc = RC_OK;
     if (!X || !Q0 || !Q1 || !Q2 || !Q3 || !inside || !u || !v || !bs::finite3(X) ||
         !bs::finite3(Q0) || !bs::finite3(Q1) || !bs::finite3(Q2) || !bs::finite3(Q3)) {
@@ -59,7 +58,8 @@ extern "C" void BSptinquad(const double *X, const double *Q0, const double *Q1,
             for (int k = 0; k < 3; ++k) {
                 const int i = kPairs[k][0], j = kPairs[k][1];
                 const double a1 = E[i] * H[j] - H[i] * E[j] + F[i] * G[j] - G[i] * F[j];
-                if (std::fabs(a1) >= zt && std::fabs(a1) > best_a1) best_a1 = std::fabs(a1), lin = k;
+                if (std::fabs(a1) >= zt && std::fabs(a1) > best_a1)
+                    best_a1 = std::fabs(a1), lin = k;
             }
         const int k = pick >= 0 ? pick : lin;
         if (k < 0) return;

@@ -42,7 +42,8 @@ extern "C" bs_short BSptperpsf(bs_long *rc, bspline_surface *surface, const doub
     // Patch of one span pair, sized by the orders.
     const size_t pc = (size_t)surface->u_order * (size_t)surface->v_order;
     bs::ScratchArray<double> ppoles(3 * pc, rc), pweights(surface->rational ? pc : 0, rc);
-    bs::ScratchArray<double> puk(2 * (size_t)surface->u_order, rc), pvk(2 * (size_t)surface->v_order, rc);
+    bs::ScratchArray<double> puk(2 * (size_t)surface->u_order, rc),
+        pvk(2 * (size_t)surface->v_order, rc);
     if (*rc != RC_OK) return bs::trace(rc, "BSptperpsf"), FALSE;
     bs_long *ul = Nu > kLocalSpans ? ul_s.data() : ul_local;
     bs_long *vl = Nv > kLocalSpans ? vl_s.data() : vl_local;
@@ -84,7 +85,8 @@ extern "C" bs_short BSptperpsf(bs_long *rc, bspline_surface *surface, const doub
     bs_long k = 0;
     for (; k < n && !*found; ++k) {
         bool skipped = false;
-        if (!run(k, found, u, v, foot, distance, &skipped)) return bs::trace(rc, "BSptperpsf"), FALSE;
+        if (!run(k, found, u, v, foot, distance, &skipped))
+            return bs::trace(rc, "BSptperpsf"), FALSE;
     }
     if (!*found) return TRUE;
     const double bound = *distance * *distance;

@@ -47,12 +47,13 @@ void BSsfnrcolvc(const bspline_surface *surface, const double *point, double *ve
     *found = 0;
     double ktol = 0;
     BSsfkttol2(surface->u_order, surface->v_order, surface->u_knots, surface->v_knots,
-               surface->u_num_poles, surface->v_num_poles, surface->poles, surface->weights,
-               &ktol, rc);
+               surface->u_num_poles, surface->v_num_poles, surface->poles, surface->weights, &ktol,
+               rc);
     if (*rc != RC_OK) return bs::trace(rc, "BSsfnrcolvc");
     if (!BSnorvec(rc, vector)) return bs::trace(rc, "BSsfnrcolvc");
     double su = 0, sv = 0, foot[3], dist = 0;
-    if (!BSmdistptsf(rc, surface, point, &su, &sv, foot, &dist)) return bs::trace(rc, "BSsfnrcolvc");
+    if (!BSmdistptsf(rc, surface, point, &su, &sv, foot, &dist))
+        return bs::trace(rc, "BSsfnrcolvc");
     bs::ScratchArray<bs_short> closed(2, rc);
     bs::ScratchArray<double> lower(2, rc), upper(2, rc), start(2, rc), solution(2, rc);
     if (*rc != RC_OK) return bs::trace(rc, "BSsfnrcolvc");

@@ -24,13 +24,15 @@ bs_short normal_perpendicular_residual(bs_long *rc, const double *x, double *res
     auto *s = static_cast<PerpendicularSearch *>(*ctx);
     const bspline_surface *sf = s->surface;
     double t = x[0];
-    if (s->dir_flag) BSadjpar(sf->v_knots, sf->v_order, sf->v_num_poles, &t, rc);
-    else BSadjpar(sf->u_knots, sf->u_order, sf->u_num_poles, &t, rc);
+    if (s->dir_flag)
+        BSadjpar(sf->v_knots, sf->v_order, sf->v_num_poles, &t, rc);
+    else
+        BSadjpar(sf->u_knots, sf->u_order, sf->u_num_poles, &t, rc);
     if (*rc != RC_OK) return FALSE;
     double n[3];
     bs_short aux = 0;
-    if (!BSsfevaln(sf, s->dir_flag ? s->u : t, s->dir_flag ? t : s->v, s->option, &aux, s->point,
-                   n, rc))
+    if (!BSsfevaln(sf, s->dir_flag ? s->u : t, s->dir_flag ? t : s->v, s->option, &aux, s->point, n,
+                   rc))
         return FALSE;
     res[0] = s->vector[0] * n[0] + s->vector[1] * n[1] + s->vector[2] * n[2];
     return TRUE;
@@ -40,9 +42,9 @@ bs_short normal_perpendicular_residual(bs_long *rc, const double *x, double *res
 
 extern "C" {
 
-void BSsfnrpervc(const bspline_surface *surface, const double *vector, bs_short dir_flag,
-                 double u, double v, double lower, double upper, bs_long option,
-                 bs_short *found, double *point, double *param, bs_long *rc) {
+void BSsfnrpervc(const bspline_surface *surface, const double *vector, bs_short dir_flag, double u,
+                 double v, double lower, double upper, bs_long option, bs_short *found,
+                 double *point, double *param, bs_long *rc) {
     *rc = RC_OK;
     if (!surface || !vector || !found || !point || !param || !surface->u_knots ||
         !surface->v_knots || !bs::finite3(vector) || !std::isfinite(u) || !std::isfinite(v) ||

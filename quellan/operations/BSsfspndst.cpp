@@ -6,9 +6,9 @@
 #include "quellan/operations/internal.hpp"
 #include "quellan/operations/surface_projection.h"
 
-extern "C" void BSsfspndst(bspline_surface *surface, const double *point, bs_long nu,
-                           bs_long nv, const bs_long *u_spans, const bs_long *v_spans,
-                           double *distances, bs_long *rc) {
+extern "C" void BSsfspndst(bspline_surface *surface, const double *point, bs_long nu, bs_long nv,
+                           const bs_long *u_spans, const bs_long *v_spans, double *distances,
+                           bs_long *rc) {
     *rc = RC_OK;
     if (!bs::surface_ok(surface) || !point || !bs::finite3(point) || nu < 0 || nv < 0 ||
         (nu > 0 && nv > 0 && (!u_spans || !v_spans || !distances))) {
@@ -32,12 +32,13 @@ extern "C" void BSsfspndst(bspline_surface *surface, const double *point, bs_lon
             for (bs_long r = 0; r < kv; ++r)
                 for (bs_long c = 0; c < ku; ++c) {
                     const bs_long src = (r0 + r) * np + c0 + c, dst = r * ku + c;
-                    for (int d = 0; d < 3; ++d) box_poles[(size_t)(3 * dst + d)] = surface->poles[3 * src + d];
+                    for (int d = 0; d < 3; ++d)
+                        box_poles[(size_t)(3 * dst + d)] = surface->poles[3 * src + d];
                     if (surface->rational) box_weights[(size_t)dst] = surface->weights[src];
                 }
             double mn[3], mx[3];
-            if (!BSbx2(rc, &count, box_poles.data(), surface->rational ? box_weights.data() : nullptr,
-                       mn, mx) ||
+            if (!BSbx2(rc, &count, box_poles.data(),
+                       surface->rational ? box_weights.data() : nullptr, mn, mx) ||
                 !BSbx3(rc, point, mn, mx, &distances[i * nu + j]))
                 return bs::trace(rc, "BSsfspndst");
         }

@@ -7,8 +7,7 @@
 
 extern "C" {
 
-bs_short BSstallsfbd(bs_short count, const bs_long *sizes, bspline_surface *surface,
-                     bs_long *rc) {
+bs_short BSstallsfbd(bs_short count, const bs_long *sizes, bspline_surface *surface, bs_long *rc) {
     *rc = RC_OK;
     bs_short result = TRUE;
     bool sizes_ok = count >= 0 && (count == 0 || sizes);

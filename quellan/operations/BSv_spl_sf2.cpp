@@ -6,6 +6,6 @@
 #include "quellan/operations/surface_split.h"
 
 extern "C" void BSv_spl_sf2(bspline_surface *surface, double a, double b, bspline_surface *out,
-                             bs_short side, bs_long *rc) {
+                            bs_short side, bs_long *rc) {
     bs::split_between(surface, a, b, out, side, 1, rc);
 }

@@ -52,9 +52,7 @@ struct Hits {
     bs_long room = 0, n = 0;
     double *pts = nullptr, *par = nullptr, *aux1 = nullptr, *aux2 = nullptr;
     bs_long *order = nullptr;
-    ~Hits() {
-        BSdbgfree(pts), BSdbgfree(par), BSdbgfree(aux1), BSdbgfree(aux2), BSdbgfree(order);
-    }
+    ~Hits() { BSdbgfree(pts), BSdbgfree(par), BSdbgfree(aux1), BSdbgfree(aux2), BSdbgfree(order); }
     bool alloc(bs_long r, bs_long *rc) {
         room = r;
         pts = static_cast<double *>(BSdbgalloc(3 * sizeof(double) * (size_t)r));
@@ -68,8 +66,8 @@ struct Hits {
     // Hits of c on the line through q parallel to V (the plane with normal
     // W through q); the index of the one nearest q (-1 for none) and its
     // distance.
-    bool cut(const bspline_curve *c, const double *q, const double *W, bs_long *best,
-             double *dist, bs_long *rc) {
+    bool cut(const bspline_curve *c, const double *q, const double *W, bs_long *best, double *dist,
+             bs_long *rc) {
         bs_long naux = 0;
         *best = -1;
         if (!BSpl_cv_int(rc, c, q, W, &n, pts, par, &naux, aux1, aux2)) return false;
@@ -142,8 +140,8 @@ bool run_pass(const Candidates &cand, const bspline_curve *other, const double *
 // the seam of a closed A) for the point whose partner on B along V is
 // nearest.
 bool refine_along_vector(const bspline_curve *A, const bspline_curve *B, const double *W,
-                         const double *interval, double ktol, double *tA, double *tB,
-                         double *dist, Hits &hits, bs_long *rc) {
+                         const double *interval, double ktol, double *tA, double *tB, double *dist,
+                         Hits &hits, bs_long *rc) {
     const double start = A->knots[A->order - 1], end = A->knots[A->num_poles];
     double lo = interval[0], hi = interval[1];
     *dist = -1.0;
@@ -290,7 +288,8 @@ extern "C" void BSvcmds2cvs(const bspline_curve *curve1, const bspline_curve *cu
     if (!candidates_of(curve1, &cand[0], rc) || !candidates_of(curve2, &cand[1], rc))
         return bs::trace(rc, "BSvcmds2cvs");
     Hits hits;
-    const bs_long room = curve1->num_poles > curve2->num_poles ? curve1->num_poles : curve2->num_poles;
+    const bs_long room =
+        curve1->num_poles > curve2->num_poles ? curve1->num_poles : curve2->num_poles;
     if (!hits.alloc(room, rc)) return bs::trace(rc, "BSvcmds2cvs");
     Pass A, B;
     if (!run_pass(cand[0], curve2, W, hits, &A, rc) || !run_pass(cand[1], curve1, W, hits, &B, rc))
@@ -345,7 +344,8 @@ extern "C" void BSvcmds2cvs(const bspline_curve *curve1, const bspline_curve *cu
     for (int side = 0; side < 2 && !crossing && pb.iterations_used < kMaxIterations; ++side) {
         bs_long best = -1;
         double d = 0.0;
-        if (!hits.cut(cut_curve[side], ends[side][0], W, &best, &d, rc)) return bs::trace(rc, "BSvcmds2cvs");
+        if (!hits.cut(cut_curve[side], ends[side][0], W, &best, &d, rc))
+            return bs::trace(rc, "BSvcmds2cvs");
         if (hits.n <= 1) continue;
         const P3 a = bs::p3(ends[side][0]), b = bs::p3(ends[side][1]);
         for (bs_long j = 0; j < hits.n && !crossing; ++j) {
@@ -363,8 +363,8 @@ extern "C" void BSvcmds2cvs(const bspline_curve *curve1, const bspline_curve *cu
     const int s = side_a ? 0 : 1;
     const Pass &P = side_a ? A : B;
     double interval[2];
-    if (!BSfndneighb(P.t_own, cand[s].n, cand[s].par, P.index, ktol[s], cv[s]->phy_closed,
-                     interval, rc))
+    if (!BSfndneighb(P.t_own, cand[s].n, cand[s].par, P.index, ktol[s], cv[s]->phy_closed, interval,
+                     rc))
         return bs::trace(rc, "BSvcmds2cvs");
     double ta = P.t_own, tb = P.t_other, d = 0.0;
     if (!refine_along_vector(cv[s], cv[1 - s], W, interval, ktol[s], &ta, &tb, &d, hits, rc))

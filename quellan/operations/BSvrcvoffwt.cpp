@@ -7,8 +7,8 @@
 extern "C" void BSvrcvoffwt(bspline_curve *curve, const void *w1, const void *w2, const void *w3,
                             const void *w4, const void *w5, const void *w6, const void *w7,
                             const void *w8, const void *w9, const void *w10, const void *w11,
-                            const void *w12, const void *w13, const void *w14, void *x1,
-                            void *x2, void *x3, bs_long *rc) {
+                            const void *w12, const void *w13, const void *w14, void *x1, void *x2,
+                            void *x3, bs_long *rc) {
     *rc = RC_OK;
     if (!curve || !curve->knots || curve->order < 1 || curve->num_poles < curve->order) {
         *rc = RC_FAILED;

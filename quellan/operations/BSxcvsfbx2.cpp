@@ -17,8 +17,8 @@ extern "C" void BSxcvsfbx2(const bspline_surface *surface1, const bspline_surfac
                            double start_ub, double start_vb, bs_short *found, double *point,
                            double *ua, double *va, double *ub, double *vb, bs_long *rc) {
     *rc = RC_OK;
-    if (!found || !point || !ua || !va || !ub || !vb || !start_point ||
-        !bs::finite3(start_point) || !surface1 || !surface2) {
+    if (!found || !point || !ua || !va || !ub || !vb || !start_point || !bs::finite3(start_point) ||
+        !surface1 || !surface2) {
         *rc = RC_INVALID;
         return bs::trace(rc, "BSxcvsfbx2");
     }

@@ -8,13 +8,7 @@
 BS_EXTERN_C_BEGIN
 
 /* Fragment codes of BSfragmcv (FRAG_POINT only while classifying). */
-enum {
-    FRAG_POINT = 0,
-    FRAG_LINE = -61,
-    FRAG_LINESTRING = -62,
-    FRAG_ARC = -63,
-    FRAG_CURVE = -65
-};
+enum { FRAG_POINT = 0, FRAG_LINE = -61, FRAG_LINESTRING = -62, FRAG_ARC = -63, FRAG_CURVE = -65 };
 
 /* Removes, for each index v of the ascending list, knot v and pole v - 1
  * (with its weight) by compacting the curve's arrays in place; num_poles and

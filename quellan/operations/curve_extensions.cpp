@@ -60,7 +60,8 @@ bool curvature_circle(const bspline_curve *curve, bool at_start, double te, bspl
 
 bool join_extension(const bspline_curve *extension, const bspline_curve *curve, bool at_start,
                     bspline_curve *out, bs_long *rc) {
-    const bool ok = at_start ? BSmerge_cv(rc, extension, curve, out) : BSmerge_cv(rc, curve, extension, out);
+    const bool ok =
+        at_start ? BSmerge_cv(rc, extension, curve, out) : BSmerge_cv(rc, curve, extension, out);
     if (!ok) return false;
     if (out->rational && !BSchgcvewlr(out, out, at_start ? 0 : 1, rc)) return false;
     return true;

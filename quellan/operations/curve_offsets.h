@@ -63,8 +63,8 @@ QUELLAN_API void BSvrcvoffnt(bspline_curve *curve, const void *w1, const void *w
 QUELLAN_API void BSvrcvoffwt(bspline_curve *curve, const void *w1, const void *w2, const void *w3,
                              const void *w4, const void *w5, const void *w6, const void *w7,
                              const void *w8, const void *w9, const void *w10, const void *w11,
-                             const void *w12, const void *w13, const void *w14, void *x1,
-                             void *x2, void *x3, bs_long *rc);
+                             const void *w12, const void *w13, const void *w14, void *x1, void *x2,
+                             void *x3, bs_long *rc);
 
 /* BSvrcvoffnt, then the result's first and last legs (more than 3 poles)
  * are turned, in the XY plane, to the directions of the input's first and
@@ -87,11 +87,11 @@ QUELLAN_API void BSvarcvoff(bspline_curve *curve, const void *w1, const void *w2
  * entry) receive the *num_pieces new curves with their component indexes.
  * Pieces already made stay with the caller after a failure. */
 QUELLAN_API void BScmpcvofl1(bs_long n, bspline_curve **components, bs_long *component_index,
-                             bs_long side, double *normal, bs_short law_flag,
-                             bs_short closed_flag, double distance, double law_d1, double law_d2,
-                             double law_d3, double *joint_law_values, bs_long law_k1,
-                             bs_long law_k2, double *joint_params, bs_long *num_pieces,
-                             bspline_curve **pieces, bs_long *piece_index, bs_long *rc);
+                             bs_long side, double *normal, bs_short law_flag, bs_short closed_flag,
+                             double distance, double law_d1, double law_d2, double law_d3,
+                             double *joint_law_values, bs_long law_k1, bs_long law_k2,
+                             double *joint_params, bs_long *num_pieces, bspline_curve **pieces,
+                             bs_long *piece_index, bs_long *rc);
 
 /* Offset of a composite curve: n >= 2 components in one plane (normal, any
  * length) following each other end to start, offset to side +1 (side_flag
@@ -116,12 +116,12 @@ QUELLAN_API void BScmpcvofl1(bs_long n, bspline_curve **components, bs_long *com
  * stay with the caller after a failure.  The caller's curves are not
  * written. */
 QUELLAN_API void BScmpcvofl(bs_long n, bspline_curve **components, bs_short side_flag,
-                            double *normal, bs_short law_flag, bs_short mode,
-                            bs_short closed_flag, double distance, double law_d1, double law_d2,
-                            double law_d3, bs_long law_k1, bs_long law_k2, bs_long *num_pieces,
+                            double *normal, bs_short law_flag, bs_short mode, bs_short closed_flag,
+                            double distance, double law_d1, double law_d2, double law_d3,
+                            bs_long law_k1, bs_long law_k2, bs_long *num_pieces,
                             bspline_curve **pieces, bs_long *piece_index, bs_long *num_loops,
-                            bs_long *loop_counts, bspline_curve **loop_curves,
-                            bs_long *loop_index, bs_long *rc);
+                            bs_long *loop_counts, bspline_curve **loop_curves, bs_long *loop_index,
+                            bs_long *rc);
 
 BS_EXTERN_C_END
 

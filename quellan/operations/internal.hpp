@@ -23,8 +23,12 @@ struct P3 {
     const double *data() const { return x; }
 };
 inline P3 p3(const double *p) { return P3{{p[0], p[1], p[2]}}; }
-inline P3 operator+(const P3 &a, const P3 &b) { return P3{{a[0] + b[0], a[1] + b[1], a[2] + b[2]}}; }
-inline P3 operator-(const P3 &a, const P3 &b) { return P3{{a[0] - b[0], a[1] - b[1], a[2] - b[2]}}; }
+inline P3 operator+(const P3 &a, const P3 &b) {
+    return P3{{a[0] + b[0], a[1] + b[1], a[2] + b[2]}};
+}
+inline P3 operator-(const P3 &a, const P3 &b) {
+    return P3{{a[0] - b[0], a[1] - b[1], a[2] - b[2]}};
+}
 inline P3 operator*(double s, const P3 &a) { return P3{{s * a[0], s * a[1], s * a[2]}}; }
 inline double dot3(const P3 &a, const P3 &b) { return dot3(a.data(), b.data()); }
 inline P3 cross3(const P3 &a, const P3 &b) {

@@ -18,9 +18,9 @@ bool partition_cell_init(PartitionCell &cell, const bspline_surface *surface, co
                          const bs_long *sub_counts, bs_long mode, bs_short *done,
                          bs_long *block_index, bs_long *entry_index, bs_long *slot_count,
                          partition_table *table, bs_long *rc) {
-    if (!surface || !view || !u_fractions || !v_fractions || !u_range || !v_range ||
-        !sub_counts || !done || !block_index || !entry_index || !slot_count || !table ||
-        !*table || *block_index < 0 || *block_index >= *slot_count || *entry_index < 0 ||
+    if (!surface || !view || !u_fractions || !v_fractions || !u_range || !v_range || !sub_counts ||
+        !done || !block_index || !entry_index || !slot_count || !table || !*table ||
+        *block_index < 0 || *block_index >= *slot_count || *entry_index < 0 ||
         *entry_index >= PARTITION_BLOCK_SIZE || !(*table)[*block_index]) {
         *rc = RC_INVALID;
         return false;
@@ -46,14 +46,14 @@ bool partition_cell_init(PartitionCell &cell, const bspline_surface *surface, co
 bool partition_corner_cell_init(PartitionCell &cell, const bspline_surface *surface,
                                 const double *view, const double *u_fractions,
                                 const double *v_fractions, const bs_short *zero_flags,
-                                const double *u_range, const double *v_range,
-                                const double *corners, const bs_long *sub_counts, bs_long mode,
-                                bs_short *done, bs_long *block_index, bs_long *entry_index,
-                                bs_long *slot_count, partition_table *table, bs_long *rc) {
+                                const double *u_range, const double *v_range, const double *corners,
+                                const bs_long *sub_counts, bs_long mode, bs_short *done,
+                                bs_long *block_index, bs_long *entry_index, bs_long *slot_count,
+                                partition_table *table, bs_long *rc) {
     if (!zero_flags || !corners ||
         !partition_cell_init(cell, surface, view, u_fractions, v_fractions, u_range, v_range,
-                             corners, sub_counts, mode, done, block_index, entry_index,
-                             slot_count, table, rc)) {
+                             corners, sub_counts, mode, done, block_index, entry_index, slot_count,
+                             table, rc)) {
         if (*rc == RC_OK) *rc = RC_INVALID;
         return false;
     }
@@ -98,8 +98,8 @@ bool partition_edge_search(const PartitionCell &cell, CellEdge edge, CellEnd *en
 
 void partition_line_step(const PartitionCell &cell, const CellEnd &e1, const CellEnd &e2,
                          bs_long *rc) {
-    const bs_short known = BSbxptredun(e1.p, e2.p, *cell.block_index, *cell.entry_index,
-                                       cell.table, BSparameters[BSTOLPAR_dist_sq_tol], rc);
+    const bs_short known = BSbxptredun(e1.p, e2.p, *cell.block_index, *cell.entry_index, cell.table,
+                                       BSparameters[BSTOLPAR_dist_sq_tol], rc);
     if (*rc != RC_OK || known) return;
     const double us[2] = {e1.u, e2.u}, vs[2] = {e1.v, e2.v};
     const double ends[6] = {e1.p[0], e1.p[1], e1.p[2], e2.p[0], e2.p[1], e2.p[2]};
@@ -108,8 +108,7 @@ void partition_line_step(const PartitionCell &cell, const CellEnd &e1, const Cel
     BSpartlntrc(cell.surface, cell.view, us, vs, ends, cell.ua, cell.ub, cell.va, cell.vb,
                 cell.nu_sub, cell.nv_sub, cell.mode, entry, &stored, rc);
     if (*rc != RC_OK) return;
-    if (stored)
-        BSbxptalloc(cell.block_index, cell.entry_index, cell.slot_count, cell.table, rc);
+    if (stored) BSbxptalloc(cell.block_index, cell.entry_index, cell.slot_count, cell.table, rc);
 }
 
 } // namespace bs

@@ -62,10 +62,10 @@ inline bool partition_join(const PartitionCell &cell, const CellEnd &e1, const C
 bool partition_corner_cell_init(PartitionCell &cell, const bspline_surface *surface,
                                 const double *view, const double *u_fractions,
                                 const double *v_fractions, const bs_short *zero_flags,
-                                const double *u_range, const double *v_range,
-                                const double *corners, const bs_long *sub_counts, bs_long mode,
-                                bs_short *done, bs_long *block_index, bs_long *entry_index,
-                                bs_long *slot_count, partition_table *table, bs_long *rc);
+                                const double *u_range, const double *v_range, const double *corners,
+                                const bs_long *sub_counts, bs_long mode, bs_short *done,
+                                bs_long *block_index, bs_long *entry_index, bs_long *slot_count,
+                                partition_table *table, bs_long *rc);
 
 } // namespace bs
 

@@ -40,9 +40,9 @@ QUELLAN_API void BSsfnrcolvc(const bspline_surface *surface, const double *point
  * cell, the searches' other codes. */
 QUELLAN_API void BSpartlntrc(const bspline_surface *surface, const double *vector,
                              const double *u_pair, const double *v_pair, const double *end_points,
-                             double u_min, double u_max, double v_min, double v_max,
-                             bs_long nu_sub, bs_long nv_sub, bs_long mode, partition_line *line,
-                             bs_short *stored, bs_long *rc);
+                             double u_min, double u_max, double v_min, double v_max, bs_long nu_sub,
+                             bs_long nv_sub, bs_long mode, partition_line *line, bs_short *stored,
+                             bs_long *rc);
 
 /* Cell cases: each takes the cell when it is of its family (*done 1),
  * traces its lines and commits them to the table at the cursor.  Flags
@@ -98,9 +98,9 @@ QUELLAN_API void BSbxpartmd5(const bspline_surface *surface, const double *view,
 QUELLAN_API void BSbxpartlns(const bspline_surface *surface, const double *view, bs_long nu,
                              const double *u_values, bs_long nv, const double *v_values,
                              bs_short table_exists, bs_long mode, const double *points,
-                             const double *normals, const double *u_derivs,
-                             const double *v_derivs, bs_long *block_index, bs_long *entry_index,
-                             bs_long *slot_count, partition_table *table, bs_long *rc);
+                             const double *normals, const double *u_derivs, const double *v_derivs,
+                             bs_long *block_index, bs_long *entry_index, bs_long *slot_count,
+                             partition_table *table, bs_long *rc);
 
 BS_EXTERN_C_END
 

@@ -26,13 +26,12 @@ QUELLAN_API void BSplplort(const double *point1, const double *point2, const dou
  * PLANES_NONE; a line is two of its points as the outside BSpl_pl gives it. */
 QUELLAN_API void BSpl_pl_pl(const double *point1, const double *normal1, const double *point2,
                             const double *normal2, const double *point3, const double *normal3,
-                            bs_long *type, double *common_point, double *line1_a,
-                            double *line1_b, double *line2_a, double *line2_b, bs_long *rc);
+                            bs_long *type, double *common_point, double *line1_a, double *line1_b,
+                            double *line2_a, double *line2_b, bs_long *rc);
 /* *inside = 1 when X lies on the bilinear quadrilateral Q0 + u F + v G + u v H
  * (u, v in [0, 1] within param_space_tol), with its parameters. */
-QUELLAN_API void BSptinquad(const double *X, const double *Q0, const double *Q1,
-                            const double *Q2, const double *Q3, bs_short *inside, double *u,
-                            double *v, bs_long *rc);
+QUELLAN_API void BSptinquad(const double *X, const double *Q0, const double *Q1, const double *Q2,
+                            const double *Q3, bs_short *inside, double *u, double *v, bs_long *rc);
 /* *inside = 1 when A lies on the triangle B + s (C - B + t (D - C)), with s, t. */
 QUELLAN_API void BSptintrqd(const double *A, const double *B, const double *C, const double *D,
                             bs_short *inside, double *s, double *t, bs_long *rc);

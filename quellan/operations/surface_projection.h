@@ -10,9 +10,9 @@ BS_EXTERN_C_BEGIN
 /* Hits of the line from point along direction (made unit in place) that lie
  * in front of the point or within dist_tol behind it: *count points and
  * (u, v) parameters in owned arrays (null when none). */
-QUELLAN_API void BSpj_pt_sf1(const bspline_surface *surface, const double *point,
-                             double *direction, bs_long *count, double **hits, double **params1,
-                             double **params2, bs_long *rc);
+QUELLAN_API void BSpj_pt_sf1(const bspline_surface *surface, const double *point, double *direction,
+                             bs_long *count, double **hits, double **params1, double **params2,
+                             bs_long *rc);
 /* The hit of the line through point along direction lowest along the
  * direction: *found 1 with the point, its (u, v) and its distance. */
 QUELLAN_API void BSln_pchint(const bspline_surface *surface, const double *point,
@@ -36,9 +36,9 @@ QUELLAN_API bs_short BSptperpsf(bs_long *rc, bspline_surface *surface, const dou
 /* Squared distances from point to the pole boxes of the span pairs (u-list
  * j, v-list i) at distances[i nu + j]; the lists hold span-start knot
  * indices. */
-QUELLAN_API void BSsfspndst(bspline_surface *surface, const double *point, bs_long nu,
-                            bs_long nv, const bs_long *u_spans, const bs_long *v_spans,
-                            double *distances, bs_long *rc);
+QUELLAN_API void BSsfspndst(bspline_surface *surface, const double *point, bs_long nu, bs_long nv,
+                            const bs_long *u_spans, const bs_long *v_spans, double *distances,
+                            bs_long *rc);
 
 /* Patch intersection: the 26 words go to the varsell core BSpch_intop
  * unchanged, with four pointers to the pair (0.0, 1.0) after word 10 and

@@ -35,8 +35,8 @@ void split_sf(const bspline_surface *sf, int dir, double a, bspline_surface *out
 
 } // namespace
 
-bs_short break_surface(bs_long *rc, bspline_surface *sf, bs_long *count,
-                       bspline_surface ***pieces, int dir) {
+bs_short break_surface(bs_long *rc, bspline_surface *sf, bs_long *count, bspline_surface ***pieces,
+                       int dir) {
     const char *name = dir == 0 ? "BSbreaksfu" : "BSbreaksfv";
     *rc = RC_OK;
     if (!count || !pieces || !surface_ok(sf)) {
@@ -48,8 +48,8 @@ bs_short break_surface(bs_long *rc, bspline_surface *sf, bs_long *count,
     *pieces = nullptr;
     if (!sf->rational) sf->weights = nullptr;
     double tk = 0.0;
-    BSsfkttol2(sf->u_order, sf->v_order, sf->u_knots, sf->v_knots, sf->u_num_poles,
-               sf->v_num_poles, sf->poles, sf->weights, &tk, rc);
+    BSsfkttol2(sf->u_order, sf->v_order, sf->u_knots, sf->v_knots, sf->u_num_poles, sf->v_num_poles,
+               sf->poles, sf->weights, &tk, rc);
     if (*rc != RC_OK) return trace(rc, name), FALSE;
     const bs_short order = dir == 0 ? sf->u_order : sf->v_order;
     const bs_long n = dir == 0 ? sf->u_num_poles : sf->v_num_poles;
@@ -58,11 +58,11 @@ bs_short break_surface(bs_long *rc, bspline_surface *sf, bs_long *count,
     ScratchArray<bs_long> mults((size_t)nk, rc);
     if (*rc != RC_OK) return trace(rc, name), FALSE;
     bs_long c = 0;
-    if (order < n &&
-        !BSfindmkts(rc, &order, &n, dir == 0 ? sf->u_knots : sf->v_knots, &tk, &c,
-                    values.data(), mults.data()))
+    if (order < n && !BSfindmkts(rc, &order, &n, dir == 0 ? sf->u_knots : sf->v_knots, &tk, &c,
+                                 values.data(), mults.data()))
         return trace(rc, name), FALSE;
-    auto **arr = static_cast<bspline_surface **>(BSdbgalloc(sizeof(bspline_surface *) * (size_t)(c + 1)));
+    auto **arr =
+        static_cast<bspline_surface **>(BSdbgalloc(sizeof(bspline_surface *) * (size_t)(c + 1)));
     if (!arr) {
         *rc = RC_NO_MEMORY;
         return trace(rc, name), FALSE;
@@ -78,8 +78,8 @@ bs_short break_surface(bs_long *rc, bspline_surface *sf, bs_long *count,
     for (bs_long i = 0; i < c; ++i) {
         bspline_surface *lo = nullptr, *up = nullptr;
         bs_long frc = RC_OK;
-        BSallocsf(rest->u_order, rest->v_order, rest->u_num_poles, rest->v_num_poles,
-                  sf->rational, 0, &lo, rc);
+        BSallocsf(rest->u_order, rest->v_order, rest->u_num_poles, rest->v_num_poles, sf->rational,
+                  0, &lo, rc);
         if (*rc == RC_OK)
             BSallocsf(rest->u_order, rest->v_order, rest->u_num_poles, rest->v_num_poles,
                       sf->rational, 0, &up, rc);
@@ -117,8 +117,8 @@ void split_between(bspline_surface *sf, double a, double b, bspline_surface *out
     }
     if (!sf->rational) sf->weights = nullptr;
     double tk = 0.0;
-    BSsfkttol2(sf->u_order, sf->v_order, sf->u_knots, sf->v_knots, sf->u_num_poles,
-               sf->v_num_poles, sf->poles, sf->weights, &tk, rc);
+    BSsfkttol2(sf->u_order, sf->v_order, sf->u_knots, sf->v_knots, sf->u_num_poles, sf->v_num_poles,
+               sf->poles, sf->weights, &tk, rc);
     if (*rc != RC_OK) return trace(rc, name);
     const bool closed = (dir == 0 ? sf->u_phy_closed : sf->v_phy_closed) != 0;
     if (!closed) {

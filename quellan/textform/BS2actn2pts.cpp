@@ -38,9 +38,8 @@ bool arc_of(bs_long *rc, const bs::Vec3 &j, const bs::Vec3 &sj, const bs::Vec3 &
 } // namespace
 
 extern "C" void BS2actn2pts(const double *P0p, const double *T0p, const double *P1p,
-                            const double *T1p, const double *Np, double *C1, double *R1,
-                            double *M1, double *J, double *C2, double *R2, double *M2,
-                            bs_long *rc) {
+                            const double *T1p, const double *Np, double *C1, double *R1, double *M1,
+                            double *J, double *C2, double *R2, double *M2, bs_long *rc) {
     *rc = RC_OK;
     if (!P0p || !T0p || !P1p || !T1p || !Np || !C1 || !R1 || !M1 || !J || !C2 || !R2 || !M2 ||
         !bs::finite3(P0p) || !bs::finite3(T0p) || !bs::finite3(P1p) || !bs::finite3(T1p) ||
@@ -49,8 +48,8 @@ extern "C" void BS2actn2pts(const double *P0p, const double *T0p, const double *
         return bs::trace(rc, "BS2actn2pts");
     }
     const double cos_tol = BSparameters[BSTOLPAR_cos_tol];
-    const bs::Vec3 P0 = bs::vec3(P0p), T0 = bs::vec3(T0p), P1 = bs::vec3(P1p),
-                   T1 = bs::vec3(T1p), N = bs::vec3(Np);
+    const bs::Vec3 P0 = bs::vec3(P0p), T0 = bs::vec3(T0p), P1 = bs::vec3(P1p), T1 = bs::vec3(T1p),
+                   N = bs::vec3(Np);
     const bs::Vec3 c = P1 - P0;
     const double L = bs::norm(c), l0 = bs::norm(T0), l1 = bs::norm(T1);
     if (!(L > 0) || !(l0 > 0) || !(l1 > 0)) {

@@ -30,8 +30,7 @@ void point_at_degrees(const double *c, double r, double a, double *p) {
 } // namespace
 
 extern "C" bs_short BSaccrrdang(bs_long *rc, const double *centre, const double *start_angle,
-                                const double *end_angle, const double *radius,
-                                bspline_curve *arc) {
+                                const double *end_angle, const double *radius, bspline_curve *arc) {
     *rc = RC_OK;
     if (!centre || !start_angle || !end_angle || !radius || !arc || !bs::finite3(centre) ||
         !std::isfinite(*start_angle) || !std::isfinite(*end_angle) || !std::isfinite(*radius) ||

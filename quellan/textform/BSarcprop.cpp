@@ -4,8 +4,8 @@
 #include "outside/varsell/vs_geomprops.h"
 #include "quellan/textform/arcs_circles.h"
 
-extern "C" bs_short BSarcprop(bs_long *rc, const bspline_curve *arc, double *centre,
-                              double *radius, double *start, double *end) {
+extern "C" bs_short BSarcprop(bs_long *rc, const bspline_curve *arc, double *centre, double *radius,
+                              double *start, double *end) {
     *rc = RC_OK;
     if (!arc || !arc->rational || arc->num_poles < 3 || !centre || !radius || !start || !end) {
         *rc = RC_INVALID;

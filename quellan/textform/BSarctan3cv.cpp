@@ -169,8 +169,10 @@ extern "C" void BSarctan3cv(const bspline_curve *curve1, const bspline_curve *cu
     *rc = RC_OK;
     const bspline_curve *cv[3] = {curve1, curve2, curve3};
     const double t[3] = {t1, t2, t3};
-    if (!bs::curve_record_ok(curve1, bs::kNoOrderLimit, bs::KnotCheck::none) || !bs::curve_record_ok(curve2, bs::kNoOrderLimit, bs::KnotCheck::none) || !bs::curve_record_ok(curve3, bs::kNoOrderLimit, bs::KnotCheck::none) || !N || !bs::finite3(N) ||
-        !arc || !radius || !centre || !std::isfinite(t1) || !std::isfinite(t2) ||
+    if (!bs::curve_record_ok(curve1, bs::kNoOrderLimit, bs::KnotCheck::none) ||
+        !bs::curve_record_ok(curve2, bs::kNoOrderLimit, bs::KnotCheck::none) ||
+        !bs::curve_record_ok(curve3, bs::kNoOrderLimit, bs::KnotCheck::none) || !N ||
+        !bs::finite3(N) || !arc || !radius || !centre || !std::isfinite(t1) || !std::isfinite(t2) ||
         !std::isfinite(t3) || !std::isfinite(tol1) || !std::isfinite(tol2) ||
         !std::isfinite(tol3)) {
         *rc = RC_INVALID;

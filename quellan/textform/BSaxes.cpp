@@ -48,8 +48,7 @@ bool on_curve(bs_long *rc, const bspline_curve *cv, const double *p, bool *on) {
 }
 
 // Writes a line and counts it only when it was written.
-void add_line(bs_long *rc, const double *a, const double *b, bspline_curve *line,
-              bs_long *count) {
+void add_line(bs_long *rc, const double *a, const double *b, bspline_curve *line, bs_long *count) {
     bs_long kind = 0;
     if (BSlngen(rc, a, b, line, &kind)) ++*count;
 }
@@ -131,8 +130,8 @@ extern "C" bs_short BSaxes(bs_long *rc, const bs_short *kind, const bspline_curv
             for (int k = 0; k < 3; ++k) axis[k] = V1[k], axis[3 + k] = pts[k];
             if (!BSproj0(rc, e0, axis, f0) || !BSproj0(rc, e1, axis, f1))
                 return bs::trace(rc, "BSaxes"), FALSE;
-            const bool first = bs::norm(bs::vec3(f0) - bs::vec3(V1)) >=
-                               bs::norm(bs::vec3(f1) - bs::vec3(V1));
+            const bool first =
+                bs::norm(bs::vec3(f0) - bs::vec3(V1)) >= bs::norm(bs::vec3(f1) - bs::vec3(V1));
             add_line(rc, V1, first ? f0 : f1, line1, &count);
             *num_lines = count;
             result = *rc == RC_OK;

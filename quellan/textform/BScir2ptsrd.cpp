@@ -9,8 +9,8 @@
 #include "quellan/textform/arcs_circles.h"
 #include "quellan/textform/vec3.hpp"
 
-extern "C" bs_short BScir2ptsrd(bs_long *rc, const double *p0, const double *p1,
-                                const double *ref, const double *radius, bspline_curve *circle) {
+extern "C" bs_short BScir2ptsrd(bs_long *rc, const double *p0, const double *p1, const double *ref,
+                                const double *radius, bspline_curve *circle) {
     *rc = RC_OK;
     const double tol = BSparameters[BSTOLPAR_dist_tol];
     if (!p0 || !p1 || !ref || !radius || !circle || !bs::finite3(p0) || !bs::finite3(p1) ||

@@ -12,9 +12,9 @@ extern "C" bs_short BScircle4(bs_long *rc, const double *c1, const double *r1p, 
     *rc = RC_OK;
     const double tol = BSparameters[BSTOLPAR_dist_tol];
     const double ztol = BSparameters[BSTOLPAR_dist_sq_tol];
-    if (!c1 || !c2 || !r1p || !r2p || !code || !p1 || !p2 || !bs::finite3(c1) ||
-        !bs::finite3(c2) || !std::isfinite(*r1p) || !std::isfinite(*r2p) ||
-        std::fabs(c1[2]) > ztol || std::fabs(c2[2]) > ztol || !(*r1p >= tol) || !(*r2p >= tol)) {
+    if (!c1 || !c2 || !r1p || !r2p || !code || !p1 || !p2 || !bs::finite3(c1) || !bs::finite3(c2) ||
+        !std::isfinite(*r1p) || !std::isfinite(*r2p) || std::fabs(c1[2]) > ztol ||
+        std::fabs(c2[2]) > ztol || !(*r1p >= tol) || !(*r2p >= tol)) {
         *rc = RC_INVALID;
         bs::trace(rc, "BScircle4");
         return FALSE;

@@ -6,9 +6,9 @@
 #include "outside/varsell/vs_lines.h"
 #include "quellan/textform/conics.h"
 
-extern "C" void BSconicrho2(const double *P0, const double *T0, const double *P2,
-                            const double *T2, double rho, bspline_curve *conic, double *normal,
-                            bs_long *code, bs_long *rc) {
+extern "C" void BSconicrho2(const double *P0, const double *T0, const double *P2, const double *T2,
+                            double rho, bspline_curve *conic, double *normal, bs_long *code,
+                            bs_long *rc) {
     *rc = RC_OK;
     if (!P0 || !T0 || !P2 || !T2 || !conic || !normal || !code || !bs::finite3(P0) ||
         !bs::finite3(T0) || !bs::finite3(P2) || !bs::finite3(T2)) {

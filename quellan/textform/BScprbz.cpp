@@ -16,8 +16,8 @@ extern "C" {
 void BScprbz(bs_short order, bs_short rational, const double *coef, double t0, double t1,
              bs_short test_planar, bspline_curve *out, bs_long *rc) {
     *rc = RC_OK;
-    if (!coef || !out || !out->poles || !out->knots || (rational && !out->weights) ||
-        order < 1 || !std::isfinite(t0) || !std::isfinite(t1)) {
+    if (!coef || !out || !out->poles || !out->knots || (rational && !out->weights) || order < 1 ||
+        !std::isfinite(t0) || !std::isfinite(t1)) {
         *rc = RC_INVALID;
         return bs::trace(rc, "BScprbz");
     }

@@ -97,8 +97,8 @@ void BScvinflpts(const bspline_curve *curve, bs_long *count_out, double *points_
         if (!BSextrcvspn(rc, &i, curve, &piece.cv, &zero, &zero)) break;
         bs_long sc = 0;
         double sn[3];
-        BSptlnplan(k, piece.cv.rational, piece.cv.poles, piece.cv.rational ? piece.cv.weights : nullptr,
-                   &sc, sn, rc);
+        BSptlnplan(k, piece.cv.rational, piece.cv.poles,
+                   piece.cv.rational ? piece.cv.weights : nullptr, &sc, sn, rc);
         if (*rc != RC_OK) break;
         if (sc == PTS_COLLINEAR) {
             if (differs(t[i])) list(t[i]);

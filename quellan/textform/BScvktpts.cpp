@@ -5,8 +5,8 @@
 
 extern "C" {
 
-void BScvktpts(const bspline_curve *curve, bs_long per_span, bs_long *count_out,
-               double *params_out, double *points_out, bs_long *rc) {
+void BScvktpts(const bspline_curve *curve, bs_long per_span, bs_long *count_out, double *params_out,
+               double *points_out, bs_long *rc) {
     *rc = RC_OK;
     if (!curve || !points_out || !count_out) {
         *rc = RC_INVALID;

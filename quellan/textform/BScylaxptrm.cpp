@@ -18,9 +18,8 @@ extern "C" {
 bs_short BScylaxptrm(bs_long *rc, const double *p0, const double *p1, const double *q,
                      bs_short orient, bspline_surface *surface) {
     *rc = RC_OK;
-    if (!p0 || !p1 || !q || !surface || !surface->poles || !surface->weights ||
-        !surface->u_knots || !surface->v_knots || !bs::finite3(p0) || !bs::finite3(p1) ||
-        !bs::finite3(q)) {
+    if (!p0 || !p1 || !q || !surface || !surface->poles || !surface->weights || !surface->u_knots ||
+        !surface->v_knots || !bs::finite3(p0) || !bs::finite3(p1) || !bs::finite3(q)) {
         *rc = RC_INVALID;
         bs::trace(rc, "BScylaxptrm");
         return FALSE;

@@ -14,9 +14,9 @@ using bs::kPi;
 
 extern "C" {
 
-void BSecylprop(const bspline_surface *surface, bspline_curve *axis, double *height,
-                double *area, double *volume, double *pt1, double *pt2, double *pt3, double *pt4,
-                double *pt5, double *pt6, double *semi_axis1, double *semi_axis2, bs_long *rc) {
+void BSecylprop(const bspline_surface *surface, bspline_curve *axis, double *height, double *area,
+                double *volume, double *pt1, double *pt2, double *pt3, double *pt4, double *pt5,
+                double *pt6, double *semi_axis1, double *semi_axis2, bs_long *rc) {
     *rc = RC_OK;
     double *pts[6] = {pt1, pt2, pt3, pt4, pt5, pt6};
     bool ok = surface && axis && height && area && volume && semi_axis1 && semi_axis2 &&

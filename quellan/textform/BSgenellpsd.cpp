@@ -19,8 +19,8 @@ void BSgenellpsd(const double *centre, const double *axis_ends, bspline_surface 
                  bs_long *rc) {
     *rc = RC_OK;
     if (!centre || !axis_ends || !surface || !surface->poles || !surface->weights ||
-        !surface->u_knots || !surface->v_knots || !bs::finite3(centre) ||
-        !bs::finite3(axis_ends) || !bs::finite3(axis_ends + 3) || !bs::finite3(axis_ends + 6)) {
+        !surface->u_knots || !surface->v_knots || !bs::finite3(centre) || !bs::finite3(axis_ends) ||
+        !bs::finite3(axis_ends + 3) || !bs::finite3(axis_ends + 6)) {
         *rc = RC_INVALID;
         return bs::trace(rc, "BSgenellpsd");
     }

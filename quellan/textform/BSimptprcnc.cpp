@@ -97,8 +97,8 @@ void whole_ellipse(double A, double B, double C, double D, double E, double F, c
 } // namespace
 
 extern "C" void BSimptprcnc(double A, double B, double C, double D, double E, double F,
-                            const double *P1, const double *P2, bspline_curve *curve,
-                            bs_long *kind, double *dist1, double *dist2, bs_long *rc) {
+                            const double *P1, const double *P2, bspline_curve *curve, bs_long *kind,
+                            double *dist1, double *dist2, bs_long *rc) {
     *rc = RC_OK;
     if (!P1 || !P2 || !curve || !kind || !dist1 || !dist2) {
         *rc = RC_INVALID;
@@ -121,8 +121,10 @@ extern "C" void BSimptprcnc(double A, double B, double C, double D, double E, do
     if (*rc != RC_OK) return bs::trace(rc, "BSimptprcnc");
     *dist2 = dist2d(P2, X2);
     const double M[3] = {0.5 * (X1[0] + X2[0]), 0.5 * (X1[1] + X2[1]), 0.0};
-    const double T1[3] = {X1[0] + (B * X1[0] + C * X1[1] + E), X1[1] - (A * X1[0] + B * X1[1] + D), 0};
-    const double T2[3] = {X2[0] + (B * X2[0] + C * X2[1] + E), X2[1] - (A * X2[0] + B * X2[1] + D), 0};
+    const double T1[3] = {X1[0] + (B * X1[0] + C * X1[1] + E), X1[1] - (A * X1[0] + B * X1[1] + D),
+                          0};
+    const double T2[3] = {X2[0] + (B * X2[0] + C * X2[1] + E), X2[1] - (A * X2[0] + B * X2[1] + D),
+                          0};
     double N[3] = {X2[1] - M[1], M[0] - X2[0], 0.0};
     if (!BSnorvec(rc, N)) return bs::trace(rc, "BSimptprcnc");
     const double MN[3] = {M[0] + N[0], M[1] + N[1], 0.0};

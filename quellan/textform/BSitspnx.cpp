@@ -16,7 +16,7 @@ namespace {
 constexpr bs_long kMaxOrder = 16;
 // Relative size below which the cross products are rounding noise.
 constexpr double kNoise = 1e-12;
-}
+} // namespace
 
 extern "C" {
 
@@ -71,9 +71,11 @@ bs_short BSitspnx(bs_long *rc, bspline_curve *curve, const bs_long *span, bs_sho
     for (bs_long j = 0; j <= 4 * p - 2; ++j)
         for (int c = 0; c < 3; ++c) {
             double sum = 0.0;
-            for (bs_long m = std::max<bs_long>(0, j - 2 * p); m <= std::min<bs_long>(j, 2 * p - 2); ++m)
+            for (bs_long m = std::max<bs_long>(0, j - 2 * p); m <= std::min<bs_long>(j, 2 * p - 2);
+                 ++m)
                 sum += (m + 1) * D[m + 1][c] * Q[j - m];
-            for (bs_long m = std::max<bs_long>(0, j - 2 * p + 1); m <= std::min<bs_long>(j, 2 * p - 1); ++m)
+            for (bs_long m = std::max<bs_long>(0, j - 2 * p + 1);
+                 m <= std::min<bs_long>(j, 2 * p - 1); ++m)
                 sum -= D[j - m][c] * (m + 1) * Q[m + 1];
             E[j][c] = sum;
         }
@@ -85,9 +87,11 @@ bs_short BSitspnx(bs_long *rc, bspline_curve *curve, const bs_long *span, bs_sho
     }
     for (bs_long k = 0; k <= deg; ++k) {
         double sum = 0.0;
-        for (bs_long m = std::max<bs_long>(0, k - 4 * p + 2); m <= std::min<bs_long>(k, 2 * p - 1); ++m) {
+        for (bs_long m = std::max<bs_long>(0, k - 4 * p + 2); m <= std::min<bs_long>(k, 2 * p - 1);
+             ++m) {
             const double *d = D[m], *e = E[k - m];
-            sum += normal[0] * (d[1] * e[2] - d[2] * e[1]) + normal[1] * (d[2] * e[0] - d[0] * e[2]) +
+            sum += normal[0] * (d[1] * e[2] - d[2] * e[1]) +
+                   normal[1] * (d[2] * e[0] - d[0] * e[2]) +
                    normal[2] * (d[0] * e[1] - d[1] * e[0]);
         }
         F[k] = sum;

@@ -15,10 +15,10 @@ constexpr bs_short kMaxOrder = 16;
 
 extern "C" {
 
-bs_short BSlenptspol(const bs_short *mode, const bs_short *order, const double *x,
-                     const double *y, const double *z, const double *w, const double *value,
-                     const double *t0, const double *t1, bs_long *count, double *length_out,
-                     double **params_out, bs_long *rc) {
+bs_short BSlenptspol(const bs_short *mode, const bs_short *order, const double *x, const double *y,
+                     const double *z, const double *w, const double *value, const double *t0,
+                     const double *t1, bs_long *count, double *length_out, double **params_out,
+                     bs_long *rc) {
     *rc = RC_OK;
     if (params_out) *params_out = nullptr;
     if (!mode || !order || !x || !y || !z || !w || !t0 || !t1 || !length_out || !params_out ||

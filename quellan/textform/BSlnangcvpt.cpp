@@ -14,9 +14,8 @@ namespace {
 constexpr double kDegree = 0.017453292519943295;
 }
 
-extern "C" void BSlnangcvpt(const bspline_curve *curve, double t, double angle,
-                            const double *point, const double *N, bspline_curve *line,
-                            bs_long *rc) {
+extern "C" void BSlnangcvpt(const bspline_curve *curve, double t, double angle, const double *point,
+                            const double *N, bspline_curve *line, bs_long *rc) {
     *rc = RC_OK;
     if (!curve || !point || !N || !line || !std::isfinite(t) || !std::isfinite(angle) ||
         !bs::finite3(point) || !bs::finite3(N)) {

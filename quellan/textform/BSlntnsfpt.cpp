@@ -47,8 +47,7 @@ extern "C" bs_short BSlntnsfpt(bs_long *rc, const bspline_surface *surface, cons
         consistent = parallel(Sv, bs::vec3(set2 + 6));
     } else if (uf && vf) {
         for (const double *set : {set1, set2, set3})
-            consistent = consistent &&
-                         parallel(bs::cross(bs::vec3(set + 3), bs::vec3(set + 6)), N);
+            consistent = consistent && parallel(bs::cross(bs::vec3(set + 3), bs::vec3(set + 6)), N);
     }
     if (!consistent) {
         *rc = RC_FAILED;

@@ -65,9 +65,8 @@ bs_short BSmk_cvs_cp(bs_long *rc, bspline_curve *curve1, bspline_curve *curve2) 
         BScvkttol2(curve2->order, t2, curve2->num_poles, curve2->poles, curve2->weights, &tol2, rc);
     if (*rc != RC_OK) return fail();
     BSchangepar(rc, BSTOLPAR_knot_tol, std::min(tol1, tol2));
-    if (*rc != RC_OK ||
-        !BSmut_rfnmt(rc, &c1, v1.data(), m1.data(), &c2, v2.data(), m2.data(), &cm, mv.data(),
-                     mm.data(), a1.data(), a2.data()))
+    if (*rc != RC_OK || !BSmut_rfnmt(rc, &c1, v1.data(), m1.data(), &c2, v2.data(), m2.data(), &cm,
+                                     mv.data(), mm.data(), a1.data(), a2.data()))
         return fail();
     BSchangepar(rc, BSTOLPAR_knot_tol, tol1);
     if (*rc != RC_OK || !insert_all(curve1, cm, mv.data(), a1.data(), rc)) return fail();

@@ -70,7 +70,8 @@ void BSmodsfmkts(bs_long direction, bspline_surface *surface, bs_long *rc) {
     const bs_long nju = du ? (surface->u_num_poles - surface->u_order) / (surface->u_order - 1) : 0;
     const bs_long njv = dv ? (surface->v_num_poles - surface->v_order) / (surface->v_order - 1) : 0;
     if (nju <= 0 && njv <= 0) return;
-    const size_t room = (size_t)std::max(du ? surface->u_num_knots : 0, dv ? surface->v_num_knots : 0);
+    const size_t room =
+        (size_t)std::max(du ? surface->u_num_knots : 0, dv ? surface->v_num_knots : 0);
     double local[100];
     bs::ScratchArray<double> big(room > 100 ? room : 0, rc);
     if (*rc != RC_OK) return bs::trace(rc, "BSmodsfmkts");

@@ -35,7 +35,8 @@ void BSparallpip(const double *p0, const double *p1, const double *p2, const dou
             poles[3 * (5 + i) + c] = x + h[c];
         }
     const double perimeter = 2.0 * a + 2.0 * b;
-    const double uk[7] = {0, 0, a / perimeter, (a + b) / perimeter, (2.0 * a + b) / perimeter, 1, 1};
+    const double uk[7] = {0, 0, a / perimeter, (a + b) / perimeter, (2.0 * a + b) / perimeter,
+                          1, 1};
     for (int k = 0; k < 7; ++k) surface->u_knots[k] = uk[k];
     surface->v_knots[0] = surface->v_knots[1] = 0.0;
     surface->v_knots[2] = surface->v_knots[3] = 1.0;

@@ -39,7 +39,8 @@ void BSpchcdpoly(bs_long mode, bs_long span, const double *knots, const double *
         const bs_long L = k - r;
         for (bs_long i = 0; i < L; ++i) {
             const double den = (knots[span + 1 + i] - knots[span + 1 + i - L]) / (L * h);
-            for (bs_long c = 0; c < m; ++c) D[r][i][c] = (D[r - 1][i + 1][c] - D[r - 1][i][c]) / den;
+            for (bs_long c = 0; c < m; ++c)
+                D[r][i][c] = (D[r - 1][i + 1][c] - D[r - 1][i][c]) / den;
         }
     }
     for (bs_long c = 0; c < m; ++c) table_out[c * kRow + (k - 1)] = D[k - 1][0][c];

@@ -12,12 +12,11 @@ constexpr bs_long kMax = 16;
 extern "C" {
 
 void BSpchstpoly(const bspline_surface *surface, bs_long u_span, bs_long v_span,
-                 bs_short *zero_span_out, bs_long *u_order_out, bs_long *v_order_out,
-                 double *patch, bs_long *rc) {
+                 bs_short *zero_span_out, bs_long *u_order_out, bs_long *v_order_out, double *patch,
+                 bs_long *rc) {
     *rc = RC_OK;
-    if (!surface || !zero_span_out || !u_order_out || !v_order_out || !patch ||
-        !surface->poles || !surface->u_knots || !surface->v_knots ||
-        (surface->rational && !surface->weights)) {
+    if (!surface || !zero_span_out || !u_order_out || !v_order_out || !patch || !surface->poles ||
+        !surface->u_knots || !surface->v_knots || (surface->rational && !surface->weights)) {
         *rc = RC_INVALID;
         return bs::trace(rc, "BSpchstpoly");
     }

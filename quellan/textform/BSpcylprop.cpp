@@ -12,12 +12,11 @@
 
 extern "C" {
 
-void BSpcylprop(const bspline_surface *surface, bspline_curve *axis, double *height,
-                double *radius, double *area, double *start_radius_vec, double *end_radius_vec,
-                bs_long *rc) {
+void BSpcylprop(const bspline_surface *surface, bspline_curve *axis, double *height, double *radius,
+                double *area, double *start_radius_vec, double *end_radius_vec, bs_long *rc) {
     *rc = RC_OK;
-    if (!surface || !axis || !height || !radius || !area || !start_radius_vec ||
-        !end_radius_vec || !surface->u_knots || !surface->v_knots) {
+    if (!surface || !axis || !height || !radius || !area || !start_radius_vec || !end_radius_vec ||
+        !surface->u_knots || !surface->v_knots) {
         *rc = RC_INVALID;
         return bs::trace(rc, "BSpcylprop");
     }

@@ -14,15 +14,14 @@ constexpr bs_long kLocalPoles = 12;
 
 extern "C" {
 
-void BSpecylprop(const bspline_surface *surface, bspline_curve *axis, double *height,
-                 double *area, double *pt1, double *pt2, double *pt3, double *pt4, double *pt5,
-                 double *pt6, double *semi_axis1, double *semi_axis2, double *start_radius_vec,
+void BSpecylprop(const bspline_surface *surface, bspline_curve *axis, double *height, double *area,
+                 double *pt1, double *pt2, double *pt3, double *pt4, double *pt5, double *pt6,
+                 double *semi_axis1, double *semi_axis2, double *start_radius_vec,
                  double *end_radius_vec, bs_long *rc) {
     *rc = RC_OK;
     double *pts[6] = {pt1, pt2, pt3, pt4, pt5, pt6};
-    bool ok = surface && axis && height && area && semi_axis1 && semi_axis2 &&
-              start_radius_vec && end_radius_vec && surface->poles && surface->u_knots &&
-              surface->v_knots;
+    bool ok = surface && axis && height && area && semi_axis1 && semi_axis2 && start_radius_vec &&
+              end_radius_vec && surface->poles && surface->u_knots && surface->v_knots;
     for (double *p : pts) ok = ok && p;
     // The conic is read from the weights: a non-rational surface has none.
     if (!ok || !surface->rational || !surface->weights) {

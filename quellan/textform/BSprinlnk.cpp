@@ -10,7 +10,9 @@ namespace {
 
 bool has_xyz(const isect_link &l) { return l.kind == LINK_XYZ || l.kind == LINK_BOTH; }
 bool has_uv(const isect_link &l) { return l.kind == LINK_UV || l.kind == LINK_BOTH; }
-bool has_uv1(const isect_link &l) { return has_uv(l) && (l.num_uv_sets == 1 || l.num_uv_sets == 2); }
+bool has_uv1(const isect_link &l) {
+    return has_uv(l) && (l.num_uv_sets == 1 || l.num_uv_sets == 2);
+}
 bool has_uv2(const isect_link &l) { return has_uv(l) && l.num_uv_sets == 2; }
 
 // Every array the kind writes must be there for the count it claims;

@@ -30,8 +30,8 @@ bs_long read_curve(FILE *s, bspline_curve *cv) {
     if (poles > kTextMaxCurvePoles) return RC_TOO_MANY_POLES;
     cv->num_poles = (bs_long)poles;
 
-    bs_long rc = text_read_pole_block(s, mode, (size_t)poles, &cv->poles, &cv->rational,
-                                      &cv->weights);
+    bs_long rc =
+        text_read_pole_block(s, mode, (size_t)poles, &cv->poles, &cv->rational, &cv->weights);
     if (rc != RC_OK) return rc;
     rc = text_read_knot_block(s, mode, "num_knots", cv->order + cv->num_poles, &cv->num_knots,
                               &cv->knots);

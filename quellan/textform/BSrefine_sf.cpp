@@ -43,7 +43,8 @@ void BSrefine_sf(bspline_surface *surface, bs_short direction, bs_long target_nu
             ++m;
             ++i;
         }
-        const bool ok = in_u ? BSadd_ukt(rc, surface, &t[i], &m) : BSadd_vkt(rc, surface, &t[i], &m);
+        const bool ok =
+            in_u ? BSadd_ukt(rc, surface, &t[i], &m) : BSadd_vkt(rc, surface, &t[i], &m);
         if (!ok) return bs::trace(rc, "BSrefine_sf");
     }
     // End knots beyond the range: index i + 1 is compared and set alike.

@@ -41,7 +41,8 @@ void BSrmktsnchg(const bspline_curve *curve, bs_short mode, double knot, bspline
     }
     const double dist_tol = BSparameters[BSTOLPAR_dist_tol];
     double tol = 0.0;
-    BScvkttol2(curve->order, curve->knots, curve->num_poles, curve->poles, curve->weights, &tol, rc);
+    BScvkttol2(curve->order, curve->knots, curve->num_poles, curve->poles, curve->weights, &tol,
+               rc);
     if (*rc != RC_OK) return bs::trace(rc, "BSrmktsnchg");
     bs::ToleranceOverride knot_tol(BSTOLPAR_knot_tol, tol, rc);
     if (*rc != RC_OK) return bs::trace(rc, "BSrmktsnchg");

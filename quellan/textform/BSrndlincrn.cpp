@@ -60,18 +60,17 @@ bool curve_room(const bspline_curve *cv) { return cv && cv->poles && cv->weights
 extern "C" {
 
 void BSrndlincrn(const double *p, const double *q, const double *r, const double *s, double R1,
-                 double R2, double R3, bs_short flag, bspline_surface *patch,
-                 bspline_curve *curve1, bspline_curve *curve2, bspline_curve *curve3,
-                 bspline_curve *curve4, bs_long *rc) {
+                 double R2, double R3, bs_short flag, bspline_surface *patch, bspline_curve *curve1,
+                 bspline_curve *curve2, bspline_curve *curve3, bspline_curve *curve4, bs_long *rc) {
     *rc = RC_OK;
     const double R[3] = {R1, R2, R3};
     bspline_curve *cv[3] = {curve1, curve2, curve3};
     // A radius of zero or below leaves no fillet and makes the reach
     // distances zero, by which the patch poles divide.
     bool ok = p && q && r && s && bs::finite3(p) && bs::finite3(q) && bs::finite3(r) &&
-              bs::finite3(s) && flag >= 1 && flag <= 3 && patch && patch->poles &&
-              patch->weights && patch->u_knots && patch->v_knots && curve_room(curve1) &&
-              curve_room(curve2) && curve_room(curve3) && (flag == 1 || curve_room(curve4));
+              bs::finite3(s) && flag >= 1 && flag <= 3 && patch && patch->poles && patch->weights &&
+              patch->u_knots && patch->v_knots && curve_room(curve1) && curve_room(curve2) &&
+              curve_room(curve3) && (flag == 1 || curve_room(curve4));
     for (double radius : R) ok = ok && std::isfinite(radius) && radius > 0.0;
     if (!ok) {
         *rc = RC_INVALID;
@@ -207,15 +206,14 @@ void BSrndlincrn(const double *p, const double *q, const double *r, const double
     net[9] = shift(pa[2], -(Ka * B[c][a] / A[c][a]), ea);
     net[10] = shift(pb[2], -(Kb * B[c][b] / A[c][b]), eb);
     const double wa = w[a], wb = w[b], wc = w[c];
-    const double wrow[4][4] = {{1, wc, wc, 1},
-                               {wa, wa * wc, wb * wc, wb},
-                               {wa, wa * wc, wb * wc, wb},
-                               {1, wc, wc, 1}};
+    const double wrow[4][4] = {
+        {1, wc, wc, 1}, {wa, wa * wc, wb * wc, wb}, {wa, wa * wc, wb * wc, wb}, {1, wc, wc, 1}};
     for (int j = 0; j < 4; ++j)
         for (int i = 0; i < 4; ++i) {
             const double wt = wrow[j][i];
             patch->weights[4 * j + i] = wt;
-            for (int k = 0; k < 3; ++k) patch->poles[3 * (4 * j + i) + k] = wt * net[4 * j + i].v[k];
+            for (int k = 0; k < 3; ++k)
+                patch->poles[3 * (4 * j + i) + k] = wt * net[4 * j + i].v[k];
         }
 
     for (int i = 0; i < 3; ++i) weight_curve(cv[i]);

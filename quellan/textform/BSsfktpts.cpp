@@ -21,8 +21,8 @@ void BSsfktpts(const bspline_surface *surface, bs_long u_per_span, bs_long v_per
     if (*rc == RC_OK) {
         *n_points_out = *n_u_out * *n_v_out;
         bs_long local = RC_OK;
-        BSsfarrev0(&local, const_cast<bspline_surface *>(surface), *n_u_out, u_params_out,
-                   *n_v_out, v_params_out, points_out);
+        BSsfarrev0(&local, const_cast<bspline_surface *>(surface), *n_u_out, u_params_out, *n_v_out,
+                   v_params_out, points_out);
         *rc = local;
     }
     bs::trace(rc, "BSsfktpts");

@@ -10,10 +10,10 @@
 
 extern "C" {
 
-void BSsfxtrct2(bs_long n, const double *derivs, bs_short want_section,
-                const double *plane_normal, bs_short *flag_out, double *normal_out,
-                double *k1_out, double *k2_out, double *gauss_out, double *mean_out,
-                double *section_curvature_out, double *section_tangent_out, bs_long *rc) {
+void BSsfxtrct2(bs_long n, const double *derivs, bs_short want_section, const double *plane_normal,
+                bs_short *flag_out, double *normal_out, double *k1_out, double *k2_out,
+                double *gauss_out, double *mean_out, double *section_curvature_out,
+                double *section_tangent_out, bs_long *rc) {
     *rc = RC_OK;
     if (n < 1 || !derivs || !flag_out || !normal_out ||
         (n >= 2 && (!k1_out || !k2_out || !gauss_out || !mean_out)) ||

@@ -51,8 +51,8 @@ extern "C" bs_short BSxellaxs(bs_long *rc, const double *ell1, const double *ell
         return bs::trace(rc, "BSxellaxs"), FALSE;
     if (!collinear) {
         const bs_long kind = CONIC_ELLIPSE;
-        const bs_short ok = BSaxeslen(rc, &kind, &flat.cv, z, axis1_start, axis1_end,
-                                      axis2_start, axis2_end, axis1_len, axis2_len);
+        const bs_short ok = BSaxeslen(rc, &kind, &flat.cv, z, axis1_start, axis1_end, axis2_start,
+                                      axis2_end, axis1_len, axis2_len);
         bs::trace(rc, "BSxellaxs");
         return ok;
     }

@@ -43,14 +43,13 @@ QUELLAN_API bs_short BSac2ptsrd(bs_long *rc, const double *start, const double *
 
 /* Full circle through p0 and p1 of the given radius in the plane parallel
  * to XY through them, its centre the candidate nearer to ref. */
-QUELLAN_API bs_short BScir2ptsrd(bs_long *rc, const double *p0, const double *p1,
-                                 const double *ref, const double *radius, bspline_curve *circle);
+QUELLAN_API bs_short BScir2ptsrd(bs_long *rc, const double *p0, const double *p1, const double *ref,
+                                 const double *radius, bspline_curve *circle);
 
 /* Arc about centre from a start angle to an end angle (degrees,
  * counterclockwise about +z) in the plane parallel to XY through centre. */
 QUELLAN_API bs_short BSaccrrdang(bs_long *rc, const double *centre, const double *start_angle,
-                                 const double *end_angle, const double *radius,
-                                 bspline_curve *arc);
+                                 const double *end_angle, const double *radius, bspline_curve *arc);
 
 /* Centre, radius and end points of a circular-arc curve. */
 QUELLAN_API bs_short BSarcprop(bs_long *rc, const bspline_curve *arc, double *centre,
@@ -64,10 +63,9 @@ QUELLAN_API void BStan3ptarc(const double *p0, const double *p1, const double *p
 /* Biarc from P0 (tangent T0) to P1 (tangent T1), both arcs turning
  * counterclockwise about N: centres, radii and midpoints of the two arcs
  * and their joint J. */
-QUELLAN_API void BS2actn2pts(const double *P0, const double *T0, const double *P1,
-                             const double *T1, const double *N, double *C1, double *R1,
-                             double *M1, double *J, double *C2, double *R2, double *M2,
-                             bs_long *rc);
+QUELLAN_API void BS2actn2pts(const double *P0, const double *T0, const double *P1, const double *T1,
+                             const double *N, double *C1, double *R1, double *M1, double *J,
+                             double *C2, double *R2, double *M2, bs_long *rc);
 
 /* Circle tangent to three planar curves (plane normal N), from start
  * parameters t1, t2, t3: the arc through the three points of tangency, its

@@ -27,9 +27,8 @@ QUELLAN_API bs_short BSpoly1(bs_long *rc, const bs_short *degree, const double *
 /* Values and derivatives 0 .. num_deriv of an order-quadruple polynomial at
  * every parameter (dim 3 or 4; the fourth component to weights_out).  TRUE. */
 QUELLAN_API bs_short BSpolyeval(bs_long *rc, const bs_long *num_params, const double *params,
-                                const bs_long *order, const double *coef,
-                                const bs_long *num_deriv, const bs_long *dim,
-                                double *points_out, double *weights_out);
+                                const bs_long *order, const double *coef, const bs_long *num_deriv,
+                                const bs_long *dim, double *points_out, double *weights_out);
 /* Derivatives with respect to the normalised span parameter at the start
  * of the span, for m columns of k control rows (rows of 16 doubles); mode 1
  * divides entry [j][L] by j! L!. */
@@ -38,8 +37,8 @@ QUELLAN_API void BSpchcdpoly(bs_long mode, bs_long span, const double *knots,
                              bs_long *rc);
 /* Power patch (16 x 16 x 4) of the surface span (u_span, v_span). */
 QUELLAN_API void BSpchstpoly(const bspline_surface *surface, bs_long u_span, bs_long v_span,
-                             bs_short *zero_span_out, bs_long *u_order_out,
-                             bs_long *v_order_out, double *patch, bs_long *rc);
+                             bs_short *zero_span_out, bs_long *u_order_out, bs_long *v_order_out,
+                             double *patch, bs_long *rc);
 /* Power coefficients (order quadruples) of the curve span on [0, 1]. */
 QUELLAN_API void BSspnctpoly(const bspline_curve *curve, bs_long span, bs_short *zero_span_out,
                              bs_long *order_out, double *coef_out, bs_long *rc);

@@ -13,9 +13,9 @@ BS_EXTERN_C_BEGIN
 
 /* Conic arc from P0 (tangent T0) to P2 (tangent T2) with shape factor rho;
  * the plane normal and point-set code of the tangent lines are written. */
-QUELLAN_API void BSconicrho2(const double *P0, const double *T0, const double *P2,
-                             const double *T2, double rho, bspline_curve *conic, double *normal,
-                             bs_long *code, bs_long *rc);
+QUELLAN_API void BSconicrho2(const double *P0, const double *T0, const double *P2, const double *T2,
+                             double rho, bspline_curve *conic, double *normal, bs_long *code,
+                             bs_long *rc);
 
 /* Circular arc from its start pole, corner pole (the meeting point of the
  * end tangents) and end pole. */

@@ -18,9 +18,9 @@ BS_EXTERN_C_BEGIN
  * three edges in one plane, RC_FAILED for flag 2 without a dominant
  * fillet. */
 QUELLAN_API void BSrndlincrn(const double *p, const double *q, const double *r, const double *s,
-                             double R1, double R2, double R3, bs_short flag,
-                             bspline_surface *patch, bspline_curve *curve1, bspline_curve *curve2,
-                             bspline_curve *curve3, bspline_curve *curve4, bs_long *rc);
+                             double R1, double R2, double R3, bs_short flag, bspline_surface *patch,
+                             bspline_curve *curve1, bspline_curve *curve2, bspline_curve *curve3,
+                             bspline_curve *curve4, bs_long *rc);
 
 BS_EXTERN_C_END
 

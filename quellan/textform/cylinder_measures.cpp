@@ -44,8 +44,8 @@ bool measure_cylinder_section(const bspline_surface *sf, int conic_dir, bool sur
 
     bs_long kind = 0;
     double centre[3];
-    if (!BScncprop(rc, out->dir.data(), out->p0.data(), out->p1.data(), p2.data(), &w0, &w1,
-                   &w2, &kind, centre, &out->semi1, &out->semi2, out->pts))
+    if (!BScncprop(rc, out->dir.data(), out->p0.data(), out->p1.data(), p2.data(), &w0, &w1, &w2,
+                   &kind, centre, &out->semi1, &out->semi2, out->pts))
         return false;
     if (kind != CONIC_ELLIPSE && kind != CONIC_CIRCLE) {
         *rc = RC_INVALID;
@@ -77,8 +77,8 @@ bool measure_cylinder_section(const bspline_surface *sf, int conic_dir, bool sur
     return true;
 }
 
-bool circular_surface_point(const bspline_surface *sf, int conic_dir, double c, double s,
-                            Vec3 *out, bs_long *rc) {
+bool circular_surface_point(const bspline_surface *sf, int conic_dir, double c, double s, Vec3 *out,
+                            bs_long *rc) {
     bs_long local = RC_OK;
     const bool ok = conic_dir == 0 ? BSsfeval(sf, c, s, 0, out->data(), &local)
                                    : BSsfeval(sf, s, c, 0, out->data(), &local);
@@ -114,9 +114,9 @@ bool circular_samples(const bspline_surface *sf, CircularSamples *out, bs_long *
     return true;
 }
 
-bool circular_sweep(const bspline_surface *sf, const CircularSamples &samples, int k,
-                    const Vec3 &C, const Vec3 &along, double tol, Vec3 *start, Vec3 *end,
-                    double *angle, bs_long *rc) {
+bool circular_sweep(const bspline_surface *sf, const CircularSamples &samples, int k, const Vec3 &C,
+                    const Vec3 &along, double tol, Vec3 *start, Vec3 *end, double *angle,
+                    bs_long *rc) {
     const Vec3 *P = samples.P[k];
     Vec3 E;
     if (!circular_surface_point(sf, samples.dir, samples.c_end, samples.ends[k], &E, rc))

@@ -38,8 +38,8 @@ bool measure_cylinder_section(const bspline_surface *sf, int conic_dir, bool sur
 
 // Point of the surface at the circular parameter c and the straight
 // parameter s (conic direction conic_dir); RC_FAILED when it fails.
-bool circular_surface_point(const bspline_surface *sf, int conic_dir, double c, double s,
-                            Vec3 *out, bs_long *rc);
+bool circular_surface_point(const bspline_surface *sf, int conic_dir, double c, double s, Vec3 *out,
+                            bs_long *rc);
 
 // The six samples of the cylinder and cone measures: in the conic direction
 // dir, whose range is [c0, c_end], the points P[k][i] at c0, c0 + L / 3 and
@@ -60,9 +60,9 @@ bool circular_samples(const bspline_surface *sf, CircularSamples *out, bs_long *
 // the samples turn negatively about along; *angle the positive angle from
 // start to end about along, 2 pi when E meets P[k][0] within tol (a closed
 // surface).  False with the code of circular_surface_point.
-bool circular_sweep(const bspline_surface *sf, const CircularSamples &samples, int k,
-                    const Vec3 &C, const Vec3 &along, double tol, Vec3 *start, Vec3 *end,
-                    double *angle, bs_long *rc);
+bool circular_sweep(const bspline_surface *sf, const CircularSamples &samples, int k, const Vec3 &C,
+                    const Vec3 &along, double tol, Vec3 *start, Vec3 *end, double *angle,
+                    bs_long *rc);
 
 // Centre of the circle through a, b, c in the plane of the unit normal n:
 // the meeting point (BSxln) of the perpendicular bisectors of ab and bc.

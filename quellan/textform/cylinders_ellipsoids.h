@@ -16,16 +16,16 @@ BS_EXTERN_C_BEGIN
  * p1 - p0 when orient is nonzero, about p0 - p1 otherwise.  Room: 14 poles
  * and weights, 10 u knots, 4 v knots.  TRUE; FALSE with RC_INVALID for a
  * degenerate axis or a zero radius. */
-QUELLAN_API bs_short BScylaxptrm(bs_long *rc, const double *p0, const double *p1,
-                                 const double *q, bs_short orient, bspline_surface *surface);
+QUELLAN_API bs_short BScylaxptrm(bs_long *rc, const double *p0, const double *p1, const double *q,
+                                 bs_short orient, bspline_surface *surface);
 
 /* The four side faces of the parallelepiped on the base corners p0, p1, p2
  * (fourth corner p0 + p2 - p1) extruded by p3 - p2, as a closed bilinear
  * surface (5 x 2 poles, 7 u knots, 4 v knots; weights set to null).
  * RC_INVALID for an edge or height below dist_tol or collinear base
  * corners. */
-QUELLAN_API void BSparallpip(const double *p0, const double *p1, const double *p2,
-                             const double *p3, bspline_surface *surface, bs_long *rc);
+QUELLAN_API void BSparallpip(const double *p0, const double *p1, const double *p2, const double *p3,
+                             bspline_surface *surface, bs_long *rc);
 
 /* General ellipsoid about centre with the three orthogonal semi-axes
  * axis_ends[3k..3k+2] - centre (room: 45 poles and weights, 8 u and 12 v
@@ -39,13 +39,13 @@ QUELLAN_API void BSgenellpsd(const double *centre, const double *axis_ends,
  * (normalised in place) is perpendicular to the focal line; coincident foci
  * give the sphere of diameter L.  The surface as BSgenellpsd's.
  * RC_INVALID when L does not exceed the focal distance. */
-QUELLAN_API void BSellpsd3(const double *focus1, const double *focus2, double L,
-                           double *direction, bspline_surface *surface, bs_long *rc);
+QUELLAN_API void BSellpsd3(const double *focus1, const double *focus2, double L, double *direction,
+                           bspline_surface *surface, bs_long *rc);
 
 /* Centre and radius of the sphere through four points that do not lie in
  * one plane (RC_INVALID otherwise). */
-QUELLAN_API void BSsphrinfo(const double *p0, const double *p1, const double *p2,
-                            const double *p3, double *centre, double *radius, bs_long *rc);
+QUELLAN_API void BSsphrinfo(const double *p0, const double *p1, const double *p2, const double *p3,
+                            double *centre, double *radius, bs_long *rc);
 
 /* Cartesian point of the spherical coordinates (r, theta, phi), angles in
  * degrees: (r cos theta sin phi, r sin theta sin phi, r cos phi).  TRUE;
@@ -77,9 +77,8 @@ QUELLAN_API void BSecylprop(const bspline_surface *surface, bspline_curve *axis,
  * end towards the smaller, height, end radii, lateral area, slant length,
  * start and end radius vectors at the larger end. */
 QUELLAN_API void BSpconprop(const bspline_surface *surface, bspline_curve *axis, double *height,
-                            double *small_radius, double *large_radius, double *area,
-                            double *slant, double *start_radius_vec, double *end_radius_vec,
-                            bs_long *rc);
+                            double *small_radius, double *large_radius, double *area, double *slant,
+                            double *start_radius_vec, double *end_radius_vec, bs_long *rc);
 
 /* Partial circular cylinder: axis, height, radius, lateral area, start and
  * end radius vectors. */

@@ -20,7 +20,8 @@ GeomSlots geom_curve_slots(bs_short type) {
     switch (type) {
     case GEOM_CV_POINT: return {vbits({0}), 0, false, false, false, "QJ3dpoint"};
     case GEOM_CV_LINESEG: return {vbits({0, 1, 5}), first_n(1), false, false, false, "QJ3dlineseg"};
-    case GEOM_CV_CIRCLE: return {vbits({0, 1, 5, 6}), first_n(1), false, false, false, "QJ3dcircle"};
+    case GEOM_CV_CIRCLE:
+        return {vbits({0, 1, 5, 6}), first_n(1), false, false, false, "QJ3dcircle"};
     case GEOM_CV_ELLIPSE:
         return {vbits({0, 1, 2, 3, 5, 6, 7, 8}), first_n(3), false, false, false, "QJ3dellipse"};
     case GEOM_CV_TYPE4: return {vbits({0, 1, 2, 5, 6, 7}), 0, false, false, false, ""};
@@ -28,7 +29,8 @@ GeomSlots geom_curve_slots(bs_short type) {
     case GEOM_CV_CIRARC:
         return {vbits({0, 1, 2, 5, 6, 7}), first_n(2), false, false, false, "QJ3dcirarc"};
     case GEOM_CV_ELLARC:
-        return {vbits({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}), first_n(4), false, false, false, "QJ3dellarc"};
+        return {
+            vbits({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}), first_n(4), false, false, false, "QJ3dellarc"};
     case GEOM_CV_BSPLINE: return {0, 0, false, false, false, "QJ3bcsubbc"};
     case GEOM_CV_TYPE9: return {vbits({0, 5}), 0, false, false, false, ""};
     case GEOM_CV_LINESTR: return {0, 0, true, false, false, "QJ3dlinestr"};

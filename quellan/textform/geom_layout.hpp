@@ -16,9 +16,9 @@ namespace bs {
 struct GeomSlots {
     uint16_t vectors;
     uint8_t scalars;
-    bool points;    // curve types 10 and 11: num_points and points
-    bool cone_flag; // surface types 3 and 5
-    bool generator; // surface types 97 and 98
+    bool points;            // curve types 10 and 11: num_points and points
+    bool cone_flag;         // surface types 3 and 5
+    bool generator;         // surface types 97 and 98
     const char *class_name; // empty when the type has none
 };
 GeomSlots geom_curve_slots(bs_short type);

@@ -93,8 +93,8 @@ bs_long text_read_pole_block(FILE *s, const NumberMode &mode, size_t n, double *
     return RC_OK;
 }
 
-bs_long text_read_knot_block(FILE *s, const NumberMode &mode, const char *keyword,
-                             bs_long expected, bs_long *num_knots, double **knots) {
+bs_long text_read_knot_block(FILE *s, const NumberMode &mode, const char *keyword, bs_long expected,
+                             bs_long *num_knots, double **knots) {
     BSreadln(s);
     int64_t count;
     if (!text_match(s, keyword) || !text_read_integer(s, &count) || count != expected)

@@ -34,8 +34,8 @@ bs_long text_read_pole_block(FILE *s, const NumberMode &mode, size_t n, double *
 
 // A knot block: keyword line with the count (must equal expected), then the
 // knots, non-decreasing.  *knots is attached as soon as it exists.
-bs_long text_read_knot_block(FILE *s, const NumberMode &mode, const char *keyword,
-                             bs_long expected, bs_long *num_knots, double **knots);
+bs_long text_read_knot_block(FILE *s, const NumberMode &mode, const char *keyword, bs_long expected,
+                             bs_long *num_knots, double **knots);
 
 } // namespace bs
 

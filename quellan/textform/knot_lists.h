@@ -11,16 +11,16 @@ BS_EXTERN_C_BEGIN
  * values inside each span longer than param_space_tol and the span's end
  * knot (per_span below 0 counts as 0).  params_out holds
  * 1 + (num_knots - 2 order + 1) (max(per_span, 0) + 1) values. */
-QUELLAN_API void BSktvals(bs_short order, bs_long num_knots, const double *knots,
-                          bs_long per_span, bs_long *count_out, double *params_out, bs_long *rc);
+QUELLAN_API void BSktvals(bs_short order, bs_long num_knots, const double *knots, bs_long per_span,
+                          bs_long *count_out, double *params_out, bs_long *rc);
 /* BSktvals of the curve's knots and the curve points there. */
 QUELLAN_API void BScvktpts(const bspline_curve *curve, bs_long per_span, bs_long *count_out,
                            double *params_out, double *points_out, bs_long *rc);
 /* BSktvals in u and in v and the grid of surface points (u fastest). */
-QUELLAN_API void BSsfktpts(const bspline_surface *surface, bs_long u_per_span,
-                           bs_long v_per_span, bs_long *n_u_out, bs_long *n_v_out,
-                           double *u_params_out, double *v_params_out, bs_long *n_points_out,
-                           double *points_out, bs_long *rc);
+QUELLAN_API void BSsfktpts(const bspline_surface *surface, bs_long u_per_span, bs_long v_per_span,
+                           bs_long *n_u_out, bs_long *n_v_out, double *u_params_out,
+                           double *v_params_out, bs_long *n_points_out, double *points_out,
+                           bs_long *rc);
 /* Node values of the curve in [*range_a, *range_b] (at most range_c of
  * them, the room of params_out) and the curve points there. */
 QUELLAN_API void BScvnodptrg(const bspline_curve *curve, const double *range_a,
@@ -28,8 +28,7 @@ QUELLAN_API void BScvnodptrg(const bspline_curve *curve, const double *range_a,
                              double *params_out, double *points_out, bs_long *rc);
 /* n evenly spaced parameters over the curve's range, the last exactly the
  * end knot. */
-QUELLAN_API void BSdivcvkt(bs_long n, const bspline_curve *curve, double *params_out,
-                           bs_long *rc);
+QUELLAN_API void BSdivcvkt(bs_long n, const bspline_curve *curve, double *params_out, bs_long *rc);
 /* Order 3 only: a midpoint knot in every span whose two ends are each a
  * double knot or an end of the range. */
 QUELLAN_API void BSadktbmkt3(bs_short order, bs_long num_knots, const double *knots,
@@ -62,8 +61,8 @@ QUELLAN_API void BSrmktsnchg(const bspline_curve *curve, bs_short mode, double k
                              bs_long *rc);
 /* The surface refined in place in u (direction 1) or v (any other) to the
  * target knot vector; its arrays must have room for the refined counts. */
-QUELLAN_API void BSrefine_sf(bspline_surface *surface, bs_short direction,
-                             bs_long target_num_knots, const double *target_knots, bs_long *rc);
+QUELLAN_API void BSrefine_sf(bspline_surface *surface, bs_short direction, bs_long target_num_knots,
+                             const double *target_knots, bs_long *rc);
 
 BS_EXTERN_C_END
 

@@ -32,16 +32,16 @@ QUELLAN_API bs_short BSlnxt(bs_long *rc, const bspline_curve *line_in, const dou
 
 /* z-y-z Euler angles of R1^T R2 = Rz(a1) Ry(a2) Rz(a3) and the three
  * rotations. */
-QUELLAN_API void BSeulerang(const double *R1, const double *R2, double *a1, double *a2,
-                            double *a3, double *Rz1, double *Ry2, double *Rz3, bs_long *rc);
+QUELLAN_API void BSeulerang(const double *R1, const double *R2, double *a1, double *a2, double *a3,
+                            double *Rz1, double *Ry2, double *Rz3, bs_long *rc);
 
 /* Inverse of the n x n matrix A; RC_SINGULAR for a singular matrix. */
 QUELLAN_API void BSinv_mat(bs_long n, const double *A, double *inverse, bs_long *rc);
 
 /* Rotation (transpose of the upper-left block), translation and scale of a
  * 4 x 4 homogeneous matrix. */
-QUELLAN_API void BStrfrhommx(const double *H, double *rotation, double *translation,
-                             double *scale, bs_long *rc);
+QUELLAN_API void BStrfrhommx(const double *H, double *rotation, double *translation, double *scale,
+                             bs_long *rc);
 
 BS_EXTERN_C_END
 

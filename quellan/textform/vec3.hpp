@@ -14,8 +14,12 @@ struct Vec3 {
     const double *data() const { return x; }
 };
 inline Vec3 vec3(const double *p) { return Vec3{{p[0], p[1], p[2]}}; }
-inline Vec3 operator+(const Vec3 &a, const Vec3 &b) { return Vec3{{a[0] + b[0], a[1] + b[1], a[2] + b[2]}}; }
-inline Vec3 operator-(const Vec3 &a, const Vec3 &b) { return Vec3{{a[0] - b[0], a[1] - b[1], a[2] - b[2]}}; }
+inline Vec3 operator+(const Vec3 &a, const Vec3 &b) {
+    return Vec3{{a[0] + b[0], a[1] + b[1], a[2] + b[2]}};
+}
+inline Vec3 operator-(const Vec3 &a, const Vec3 &b) {
+    return Vec3{{a[0] - b[0], a[1] - b[1], a[2] - b[2]}};
+}
 inline Vec3 operator*(double s, const Vec3 &a) { return Vec3{{s * a[0], s * a[1], s * a[2]}}; }
 inline double dot(const Vec3 &a, const Vec3 &b) { return dot3(a.data(), b.data()); }
 inline Vec3 cross(const Vec3 &a, const Vec3 &b) {

@@ -21,12 +21,18 @@ TEST(SpanSearch, SidesClampingAndEmptySpans) {
         bool nonempty;
         bs_long span;
     } cases[] = {
-        {-1.0, SpanSide::left, false, 2},  {-1.0, SpanSide::right, false, 2},
-        {0.0, SpanSide::left, false, 2},   {0.0, SpanSide::right, false, 2},
-        {0.1, SpanSide::left, false, 2},   {0.25, SpanSide::left, false, 2},
-        {0.25, SpanSide::right, false, 3}, {0.5, SpanSide::left, false, 3},
-        {0.5, SpanSide::right, false, 5},  {0.7, SpanSide::right, false, 5},
-        {1.0, SpanSide::left, false, 5},   {1.0, SpanSide::right, false, 5},
+        {-1.0, SpanSide::left, false, 2},
+        {-1.0, SpanSide::right, false, 2},
+        {0.0, SpanSide::left, false, 2},
+        {0.0, SpanSide::right, false, 2},
+        {0.1, SpanSide::left, false, 2},
+        {0.25, SpanSide::left, false, 2},
+        {0.25, SpanSide::right, false, 3},
+        {0.5, SpanSide::left, false, 3},
+        {0.5, SpanSide::right, false, 5},
+        {0.7, SpanSide::right, false, 5},
+        {1.0, SpanSide::left, false, 5},
+        {1.0, SpanSide::right, false, 5},
         {2.0, SpanSide::left, true, 5},
         {std::numeric_limits<double>::quiet_NaN(), SpanSide::right, false, 2},
     };
@@ -77,8 +83,7 @@ TEST(RationalQuotient, QuarterCircleDerivatives) {
         // |C| = 1, so C.C' = 0 and C.C'' + C'.C' = 0.
         EXPECT_NEAR(C[0] * C[0] + C[1] * C[1], 1.0, 1e-14) << t;
         EXPECT_NEAR(C[0] * D1[0] + C[1] * D1[1], 0.0, 1e-14) << t;
-        EXPECT_NEAR(C[0] * D2[0] + C[1] * D2[1] + D1[0] * D1[0] + D1[1] * D1[1], 0.0, 1e-13)
-            << t;
+        EXPECT_NEAR(C[0] * D2[0] + C[1] * D2[1] + D1[0] * D1[0] + D1[1] * D1[1], 0.0, 1e-13) << t;
     }
     double zero[4] = {1, 1, 0, 0};
     double out[3] = {7, 7, 7};

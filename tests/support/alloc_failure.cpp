@@ -39,8 +39,8 @@ int g_library_ranges = -1;
 bool is_library(const char *path) {
     const char *base = std::strrchr(path, '/');
     base = base ? base + 1 : path;
-    for (const char *lib : {"libvarsell.so", "libgostrin.so", "libhulvane.so", "libtobrin.so",
-                            "libquellan.so"})
+    for (const char *lib :
+         {"libvarsell.so", "libgostrin.so", "libhulvane.so", "libtobrin.so", "libquellan.so"})
         if (std::strncmp(base, lib, std::strlen(lib)) == 0) return true;
     return false;
 }
@@ -72,7 +72,8 @@ bool fail_this_new(const void *caller) {
     if (g_fail_all || (g_new_countdown > 0 && --g_new_countdown == 0)) return true;
     // The libraries' own C++ allocations join the varsell sequence, so every
     // loop over VStest_fail_nth_alloc reaches them too.
-    return VStest_counted_new != nullptr && called_from_library(caller) && VStest_counted_new() != 0;
+    return VStest_counted_new != nullptr && called_from_library(caller) &&
+           VStest_counted_new() != 0;
 }
 
 void *plain(std::size_t n, const void *caller) {
@@ -82,8 +83,9 @@ void *plain(std::size_t n, const void *caller) {
 
 void *aligned(std::size_t n, std::align_val_t al, const void *caller) {
     if (fail_this_new(caller)) return nullptr;
-    const std::size_t a = static_cast<std::size_t>(al) < sizeof(void *) ? sizeof(void *)
-                                                                         : static_cast<std::size_t>(al);
+    const std::size_t a = static_cast<std::size_t>(al) < sizeof(void *)
+                              ? sizeof(void *)
+                              : static_cast<std::size_t>(al);
     void *p = nullptr;
     return posix_memalign(&p, a, n ? n : 1) == 0 ? p : nullptr;
 }

@@ -64,7 +64,6 @@ inline void sweep_all(const std::vector<Call> &calls, long max_runs = 1500);
 
 // ---- the loops ---------------------------------------------------------
 
-
 namespace detail {
 
 enum class Source { Varsell, OperatorNew };
@@ -115,7 +114,8 @@ inline Sweep sweep(const Call &call, long max_runs) {
         return seen;
     }
     for (detail::Source s : {detail::Source::Varsell, detail::Source::OperatorNew}) {
-        const long total = s == detail::Source::Varsell ? seen.varsell_allocations : seen.new_allocations;
+        const long total =
+            s == detail::Source::Varsell ? seen.varsell_allocations : seen.new_allocations;
         const long step = std::max(1L, (total + max_runs - 1) / std::max(1L, max_runs));
         const char *what = s == detail::Source::Varsell ? "varsell allocation" : "operator new";
         for (long n = 1; n <= total; n += step) {

@@ -85,7 +85,8 @@ inline double max_gap(const bspline_surface *a, const bspline_surface *b, int sa
     const double v0 = a->v_knots[a->v_order - 1], v1 = a->v_knots[a->v_num_poles];
     for (int i = 0; i < samples; ++i)
         for (int j = 0; j < samples; ++j) {
-            const double u = u0 + (u1 - u0) * i / (samples - 1), v = v0 + (v1 - v0) * j / (samples - 1);
+            const double u = u0 + (u1 - u0) * i / (samples - 1),
+                         v = v0 + (v1 - v0) * j / (samples - 1);
             double pa[3], pb[3];
             bs_long rc = RC_OK;
             BSsfeval(a, u, v, 0, pa, &rc);

@@ -22,7 +22,8 @@ struct Curve {
           const std::vector<double> &w = {}) {
         bs_long rc = RC_OK;
         BSalloccv(order, (bs_long)poles.size() / 3, w.empty() ? 0 : 1, 0, &cv, &rc);
-        for (size_t i = 0; i < poles.size(); ++i) cv->poles[i] = poles[i] * (w.empty() ? 1 : w[i / 3]);
+        for (size_t i = 0; i < poles.size(); ++i)
+            cv->poles[i] = poles[i] * (w.empty() ? 1 : w[i / 3]);
         for (size_t i = 0; i < knots.size(); ++i) cv->knots[i] = knots[i];
         for (size_t i = 0; i < w.size(); ++i) cv->weights[i] = w[i];
     }

@@ -11,7 +11,8 @@ namespace testsupport {
 
 // Runs print(FILE *) on a memory stream and returns what it wrote; "" (and
 // print not run) when the stream cannot be opened.
-template <class Print> std::string printed_text(Print print) {
+template <class Print>
+std::string printed_text(Print print) {
     char *buf = nullptr;
     size_t len = 0;
     FILE *out = open_memstream(&buf, &len);

@@ -305,8 +305,11 @@ inline std::vector<Case> known_cases() {
         {"cylinders skew", cyl1, make(CYLINDER, y05, X, 0.4), {0.3, 0.7, 1.0}, {1, 1, 1}},
         // Two circles: the discriminant is a square.
         {"cone-sphere on axis", cone30, make(SPHERE, c02, nullptr, 1.5), {-1, 0, 1}, {1, 1, 1}},
-        {"cone-sphere on axis across t = infinity", cone30, make(SPHERE, c02, nullptr, 1.5),
-         {2.5, 3.1, 3.8}, {-1, -1, -1}},
+        {"cone-sphere on axis across t = infinity",
+         cone30,
+         make(SPHERE, c02, nullptr, 1.5),
+         {2.5, 3.1, 3.8},
+         {-1, -1, -1}},
         {"cone-sphere beside the axis",
          cone30,
          make(SPHERE, side, nullptr, 0.6),

@@ -21,7 +21,8 @@ struct Field {
     double operator()(double x, double y) const {
         double z = 0;
         for (size_t i = 0; i < c.size(); ++i)
-            for (size_t j = 0; j < c[i].size(); ++j) z += c[i][j] * std::pow(x, (double)i) * std::pow(y, (double)j);
+            for (size_t j = 0; j < c[i].size(); ++j)
+                z += c[i][j] * std::pow(x, (double)i) * std::pow(y, (double)j);
         return z;
     }
 };
@@ -73,8 +74,10 @@ struct Net {
     Net(int nu, int nv, int order, int mult, Field f) : F(std::move(f)) {
         for (int j = 0; j < nv; ++j) xs.push_back((double)j / (nv - 1));
         for (int i = 0; i < nu; ++i) ys.push_back((double)i / (nu - 1));
-        const std::vector<double> ku = knots_at(order, std::vector<double>(xs.begin() + 1, xs.end() - 1), mult);
-        const std::vector<double> kv = knots_at(order, std::vector<double>(ys.begin() + 1, ys.end() - 1), mult);
+        const std::vector<double> ku =
+            knots_at(order, std::vector<double>(xs.begin() + 1, xs.end() - 1), mult);
+        const std::vector<double> kv =
+            knots_at(order, std::vector<double>(ys.begin() + 1, ys.end() - 1), mult);
         for (double y : ys) {
             std::vector<double> p[3] = {{0, 1}, {y}, {}};
             for (size_t a = 0; a < F.c.size(); ++a) {
@@ -90,7 +93,8 @@ struct Net {
             for (const auto &row : F.c) deg = std::max(deg, row.size());
             p[2].assign(deg, 0.0);
             for (size_t a = 0; a < F.c.size(); ++a)
-                for (size_t b = 0; b < F.c[a].size(); ++b) p[2][b] += F.c[a][b] * std::pow(x, (double)a);
+                for (size_t b = 0; b < F.c[a].size(); ++b)
+                    p[2][b] += F.c[a][b] * std::pow(x, (double)a);
             v.push_back(poly_curve(order, kv, p));
         }
     }

@@ -87,11 +87,11 @@ extern "C" void BSadjsfcon1(void *ctx, surface_eval_fn fn, const uv_rect *rect, 
     const bs_long m = std::max(mu, mv), nodes = std::max(nodes_u, nodes_v);
     const bs_long fit = std::max(s.ou, s.ov) + 3;
     const bs_long row_len = std::max(s.nu, s.nv);
-    const size_t need = (size_t)m                      // parameters
-                        + 6 * (size_t)m               // points of two boundaries
-                        + (size_t)nodes               // one coordinate's samples
-                        + 2 * (size_t)s.ndim * fit    // series and cut series
-                        + (size_t)s.ndim * row_len    // row buffer
+    const size_t need = (size_t)m                          // parameters
+                        + 6 * (size_t)m                    // points of two boundaries
+                        + (size_t)nodes                    // one coordinate's samples
+                        + 2 * (size_t)s.ndim * fit         // series and cut series
+                        + (size_t)s.ndim * row_len         // row buffer
                         + (size_t)(spans_u + spans_v + 2); // breakpoints
     bs::ScratchArray<double> block(need, rc);
     if (*rc != RC_OK) return bs::trace(rc, "BSadjsfcon1");
@@ -125,8 +125,8 @@ extern "C" void BSadjsfcon1(void *ctx, surface_eval_fn fn, const uv_rect *rect, 
             // boundaries: sample (side, j) at j * 2 + side.
             const bs_long stride = dir == 0 ? 1 : 2;
             const bs_long offset = dir == 0 ? side * count : side;
-            refit_row(s.ndim, order, spans, nn, pts, stride, offset, tol, values, series, cut,
-                      row, np, rc);
+            refit_row(s.ndim, order, spans, nn, pts, stride, offset, tol, values, series, cut, row,
+                      np, rc);
             if (*rc != RC_OK) return bs::trace(rc, "BSadjsfcon1");
             for (bs_long k = 0; k < s.ndim; ++k) {
                 double *p = s.poles + k * plane;

@@ -25,8 +25,7 @@ constexpr size_t kLocal = 250;
 
 extern "C" void BSapx_lseq2(bs_long n, const double *points, bs_long option,
                             const bs_long degrees[2], const double tols[2], bs_long *degree_out,
-                            double *coeffs_out, double alg_err[3], double geo_err[3],
-                            bs_long *rc) {
+                            double *coeffs_out, double alg_err[3], double geo_err[3], bs_long *rc) {
     *rc = RC_OK;
     if (!degrees || degrees[1] < degrees[0] || degrees[0] < 1) {
         *rc = RC_UNSUPPORTED;
@@ -49,7 +48,8 @@ extern "C" void BSapx_lseq2(bs_long n, const double *points, bs_long option,
     bs::ScratchArray<double> block(need > kLocal ? need : 0, rc);
     if (*rc != RC_OK) return bs::trace(rc, "BSapx_lseq2");
     double *table = need > kLocal ? block.data() : local.data();
-    double *S = table + (size_t)n * row, *Mx = S + row, *V = Mx + Nmax * Nmax, *vals = V + Nmax * Nmax;
+    double *S = table + (size_t)n * row, *Mx = S + row, *V = Mx + Nmax * Nmax,
+           *vals = V + Nmax * Nmax;
     double *c = vals + Nmax;
     const double eps = std::sqrt(std::ldexp(1.0, -52));
     bs_long prev2 = -1;

@@ -13,8 +13,8 @@ constexpr bs_long kFirstCapacity = 100;
 }
 
 extern "C" void BSapxsf1sf1(bs_long type, bs_long ndim, bs_long degree_u, bs_long degree_v,
-                            bs_long rational, const double coef[], const uv_rect *rect,
-                            double tol, const bs_long orders[2], bs_long *cols, bs_long *rows,
+                            bs_long rational, const double coef[], const uv_rect *rect, double tol,
+                            const bs_long orders[2], bs_long *cols, bs_long *rows,
                             entry_head ***grid, bs_long *rc) {
     *rc = RC_OK;
     if (!coef || !rect || !orders || !cols || !rows || !grid || ndim < 1 || degree_u < 0 ||
@@ -46,7 +46,8 @@ extern "C" void BSapxsf1sf1(bs_long type, bs_long ndim, bs_long degree_u, bs_lon
         if (*rc == RC_OK) {
             split_pool pool;
             pool.area[0] = pool_block.data();
-            for (int k = 1; k < 5; ++k) pool.area[k] = pool_block.data() + 3 * d + 6 + (k - 1) * area;
+            for (int k = 1; k < 5; ++k)
+                pool.area[k] = pool_block.data() + 3 * d + 6 + (k - 1) * area;
             double rest = tol;
             if (orders[0] < degree_u + 1) {
                 BSapxsf1sf2(g[0], tol / 2.0, orders, &pool, &c, &capacity, &g, rc);

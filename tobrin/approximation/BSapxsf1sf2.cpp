@@ -12,8 +12,7 @@
 namespace {
 
 void split_in_row(entry_head *patch, double tol, const bs_long orders[2], split_pool *pool,
-                  bs_long *cols, bs_long *capacity, entry_head ***grid, int depth,
-                  bs_long *rc) {
+                  bs_long *cols, bs_long *capacity, entry_head ***grid, int depth, bs_long *rc) {
     bs_long ndim = 0, du = 0, dv = 0;
     double *coef = nullptr;
     entry_head *lower = nullptr, *upper = nullptr;
@@ -35,8 +34,10 @@ void split_in_row(entry_head *patch, double tol, const bs_long orders[2], split_
             at = i;
             break;
         }
-    if (at < 0) *rc = RC_FAILED;
-    else bs::ensure_capacity(*cols + 1, capacity, grid, rc);
+    if (at < 0)
+        *rc = RC_FAILED;
+    else
+        bs::ensure_capacity(*cols + 1, capacity, grid, rc);
     if (*rc != RC_OK) {
         bs_long local = RC_OK;
         BSdeastrsf1(lower, &local);
@@ -63,8 +64,8 @@ void split_in_row(entry_head *patch, double tol, const bs_long orders[2], split_
 } // namespace
 
 extern "C" void BSapxsf1sf2(entry_head *patch, double tol, const bs_long orders[2],
-                            split_pool *pool, bs_long *cols, bs_long *capacity,
-                            entry_head ***grid, bs_long *rc) {
+                            split_pool *pool, bs_long *cols, bs_long *capacity, entry_head ***grid,
+                            bs_long *rc) {
     *rc = RC_OK;
     if (!patch || !orders || !pool || !cols || !capacity || !grid || !*grid || *cols < 1 ||
         *capacity < *cols || !(tol >= 0.0)) {

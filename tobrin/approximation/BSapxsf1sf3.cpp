@@ -13,8 +13,8 @@
 namespace {
 
 void split_row(entry_head *row_head, bs_long cols, double tol, const bs_long orders[2],
-               split_pool *pool, bs_long *rows, bs_long *capacity, entry_head ***grid,
-               int depth, bs_long *rc) {
+               split_pool *pool, bs_long *rows, bs_long *capacity, entry_head ***grid, int depth,
+               bs_long *rc) {
     if (*capacity < cols) {
         *rc = RC_INVALID;
         return bs::trace(rc, "BSapxsf1sf3");
@@ -67,9 +67,9 @@ void split_row(entry_head *row_head, bs_long cols, double tol, const bs_long ord
 
 } // namespace
 
-extern "C" void BSapxsf1sf3(entry_head *row_head, bs_long cols, double tol,
-                            const bs_long orders[2], split_pool *pool, bs_long *rows,
-                            bs_long *capacity, entry_head ***grid, bs_long *rc) {
+extern "C" void BSapxsf1sf3(entry_head *row_head, bs_long cols, double tol, const bs_long orders[2],
+                            split_pool *pool, bs_long *rows, bs_long *capacity, entry_head ***grid,
+                            bs_long *rc) {
     *rc = RC_OK;
     if (!row_head || !orders || !pool || !rows || !capacity || !grid || !*grid || cols < 1 ||
         *rows < 1 || orders[0] < 1 || orders[1] < 1 || !(tol >= 0.0)) {

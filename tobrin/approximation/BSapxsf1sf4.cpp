@@ -13,8 +13,8 @@
 namespace {
 
 void split_column(entry_head *column_head, bs_long rows, double tol, const bs_long orders[2],
-                  split_pool *pool, bs_long *cols, bs_long *capacity, entry_head ***grid,
-                  int depth, bs_long *rc) {
+                  split_pool *pool, bs_long *cols, bs_long *capacity, entry_head ***grid, int depth,
+                  bs_long *rc) {
     if (*capacity < rows) {
         *rc = RC_INVALID;
         return bs::trace(rc, "BSapxsf1sf4");
@@ -41,8 +41,10 @@ void split_column(entry_head *column_head, bs_long rows, double tol, const bs_lo
     for (bs_long r = rows - 1; r >= 0; --r)
         for (bs_long c = n; c >= 0; --c) {
             entry_head *p = nullptr;
-            if (c <= at) p = g[r * n + c];
-            else if (c > at + 1) p = g[r * n + c - 1];
+            if (c <= at)
+                p = g[r * n + c];
+            else if (c > at + 1)
+                p = g[r * n + c - 1];
             g[r * (n + 1) + c] = p;
         }
     ++*cols;
@@ -76,8 +78,8 @@ extern "C" void BSapxsf1sf4(entry_head *column_head, bs_long rows, double tol,
                             const bs_long orders[2], split_pool *pool, bs_long *cols,
                             bs_long *capacity, entry_head ***grid, bs_long *rc) {
     *rc = RC_OK;
-    if (!column_head || !orders || !pool || !cols || !capacity || !grid || !*grid ||
-        rows < 1 || *cols < 1 || orders[0] < 1 || orders[1] < 1 || !(tol >= 0.0)) {
+    if (!column_head || !orders || !pool || !cols || !capacity || !grid || !*grid || rows < 1 ||
+        *cols < 1 || orders[0] < 1 || orders[1] < 1 || !(tol >= 0.0)) {
         *rc = RC_INVALID;
         return bs::trace(rc, "BSapxsf1sf4");
     }

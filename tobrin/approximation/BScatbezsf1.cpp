@@ -43,9 +43,8 @@ extern "C" void BScatbezsf1(bs_long ndim, bs_long cols, bs_long rows, entry_head
             bs_long type = 0, pdim = 0, du = 0, dv = 0, rational = 0;
             double *coef = nullptr;
             BSredstrsf1(patch, &type, &pdim, &du, &dv, &rational, &coef, rc);
-            if (*rc == RC_OK &&
-                (type != BEZIER || pdim != ndim || du != ou - 1 || dv != ov - 1 ||
-                 rational != RAT0 || !patch->extra))
+            if (*rc == RC_OK && (type != BEZIER || pdim != ndim || du != ou - 1 || dv != ov - 1 ||
+                                 rational != RAT0 || !patch->extra))
                 *rc = RC_INVALID;
             if (*rc != RC_OK) return bs::trace(rc, "BScatbezsf1");
             const uv_rect &rect = *bs::patch_rect(patch);
@@ -61,7 +60,8 @@ extern "C" void BScatbezsf1(bs_long ndim, bs_long cols, bs_long rows, entry_head
                 // First pole row of the patch: shared with the patch below.
                 for (bs_long i = 0; i < ou; ++i) {
                     double &t = p[(size_t)j0 * nu + i0 + i];
-                    if (r > 0 && i >= 1 && i <= ou - 2) worst = std::max(worst, std::fabs(t - b[i]));
+                    if (r > 0 && i >= 1 && i <= ou - 2)
+                        worst = std::max(worst, std::fabs(t - b[i]));
                     t += b[i];
                 }
                 for (bs_long j = 1; j < ov; ++j) {

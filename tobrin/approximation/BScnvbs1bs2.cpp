@@ -25,8 +25,8 @@ extern "C" void BScnvbs1bs2(const bspline_curve *curve, double tol, const bs_lon
     bs::ScratchArray<double> coef(3 * (kFitDegree + 1), rc);
     if (*rc != RC_OK) return bs::trace(rc, "BScnvbs1bs2");
     bs_long ndim = 0, d = 0;
-    BScnvbslgd1(curve, 0.5 * tol, orders[0] - 1, kFitDegree, &ndim, &d, coef.data(), nullptr,
-                error, rc);
+    BScnvbslgd1(curve, 0.5 * tol, orders[0] - 1, kFitDegree, &ndim, &d, coef.data(), nullptr, error,
+                rc);
     if (*rc != RC_OK) return bs::trace(rc, "BScnvbs1bs2");
     if (*error > 0.5 * tol || d == kFitDegree) {
         *rc = RC_NO_SOLUTION;

@@ -6,9 +6,8 @@
 #include "outside/varsell/vs_eval.h"
 #include "tobrin/approximation/curve_reapproximation.h"
 
-extern "C" void BScnvbstst1(const bspline_curve *curve1, const bspline_curve *curve2,
-                            bs_long n, bs_long method, double *max_distance, double params[2],
-                            bs_long *rc) {
+extern "C" void BScnvbstst1(const bspline_curve *curve1, const bspline_curve *curve2, bs_long n,
+                            bs_long method, double *max_distance, double params[2], bs_long *rc) {
     *rc = RC_OK;
     if (n <= 1 || !curve1 || !curve2 || !max_distance || !params || !curve1->knots ||
         !curve2->knots) {

@@ -16,10 +16,10 @@ void grid(const uv_rect &r, bs_long nu, bs_long nv, double *u, double *v) {
 
 } // namespace
 
-extern "C" void BScnvbstst2(const bspline_surface *surface1, double distance,
-                            const uv_rect *rect1, const bspline_surface *surface2,
-                            const uv_rect *rect2, bs_long nu, bs_long nv, bs_long method,
-                            double *max_distance, double params[4], bs_long *rc) {
+extern "C" void BScnvbstst2(const bspline_surface *surface1, double distance, const uv_rect *rect1,
+                            const bspline_surface *surface2, const uv_rect *rect2, bs_long nu,
+                            bs_long nv, bs_long method, double *max_distance, double params[4],
+                            bs_long *rc) {
     *rc = RC_OK;
     if (nu <= 1 || nv <= 1 || !surface1 || !surface2 || !rect1 || !rect2 || !max_distance ||
         !params || !std::isfinite(distance)) {

@@ -80,8 +80,8 @@ extern "C" void BScnvsf2bs2(const bspline_surface *sf, surface_eval_fn fn, doubl
                             const bs_long order_bounds[4], bspline_surface **result,
                             bs_long orders_out[2], double errors_out[2], bs_long *rc) {
     *rc = RC_OK;
-    if (!sf || !fn || !order_bounds || !result || !orders_out || !errors_out ||
-        !(tol >= 0.0) || !std::isfinite(tol) || !valid_context(sf)) {
+    if (!sf || !fn || !order_bounds || !result || !orders_out || !errors_out || !(tol >= 0.0) ||
+        !std::isfinite(tol) || !valid_context(sf)) {
         *rc = RC_INVALID;
         return bs::trace(rc, "BScnvsf2bs2");
     }
@@ -93,8 +93,7 @@ extern "C" void BScnvsf2bs2(const bspline_surface *sf, surface_eval_fn fn, doubl
     const size_t capacity0 = (size_t)all_u * (size_t)all_v;
     // Coefficient buffer, split pool, span indices, degree maxima and heads.
     const size_t doubles = kCoefArea + kHalvingArea + 4 * kCoefArea;
-    const size_t bytes = doubles * sizeof(double) +
-                         sizeof(bs_long) * 2 * (size_t)(all_u + all_v) +
+    const size_t bytes = doubles * sizeof(double) + sizeof(bs_long) * 2 * (size_t)(all_u + all_v) +
                          sizeof(entry_head *) * (size_t)(all_u + all_v);
     bs::ScratchBlock block(bytes, rc);
     if (*rc != RC_OK) return bs::trace(rc, "BScnvsf2bs2");
@@ -129,8 +128,8 @@ extern "C" void BScnvsf2bs2(const bspline_surface *sf, surface_eval_fn fn, doubl
                                       sf->v_knots[span_v[r]], sf->v_knots[span_v[r] + 1]};
                 bs_long type = 0, ndim = 0, du = 0, dv = 0, rational = 0;
                 double err = 0.0;
-                BScnvsflgd2(const_cast<bspline_surface *>(sf), fn, &rect, share, min_deg,
-                            max_deg, &type, &ndim, &du, &dv, &rational, coef, &err, rc);
+                BScnvsflgd2(const_cast<bspline_surface *>(sf), fn, &rect, share, min_deg, max_deg,
+                            &type, &ndim, &du, &dv, &rational, coef, &err, rc);
                 if (*rc != RC_OK) break;
                 bs::make_patch(3, du, dv, coef, false, rect, &grid[r * nsu + c], rc);
                 if (*rc != RC_OK) break;

@@ -34,15 +34,14 @@ bs_long top_degree_for(bs_long nodes) {
 // Samples and fit area of one grid.
 struct Grid {
     bs_long nu = 0, nv = 0;
-    double *u = nullptr, *v = nullptr, *points = nullptr, *samples = nullptr,
-           *fitted = nullptr;
+    double *u = nullptr, *v = nullptr, *points = nullptr, *samples = nullptr, *fitted = nullptr;
     void *block = nullptr;
     ~Grid() { BSdbgsfree(block); }
 };
 
 // (Re)builds the grid for the node counts and samples it with one call.
-void sample_grid(void *ctx, surface_eval_fn fn, const uv_rect &r, bs_long nu, bs_long nv,
-                 Grid &g, bs_long *rc) {
+void sample_grid(void *ctx, surface_eval_fn fn, const uv_rect &r, bs_long nu, bs_long nv, Grid &g,
+                 bs_long *rc) {
     BSdbgsfree(g.block);
     g.block = nullptr;
     const size_t npts = (size_t)nu * (size_t)nv;
@@ -78,13 +77,12 @@ void sample_grid(void *ctx, surface_eval_fn fn, const uv_rect &r, bs_long nu, bs
 } // namespace
 
 extern "C" void BScnvsflgd2(void *ctx, surface_eval_fn fn, const uv_rect *rect, double tol,
-                            const bs_long min_degree[2], const bs_long max_degree[2],
-                            bs_long *type, bs_long *ndim, bs_long *degree_u,
-                            bs_long *degree_v, bs_long *rational, double *coef, double *error,
-                            bs_long *rc) {
+                            const bs_long min_degree[2], const bs_long max_degree[2], bs_long *type,
+                            bs_long *ndim, bs_long *degree_u, bs_long *degree_v, bs_long *rational,
+                            double *coef, double *error, bs_long *rc) {
     *rc = RC_OK;
-    if (!fn || !rect || !min_degree || !max_degree || !type || !ndim || !degree_u ||
-        !degree_v || !rational || !coef || !error || !(tol >= 0.0) || !std::isfinite(tol) ||
+    if (!fn || !rect || !min_degree || !max_degree || !type || !ndim || !degree_u || !degree_v ||
+        !rational || !coef || !error || !(tol >= 0.0) || !std::isfinite(tol) ||
         !bs::valid_rect(*rect)) {
         *rc = RC_INVALID;
         return bs::trace(rc, "BScnvsflgd2");
@@ -112,10 +110,9 @@ extern "C" void BScnvsflgd2(void *ctx, surface_eval_fn fn, const uv_rect *rect, 
         const bs_long fu = kRungDegree[ru], fv = kRungDegree[rv];
         BSitpptssf1(3, g.nu, g.nv, fu, fv, g.samples, g.fitted, rc);
         if (*rc != RC_OK) break;
-        const bs_long limit[2] = {std::min(max_degree[0], fu - 2),
-                                  std::min(max_degree[1], fv - 2)};
-        BScnvlg1lg3(3, fu, fv, g.fitted, tol, min_degree, limit, degree_u, degree_v, coef,
-                    error, rc);
+        const bs_long limit[2] = {std::min(max_degree[0], fu - 2), std::min(max_degree[1], fv - 2)};
+        BScnvlg1lg3(3, fu, fv, g.fitted, tol, min_degree, limit, degree_u, degree_v, coef, error,
+                    rc);
         if (*rc != RC_OK) break;
         if (*error <= tol) break;
         // Climb each direction whose degree sits at its limit; a direction

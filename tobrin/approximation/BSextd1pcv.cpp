@@ -19,8 +19,7 @@ namespace {
 
 // acc (degree da) = acc * (a + b s) + add (degree da + 1 result, add of
 // degree at most da + 1; missing coefficients of add read as 0).
-void mul_linear_add(bs_long da, double *acc, double a, double b, const double *add,
-                    bs_long dadd) {
+void mul_linear_add(bs_long da, double *acc, double a, double b, const double *add, bs_long dadd) {
     acc[da + 1] = b * acc[da];
     for (bs_long k = da; k >= 1; --k) acc[k] = a * acc[k] + b * acc[k - 1];
     acc[0] = a * acc[0];
@@ -37,8 +36,8 @@ void power_to_bezier11(bs_long d, const double *can, double *bez, bs_long *rc) {
 } // namespace
 
 extern "C" void BSextd1pcv(const double line[4], bs_long du, bs_long dv, bs_long ndim,
-                           const double *patch, double tol, bs_long *degree_out,
-                           double *bezier_out, bs_long *rc) {
+                           const double *patch, double tol, bs_long *degree_out, double *bezier_out,
+                           bs_long *rc) {
     *rc = RC_OK;
     if (!line || !patch || !degree_out || !bezier_out || du < 0 || dv < 0 || ndim < 1 ||
         !std::isfinite(line[0]) || !std::isfinite(line[1]) || !std::isfinite(line[2]) ||

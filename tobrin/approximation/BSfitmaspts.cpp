@@ -11,10 +11,9 @@ namespace {
 constexpr size_t kBlock = (BS_FITSUR_MAX_DEGREE + 1) * (BS_FITSUR_MAX_DEGREE + 1);
 }
 
-extern "C" void BSfitmaspts(bs_long rows, const bs_long *counts, bs_long n,
-                            const double *points, bs_long start_degree, bs_long passes,
-                            bs_long row_flag, double tol, bs_long *du_out, bs_long *dv_out,
-                            double **coeffs_out, bs_long *rc) {
+extern "C" void BSfitmaspts(bs_long rows, const bs_long *counts, bs_long n, const double *points,
+                            bs_long start_degree, bs_long passes, bs_long row_flag, double tol,
+                            bs_long *du_out, bs_long *dv_out, double **coeffs_out, bs_long *rc) {
     *rc = RC_OK;
     if (rows < 2 || n < 1 || !counts || !points || !du_out || !dv_out || !coeffs_out ||
         start_degree < 1 || start_degree > BS_FITSUR_MAX_DEGREE || passes < 1) {

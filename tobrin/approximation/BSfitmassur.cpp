@@ -58,7 +58,8 @@ extern "C" void BSfitmassur(bs_long num_curves, bs_long order, bspline_curve **c
     for (int c = 0; c < 3; ++c)
         for (bs_long l = 0; l < sD; ++l)
             for (bs_long i = 0; i < order; ++i)
-                F[(c * sD + l) * order + i] = G[(c * order + i) * sD + l] * std::sqrt(2.0 * i + 1.0);
+                F[(c * sD + l) * order + i] =
+                    G[(c * order + i) * sD + l] * std::sqrt(2.0 * i + 1.0);
     BScvlgdtbez(order - 1, 3 * sD, F, G, rc);
     if (*rc != RC_OK) return bs::trace(rc, "BSfitmassur");
     bspline_surface *sf = nullptr;

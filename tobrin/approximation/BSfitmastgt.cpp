@@ -11,8 +11,6 @@
 #include "tobrin/approximation/legendre_fitting.h"
 #include "tobrin/bases/legendre_restriction.h"
 
-
-
 namespace {
 
 // True when the initial parameters of the mode have a positive extent.
@@ -21,7 +19,8 @@ bool has_extent(bs_long m, bs_long n, const double *points, bs_long mode) {
     if (mode == 1) return points[M - 1] != points[0] && std::isfinite(points[M - 1] - points[0]);
     double total = 0.0;
     for (size_t i = 1; i < M; ++i)
-        for (bs_long c = 0; c < n; ++c) total += std::fabs(points[c * M + i] - points[c * M + i - 1]);
+        for (bs_long c = 0; c < n; ++c)
+            total += std::fabs(points[c * M + i] - points[c * M + i - 1]);
     return total > 0.0 && std::isfinite(total);
 }
 
@@ -59,7 +58,8 @@ extern "C" void BSfitmastgt(bs_long level, bs_long m, bs_long n, const double *p
         const bs_long d = *degree, s = d + 1;
         for (bs_long pass = 0; pass < passes; ++pass) {
             BSlstsqtgt(level, m, n, points, params, tangents, d, lgd, rc);
-            for (bs_long c = 0; c < n && *rc == RC_OK; ++c) BSlgdtcan(d, lgd + c * s, can + c * s, rc);
+            for (bs_long c = 0; c < n && *rc == RC_OK; ++c)
+                BSlgdtcan(d, lgd + c * s, can + c * s, rc);
             if (*rc != RC_OK) return bs::trace(rc, "BSfitmastgt");
             double e = 0.0;
             BSoptmas(d, n, can, m, points, params, &e, rc);

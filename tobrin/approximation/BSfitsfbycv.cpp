@@ -51,16 +51,16 @@ extern "C" void BSfitsfbycv(bs_long num_curves, bspline_curve **curves, bs_long 
     if (*rc != RC_OK) return bs::trace(rc, "BSfitsfbycv");
     bs_long dmax = 0, cross = 0;
     double *lgd = nullptr;
-    BSfitsfcvlg(num_curves, degrees.data(), 3, rows.data(), tol, start_degree, passes, mode,
-                &dmax, &cross, &lgd, rc);
+    BSfitsfcvlg(num_curves, degrees.data(), 3, rows.data(), tol, start_degree, passes, mode, &dmax,
+                &cross, &lgd, rc);
     bspline_surface *across = nullptr, *out = nullptr;
     if (*rc == RC_OK && cross < 0) *rc = RC_NO_SOLUTION; // every coefficient negligible
     if (*rc == RC_OK)
         BSlgdbspsts(cross, dmax, 3, 0, lgd, order_across, order_along, tol, &across, rc);
     BSdbgfree(lgd);
     if (*rc == RC_OK)
-        BSallocsf(across->v_order, across->u_order, across->v_num_poles, across->u_num_poles, 0,
-                  0, &out, rc);
+        BSallocsf(across->v_order, across->u_order, across->v_num_poles, across->u_num_poles, 0, 0,
+                  &out, rc);
     if (*rc == RC_OK) BSexch_u_v(rc, across, out);
     bs_long local = RC_OK;
     BSfreesf(&local, across);

@@ -12,9 +12,9 @@ constexpr size_t kResultRows = 25; // room per component of the result
 }
 
 extern "C" void BSfitsfcvlg(bs_long num_curves, const bs_long *degrees, bs_long n,
-                            const double *coeffs, double tol, bs_long start_degree,
-                            bs_long passes, bs_long mode, bs_long *dmax, bs_long *cross_degree,
-                            double **result, bs_long *rc) {
+                            const double *coeffs, double tol, bs_long start_degree, bs_long passes,
+                            bs_long mode, bs_long *dmax, bs_long *cross_degree, double **result,
+                            bs_long *rc) {
     *rc = RC_OK;
     if (num_curves < 2 || n < 1 || !degrees || !coeffs || !dmax || !cross_degree || !result) {
         *rc = RC_INVALID;

@@ -4,8 +4,7 @@
 
 #include "tobrin/approximation/legendre_fitting.h"
 
-extern "C" void BSinipar(bs_long m, bs_long n, const double *points, bs_long mode,
-                         double *params) {
+extern "C" void BSinipar(bs_long m, bs_long n, const double *points, bs_long mode, double *params) {
     if (m < 1 || n < 1 || !points || !params) return;
     const size_t M = (size_t)m;
     if (mode == 0) {

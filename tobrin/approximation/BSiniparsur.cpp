@@ -6,8 +6,8 @@
 #include "outside/varsell/vs_guard.hpp"
 #include "tobrin/approximation/legendre_fitting.h"
 
-extern "C" void BSiniparsur(bs_long rows, const bs_long *counts, bs_long n,
-                            const double *points, double *uv, bs_long *rc) {
+extern "C" void BSiniparsur(bs_long rows, const bs_long *counts, bs_long n, const double *points,
+                            double *uv, bs_long *rc) {
     *rc = RC_OK;
     if (rows < 2 || n < 1 || !counts || !points || !uv) {
         *rc = RC_INVALID;

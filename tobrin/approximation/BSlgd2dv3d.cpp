@@ -24,8 +24,8 @@ constexpr double kRowTol = 1e-30;
 
 extern "C" void BSlgd2dv3d(bs_long degree, bs_long rational, const double *uv, bs_long du,
                            bs_long dv, bs_long n, bs_long patch_rational, const double *patch,
-                           double tol, bs_long *degree_out, bs_long *rational_out,
-                           double **lgd_out, bs_long *rc) {
+                           double tol, bs_long *degree_out, bs_long *rational_out, double **lgd_out,
+                           bs_long *rc) {
     *rc = RC_OK;
     if (degree < 0 || du < 0 || dv < 0 || n < 1 || (patch_rational != 0 && patch_rational != 1) ||
         !uv || !patch || !degree_out || !rational_out || !lgd_out) {

@@ -16,9 +16,8 @@ extern "C" void BSlstsq(bs_long m, bs_long n, const double *samples, const doubl
     const bs_long d = degree, s = d + 1, top = 2 * d;
     const size_t M = (size_t)m;
     // Value table, sums, recurrence work, normal matrix, right-hand sides.
-    bs::ScratchArray<double> work((size_t)(top + 1) * (M + 1) + (size_t)s * (top + 1) +
-                                      (size_t)s * s + (size_t)s * n,
-                                  rc);
+    bs::ScratchArray<double> work(
+        (size_t)(top + 1) * (M + 1) + (size_t)s * (top + 1) + (size_t)s * s + (size_t)s * n, rc);
     if (*rc != RC_OK) return bs::trace(rc, "BSlstsq");
     double *V = work.data(), *S = V + (size_t)(top + 1) * M, *H = S + top + 1;
     double *N = H + (size_t)s * (top + 1), *R = N + (size_t)s * s;

@@ -10,8 +10,7 @@
 #include "tobrin/approximation/legendre_fitting.h"
 
 extern "C" void BSlstsqc1(bs_long m, bs_long n, const double *samples, const double *params,
-                          const double *tangents, bs_long degree, double *coeffs_out,
-                          bs_long *rc) {
+                          const double *tangents, bs_long degree, double *coeffs_out, bs_long *rc) {
     *rc = RC_OK;
     if (n != 2) {
         *rc = RC_UNSUPPORTED;

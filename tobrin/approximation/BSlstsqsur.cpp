@@ -61,7 +61,8 @@ extern "C" void BSlstsqsur(bs_long m, bs_long n, const double *samples, const do
             for (size_t b = 0; b < tv; ++b) line[b] = T[(p * tv + b) * tu + a];
             bs::legendre_product_table(dv, (bs_long)tv - 1, line, H);
             for (size_t q = 0; q < wv; ++q)
-                for (size_t b = q; b + q < tv; ++b) U[((q * wu + p) * tv + b) * wu + a] = H[q * tv + b];
+                for (size_t b = q; b + q < tv; ++b)
+                    U[((q * wu + p) * tv + b) * wu + a] = H[q * tv + b];
         }
     for (size_t q = 0; q < wv; ++q)
         for (size_t p = 0; p < wu; ++p)

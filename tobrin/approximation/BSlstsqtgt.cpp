@@ -37,8 +37,8 @@ extern "C" void BSlstsqtgt(bs_long level, bs_long m, bs_long n, const double *sa
                            const double *params, const double *tangents, bs_long degree,
                            double *coeffs_out, bs_long *rc) {
     *rc = RC_OK;
-    if (degree < 1 || level < -1 || level > 1 || (level == 1 && degree < 3) || m < 1 ||
-        n < 1 || !samples || !params || !coeffs_out || (level == 1 && !tangents)) {
+    if (degree < 1 || level < -1 || level > 1 || (level == 1 && degree < 3) || m < 1 || n < 1 ||
+        !samples || !params || !coeffs_out || (level == 1 && !tangents)) {
         *rc = RC_INVALID;
         return bs::trace(rc, "BSlstsqtgt");
     }
@@ -170,8 +170,7 @@ extern "C" void BSlstsqtgt(bs_long level, bs_long m, bs_long n, const double *sa
             const double corr0 = 0.25 * (T0[c] * mu1 - T1[c] * mu2);
             const double corr1 = 0.5 * half[c] - 0.25 * (T0[c] * mu1 + T1[c] * mu2);
             double *qc = Q + c * rs;
-            for (bs_long k = 0; k < rs; ++k)
-                qc[k] += mu1 * Qa[c * rs + k] + mu2 * Qb[c * rs + k];
+            for (bs_long k = 0; k < rs; ++k) qc[k] += mu1 * Qa[c * rs + k] + mu2 * Qb[c * rs + k];
             series_times_one_minus_t2(r, qc, U);
             U[0] += corr0;
             U[1] += corr1;

@@ -11,11 +11,10 @@
 
 extern "C" void BSnumdenell(bs_long n_nodes, bs_long num_degree, bs_long den_degree,
                             const double *root_re, const double *root_im, bs_long n_comp,
-                            const double *samples, double *num_out, double *den_out,
-                            bs_long *rc) {
+                            const double *samples, double *num_out, double *den_out, bs_long *rc) {
     *rc = RC_OK;
-    if (n_nodes < 1 || num_degree < 0 || den_degree < 0 || n_comp < 1 || !samples ||
-        !num_out || !den_out || (den_degree > 0 && (!root_re || !root_im))) {
+    if (n_nodes < 1 || num_degree < 0 || den_degree < 0 || n_comp < 1 || !samples || !num_out ||
+        !den_out || (den_degree > 0 && (!root_re || !root_im))) {
         *rc = RC_INVALID;
         return bs::trace(rc, "BSnumdenell");
     }
@@ -69,8 +68,7 @@ extern "C" void BSnumdenell(bs_long n_nodes, bs_long num_degree, bs_long den_deg
     for (bs_long i = 0; i < n_nodes; ++i) {
         double dv = 0.0;
         BShorncan(den_degree, D, x[i], &dv);
-        for (bs_long r = 0; r < n_comp; ++r)
-            prod[r * n_nodes + i] = samples[r * n_nodes + i] * dv;
+        for (bs_long r = 0; r < n_comp; ++r) prod[r * n_nodes + i] = samples[r * n_nodes + i] * dv;
     }
     for (bs_long r = 0; r < n_comp && *rc == RC_OK; ++r)
         BShifit(n_nodes, num_degree, prod + r * n_nodes, num_out + r * (num_degree + 1), rc);

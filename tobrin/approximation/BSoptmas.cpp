@@ -9,8 +9,7 @@
 #include "tobrin/approximation/legendre_fitting.h"
 
 extern "C" void BSoptmas(bs_long degree, bs_long n, const double *can, bs_long m,
-                         const double *points, double *params, double *max_dist,
-                         bs_long *rc) {
+                         const double *points, double *params, double *max_dist, bs_long *rc) {
     *rc = RC_OK;
     if (degree < 0 || n < 1 || m < 2 || !can || !points || !params || !max_dist) {
         *rc = RC_INVALID;

@@ -19,13 +19,13 @@ inline double to_unit(double x, double lo, double hi) {
 
 } // namespace
 
-extern "C" void BSoptmassur(bs_long rows, const bs_long *counts, bs_long n,
-                            const double *points, const double *uv_in, bs_long du, bs_long dv,
-                            const double *can, bs_long row_flag, double *uv_out, double *rms,
-                            double *max_dist, bs_long *rc) {
+extern "C" void BSoptmassur(bs_long rows, const bs_long *counts, bs_long n, const double *points,
+                            const double *uv_in, bs_long du, bs_long dv, const double *can,
+                            bs_long row_flag, double *uv_out, double *rms, double *max_dist,
+                            bs_long *rc) {
     *rc = RC_OK;
-    if (rows < 1 || n < 1 || !counts || !points || !uv_in || !can || !uv_out || !rms ||
-        !max_dist || du < 1 || dv < 1) {
+    if (rows < 1 || n < 1 || !counts || !points || !uv_in || !can || !uv_out || !rms || !max_dist ||
+        du < 1 || dv < 1) {
         *rc = RC_INVALID;
         return bs::trace(rc, "BSoptmassur");
     }

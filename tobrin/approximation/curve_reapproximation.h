@@ -19,8 +19,7 @@ BS_EXTERN_C_BEGIN
  * d + 1.  RC_INVALID for maximum < minimum or minimum < 1, RC_UNSUPPORTED
  * for maximum > 62, RC_NO_SOLUTION when tol / 2 is missed at degree 59. */
 TOBRIN_API void BScnvbs1bs2(const bspline_curve *curve, double tol, const bs_long orders[2],
-                            bspline_curve **result, double *error, bs_long *order_out,
-                            bs_long *rc);
+                            bspline_curve **result, double *error, bs_long *order_out, bs_long *rc);
 /* Legendre series (3 rows of *degree + 1, on s in [-1, 1] over the curve's
  * parameter range) of the curve: 80 Gauss-Legendre samples, degree-61 fits,
  * truncated within tol to a degree between min_degree and min(max_degree,
@@ -32,15 +31,14 @@ TOBRIN_API void BScnvbslgd1(const bspline_curve *curve, double tol, bs_long min_
  * spaced parameters of their own ranges, with the parameter pair where it
  * occurs (params untouched when every pair coincides).  method 1 only
  * (2 RC_UNSUPPORTED, others RC_INVALID); n >= 2. */
-TOBRIN_API void BScnvbstst1(const bspline_curve *curve1, const bspline_curve *curve2,
-                            bs_long n, bs_long method, double *max_distance, double params[2],
-                            bs_long *rc);
+TOBRIN_API void BScnvbstst1(const bspline_curve *curve1, const bspline_curve *curve2, bs_long n,
+                            bs_long method, double *max_distance, double params[2], bs_long *rc);
 /* The same for two surfaces on nu x nv grids of their rectangles, the first
  * offset by distance along its unit normals; params = {u1, v1, u2, v2}. */
-TOBRIN_API void BScnvbstst2(const bspline_surface *surface1, double distance,
-                            const uv_rect *rect1, const bspline_surface *surface2,
-                            const uv_rect *rect2, bs_long nu, bs_long nv, bs_long method,
-                            double *max_distance, double params[4], bs_long *rc);
+TOBRIN_API void BScnvbstst2(const bspline_surface *surface1, double distance, const uv_rect *rect1,
+                            const bspline_surface *surface2, const uv_rect *rect2, bs_long nu,
+                            bs_long nv, bs_long method, double *max_distance, double params[4],
+                            bs_long *rc);
 /* *degenerate = 1 when every one of the n poles (ndim coordinate rows of n
  * values, then a weight row when rational) lies within tol of their
  * centroid, else 0.  Writes *rc only on failure: RC_NO_SCRATCH, RC_INVALID

@@ -64,7 +64,8 @@ void halve_patch(const entry_head *patch, int dir, double tol, bs_long target_de
         for (bs_long c = 0; c < ndim; ++c)
             for (bs_long j = 0; j <= dv; ++j)
                 for (bs_long i = 0; i <= du; ++i)
-                    t[c * block + (size_t)i * (dv + 1) + j] = coef[c * block + (size_t)j * (du + 1) + i];
+                    t[c * block + (size_t)i * (dv + 1) + j] =
+                        coef[c * block + (size_t)j * (du + 1) + i];
         src = t;
     }
     // Halves come out with the second variable fastest (degrees d2, d1).
@@ -96,8 +97,10 @@ void halve_patch(const entry_head *patch, int dir, double tol, bs_long target_de
         // Stored second-variable fastest: for a u split that is v fastest
         // (transposed), for a v split u fastest.
         entry_head **out = h == 0 ? lower : upper;
-        if (dir == 0) make_patch(ndim, k1, d2, data, true, hr, out, rc);
-        else make_patch(ndim, d2, k1, data, false, hr, out, rc);
+        if (dir == 0)
+            make_patch(ndim, k1, d2, data, true, hr, out, rc);
+        else
+            make_patch(ndim, d2, k1, data, false, hr, out, rc);
     }
     if (*rc != RC_OK) {
         bs_long local = RC_OK;
@@ -172,8 +175,8 @@ void read_bezier_form(surface_eval_fn fn, const uv_rect *rect, const entry_head 
         *rc = RC_UNSUPPORTED;
         return;
     }
-    BSredstrsf5(surface, &type, &out->ndim, &out->ou, &out->ov, &out->nu, &out->nv, &rational,
-                &uu, &uv, &out->poles, &out->ku, &out->kv, rc);
+    BSredstrsf5(surface, &type, &out->ndim, &out->ou, &out->ov, &out->nu, &out->nv, &rational, &uu,
+                &uv, &out->poles, &out->ku, &out->kv, rc);
     if (*rc != RC_OK) return;
     if (type != BSPLIN || rational != RAT0 || out->ndim < 1 || out->ndim > 3) {
         *rc = RC_UNSUPPORTED;
@@ -204,9 +207,9 @@ void checked_bounds(const bs_long bounds[4], bs_long out[4], bs_long *rc) {
     }
 }
 
-void join_and_finish(void *ctx, surface_eval_fn fn, const uv_rect &rect, double tol,
-                     bs_long cols, bs_long rows, entry_head **grid, const bs_long orders[2],
-                     double *mismatch, bspline_surface **result, bs_long *rc) {
+void join_and_finish(void *ctx, surface_eval_fn fn, const uv_rect &rect, double tol, bs_long cols,
+                     bs_long rows, entry_head **grid, const bs_long orders[2], double *mismatch,
+                     bspline_surface **result, bs_long *rc) {
     const bs_long count = cols * rows;
     entry_head *joined = nullptr;
     BSchgbassf1(count, grid, BEZIER, rc);
@@ -229,7 +232,8 @@ void join_and_finish(void *ctx, surface_eval_fn fn, const uv_rect &rect, double 
         BSdeastrsf1(joined, &local);
         if (local != RC_OK && *rc == RC_OK) *rc = local;
     }
-    if (*rc == RC_OK) *result = made;
+    if (*rc == RC_OK)
+        *result = made;
     else if (made) {
         bs_long local = RC_OK;
         BSfreesf(&local, made);
@@ -254,8 +258,7 @@ void legendre_gram(bs_long deg, const double *moments, double *work, double *N) 
     const bs_long top = 2 * deg, w = top + 1, s = deg + 1;
     legendre_product_table(deg, top, moments, work);
     for (bs_long i = 0; i <= deg; ++i)
-        for (bs_long k = i; k <= deg; ++k)
-            N[i * s + k] = N[k * s + i] = work[(size_t)i * w + k];
+        for (bs_long k = i; k <= deg; ++k) N[i * s + k] = N[k * s + i] = work[(size_t)i * w + k];
 }
 
 void cholesky_both(bs_long n, const double *A, double *F, bs_long *rc) {

@@ -28,9 +28,7 @@ inline void map_nodes(bs_long n, const double *x, double a, double b, double *ou
 }
 
 // The rectangle kept in a patch's extra bytes.
-inline uv_rect *patch_rect(const entry_head *patch) {
-    return static_cast<uv_rect *>(patch->extra);
-}
+inline uv_rect *patch_rect(const entry_head *patch) { return static_cast<uv_rect *>(patch->extra); }
 
 // Reads a patch that the halving accepts: a kind-900 LEGEND, RAT0 entry with
 // its rectangle.  RC_INVALID otherwise.
@@ -82,9 +80,9 @@ void checked_bounds(const bs_long bounds[4], bs_long out[4], bs_long *rc);
 // orders - 1) to Bezier form, joined (*mismatch), patches released and
 // their slots cleared, boundaries refitted and corners set on rect, and the
 // joined entry turned into a new surface record in *result.
-void join_and_finish(void *ctx, surface_eval_fn fn, const uv_rect &rect, double tol,
-                     bs_long cols, bs_long rows, entry_head **grid, const bs_long orders[2],
-                     double *mismatch, bspline_surface **result, bs_long *rc);
+void join_and_finish(void *ctx, surface_eval_fn fn, const uv_rect &rect, double tol, bs_long cols,
+                     bs_long rows, entry_head **grid, const bs_long orders[2], double *mismatch,
+                     bspline_surface **result, bs_long *rc);
 
 // ---- Legendre least squares: value tables, Gram matrices ---------------------
 

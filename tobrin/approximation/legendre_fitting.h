@@ -38,8 +38,7 @@ TOBRIN_API void BSlstsqc0(bs_long m, bs_long n, const double *samples, const dou
 /* Plane-curve fit (n = 2, else RC_UNSUPPORTED) interpolating the end
  * samples with end derivatives parallel to tangents {tx0, ty0, tx1, ty1}. */
 TOBRIN_API void BSlstsqc1(bs_long m, bs_long n, const double *samples, const double *params,
-                          const double *tangents, bs_long degree, double *coeffs_out,
-                          bs_long *rc);
+                          const double *tangents, bs_long degree, double *coeffs_out, bs_long *rc);
 /* Fit at a constraint level built into the basis: -1 free, 0 end samples
  * interpolated, 1 also end derivatives mu0 T0 and mu1 T1 along the tangents
  * (2 n doubles, start vector then end vector; read only at level 1) with
@@ -56,15 +55,13 @@ TOBRIN_API void BSlstsqtgt(bs_long level, bs_long m, bs_long n, const double *sa
  * already holds; then mapped linearly onto [-1, 1] (first -1, last 1).  With
  * no extent to map (coinciding ends) the parameters are spaced evenly.  No
  * status word. */
-TOBRIN_API void BSinipar(bs_long m, bs_long n, const double *points, bs_long mode,
-                         double *params);
+TOBRIN_API void BSinipar(bs_long m, bs_long n, const double *points, bs_long mode, double *params);
 /* One Gauss-Newton foot-point step on every parameter against the power-basis
  * curve can (n rows of degree + 1), *max_dist = largest point distance at the
  * new parameters, which are then mapped back onto [-1, 1].  RC_FAILED when a
  * derivative vanishes or the new parameters are not non-decreasing. */
 TOBRIN_API void BSoptmas(bs_long degree, bs_long n, const double *can, bs_long m,
-                         const double *points, double *params, double *max_dist,
-                         bs_long *rc);
+                         const double *points, double *params, double *max_dist, bs_long *rc);
 /* Lowest-degree fit of the points at a constraint level (as BSlstsqtgt):
  * from start_degree (at most BS_FIT_MAX_DEGREE) up, up to passes fits and
  * parameter corrections per degree until the largest distance is below tol;
@@ -75,12 +72,11 @@ TOBRIN_API void BSoptmas(bs_long degree, bs_long n, const double *can, bs_long m
  * points or points whose parameters have no extent. */
 TOBRIN_API void BSfitmastgt(bs_long level, bs_long m, bs_long n, const double *points,
                             const double *tangents, bs_long start_degree, bs_long passes,
-                            bs_long mode, double tol, bs_long *degree, double *coeffs,
-                            bs_long *rc);
+                            bs_long mode, double tol, bs_long *degree, double *coeffs, bs_long *rc);
 /* BSfitmastgt at level -1 (no end conditions). */
 TOBRIN_API void BSfitmas(bs_long m, bs_long n, const double *points, bs_long start_degree,
-                         bs_long passes, bs_long mode, double tol, bs_long *degree,
-                         double *coeffs, bs_long *rc);
+                         bs_long passes, bs_long mode, double tol, bs_long *degree, double *coeffs,
+                         bs_long *rc);
 
 /* ---- least-squares surface and surface point fitting ---------------------- */
 /* Tensor Legendre surface of degrees (du, dv) fitted to m samples of n
@@ -93,27 +89,26 @@ TOBRIN_API void BSlstsqsur(bs_long m, bs_long n, const double *samples, const do
  * the row centroids, both on [-1, 1].  RC_INVALID for fewer than two rows, a
  * row of fewer than two points, a row of coinciding points or coinciding
  * centroids. */
-TOBRIN_API void BSiniparsur(bs_long rows, const bs_long *counts, bs_long n,
-                            const double *points, double *uv, bs_long *rc);
+TOBRIN_API void BSiniparsur(bs_long rows, const bs_long *counts, bs_long n, const double *points,
+                            double *uv, bs_long *rc);
 /* One Gauss-Newton foot-point step of every (u, v) against the power-basis
  * patch can of degrees (du, dv) >= 1 (no step where Su and Sv are
  * dependent); rms and largest distance at the linearised feet; u mapped
  * back onto [-1, 1] per row (row_flag 1, the first and last rows then keep
  * their v) or globally (0), v always globally.  n = 1 copies the parameters
  * and reports zero errors.  uv_out may be uv_in. */
-TOBRIN_API void BSoptmassur(bs_long rows, const bs_long *counts, bs_long n,
-                            const double *points, const double *uv_in, bs_long du, bs_long dv,
-                            const double *can, bs_long row_flag, double *uv_out, double *rms,
-                            double *max_dist, bs_long *rc);
+TOBRIN_API void BSoptmassur(bs_long rows, const bs_long *counts, bs_long n, const double *points,
+                            const double *uv_in, bs_long du, bs_long dv, const double *can,
+                            bs_long row_flag, double *uv_out, double *rms, double *max_dist,
+                            bs_long *rc);
 /* Surface of equal degrees through the rows of points: degrees from
  * start_degree (1..20) up, up to passes (>= 1) fits and corrections each,
  * until the largest distance is below tol.  *coeffs_out is allocated (n x
  * 441 doubles, BSdbgfree) and stays set after a later failure;
  * RC_INCOMPLETE with the degree-20 fit delivered when tol is not met. */
-TOBRIN_API void BSfitmaspts(bs_long rows, const bs_long *counts, bs_long n,
-                            const double *points, bs_long start_degree, bs_long passes,
-                            bs_long row_flag, double tol, bs_long *du_out, bs_long *dv_out,
-                            double **coeffs_out, bs_long *rc);
+TOBRIN_API void BSfitmaspts(bs_long rows, const bs_long *counts, bs_long n, const double *points,
+                            bs_long start_degree, bs_long passes, bs_long row_flag, double tol,
+                            bs_long *du_out, bs_long *dv_out, double **coeffs_out, bs_long *rc);
 
 /* ---- skinning through curves ------------------------------------------------ */
 /* Single Bezier patch (BSfreesf) through num_curves >= 2 non-rational
@@ -129,9 +124,9 @@ TOBRIN_API void BSfitmassur(bs_long num_curves, bs_long order, bspline_curve **c
  * doubles, BSdbgfree, set even when the fit fails) holds row c (dmax + 1) + j
  * with stride *cross_degree + 1. */
 TOBRIN_API void BSfitsfcvlg(bs_long num_curves, const bs_long *degrees, bs_long n,
-                            const double *coeffs, double tol, bs_long start_degree,
-                            bs_long passes, bs_long mode, bs_long *dmax, bs_long *cross_degree,
-                            double **result, bs_long *rc);
+                            const double *coeffs, double tol, bs_long start_degree, bs_long passes,
+                            bs_long mode, bs_long *dmax, bs_long *cross_degree, double **result,
+                            bs_long *rc);
 /* Uniform B-spline surface (BSfreesf) through one-segment curves of any
  * orders, u along the curves (order_along), v across (order_across).
  * RC_UNSUPPORTED for a rational curve, RC_INVALID for a curve of several

@@ -26,8 +26,8 @@ BS_EXTERN_C_BEGIN
  * result is truncated jointly within tol in Legendre form, to degree 1 at
  * least. */
 TOBRIN_API void BSextd1pcv(const double line[4], bs_long du, bs_long dv, bs_long ndim,
-                           const double *patch, double tol, bs_long *degree_out,
-                           double *bezier_out, bs_long *rc);
+                           const double *patch, double tol, bs_long *degree_out, double *bezier_out,
+                           bs_long *rc);
 
 /* Non-rational Legendre series (n rows, stride *degree_out + 1) of the
  * patch (n + patch_rational rows, patch_rational 0 or 1) along the Legendre
@@ -40,8 +40,8 @@ TOBRIN_API void BSextd1pcv(const double line[4], bs_long du, bs_long dv, bs_long
  * weight row or the patch weight vanishes at a node. */
 TOBRIN_API void BSlgd2dv3d(bs_long degree, bs_long rational, const double *uv, bs_long du,
                            bs_long dv, bs_long n, bs_long patch_rational, const double *patch,
-                           double tol, bs_long *degree_out, bs_long *rational_out,
-                           double **lgd_out, bs_long *rc);
+                           double tol, bs_long *degree_out, bs_long *rational_out, double **lgd_out,
+                           bs_long *rc);
 
 /* One genus-1 interval of w^2 = quartic(x): the quartic (degree 4, power
  * basis ascending), the interval [t0, t1] between two of its real roots,

@@ -20,8 +20,7 @@ BS_EXTERN_C_BEGIN
  * n_nodes, null pointers or negative counts. */
 TOBRIN_API void BSnumdenell(bs_long n_nodes, bs_long num_degree, bs_long den_degree,
                             const double *root_re, const double *root_im, bs_long n_comp,
-                            const double *samples, double *num_out, double *den_out,
-                            bs_long *rc);
+                            const double *samples, double *num_out, double *den_out, bs_long *rc);
 
 /* Implicit polynomial f(x, y) = 0 (coefficients of the monomials of total
  * degree <= *degree_out in graded order, a unit vector; coeffs_out holds
@@ -34,8 +33,7 @@ TOBRIN_API void BSnumdenell(bs_long n_nodes, bs_long num_degree, bs_long den_deg
  * RC_UNSUPPORTED for dmin < 1 or dmax < dmin. */
 TOBRIN_API void BSapx_lseq2(bs_long n, const double *points, bs_long option,
                             const bs_long degrees[2], const double tols[2], bs_long *degree_out,
-                            double *coeffs_out, double alg_err[3], double geo_err[3],
-                            bs_long *rc);
+                            double *coeffs_out, double alg_err[3], double geo_err[3], bs_long *rc);
 
 BS_EXTERN_C_END
 

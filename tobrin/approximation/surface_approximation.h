@@ -78,27 +78,26 @@ TOBRIN_API void BSitpptssf1(bs_long ndim, bs_long nu, bs_long nv, bs_long du, bs
  * largest degree returned (at most 59).  RC_IMPRECISE (result delivered)
  * when the ladder runs out above tol. */
 TOBRIN_API void BScnvsflgd2(void *ctx, surface_eval_fn fn, const uv_rect *rect, double tol,
-                            const bs_long min_degree[2], const bs_long max_degree[2],
-                            bs_long *type, bs_long *ndim, bs_long *degree_u,
-                            bs_long *degree_v, bs_long *rational, double *coef, double *error,
-                            bs_long *rc);
+                            const bs_long min_degree[2], const bs_long max_degree[2], bs_long *type,
+                            bs_long *ndim, bs_long *degree_u, bs_long *degree_v, bs_long *rational,
+                            double *coef, double *error, bs_long *rc);
 
 /* ---- halving to the order limits ----------------------------------------- */
 /* One-patch grid from a Legendre patch on rect, split in u (tol / 2) then in
  * v (the rest) until its degrees are orders - 1; the caller releases the
  * patches and the grid. */
 TOBRIN_API void BSapxsf1sf1(bs_long type, bs_long ndim, bs_long degree_u, bs_long degree_v,
-                            bs_long rational, const double coef[], const uv_rect *rect,
-                            double tol, const bs_long orders[2], bs_long *cols, bs_long *rows,
+                            bs_long rational, const double coef[], const uv_rect *rect, double tol,
+                            const bs_long orders[2], bs_long *cols, bs_long *rows,
                             entry_head ***grid, bs_long *rc);
 /* Halves patch in u, recursively, in a one-row grid. */
 TOBRIN_API void BSapxsf1sf2(entry_head *patch, double tol, const bs_long orders[2],
-                            split_pool *pool, bs_long *cols, bs_long *capacity,
-                            entry_head ***grid, bs_long *rc);
+                            split_pool *pool, bs_long *cols, bs_long *capacity, entry_head ***grid,
+                            bs_long *rc);
 /* Halves the row headed by row_head in v, recursively, inserting rows. */
-TOBRIN_API void BSapxsf1sf3(entry_head *row_head, bs_long cols, double tol,
-                            const bs_long orders[2], split_pool *pool, bs_long *rows,
-                            bs_long *capacity, entry_head ***grid, bs_long *rc);
+TOBRIN_API void BSapxsf1sf3(entry_head *row_head, bs_long cols, double tol, const bs_long orders[2],
+                            split_pool *pool, bs_long *rows, bs_long *capacity, entry_head ***grid,
+                            bs_long *rc);
 /* Halves the column headed (in row 0) by column_head in u, recursively,
  * inserting columns. */
 TOBRIN_API void BSapxsf1sf4(entry_head *column_head, bs_long rows, double tol,

@@ -8,10 +8,9 @@
 #include "tobrin/bases/structured_entries.h"
 
 extern "C" void BSallstrsf5(bs_long type, bs_long ndim, const bs_long order[2],
-                            const bs_long num_poles[2], bs_long rational,
-                            const bs_short uniform[2], bs_long extra_bytes,
-                            entry_head **entry_out, double **poles_out, double **knots_u_out,
-                            double **knots_v_out, bs_long *rc) {
+                            const bs_long num_poles[2], bs_long rational, const bs_short uniform[2],
+                            bs_long extra_bytes, entry_head **entry_out, double **poles_out,
+                            double **knots_u_out, double **knots_v_out, bs_long *rc) {
     *rc = RC_OK;
     if (!order || !num_poles || !uniform || !entry_out || !poles_out || !knots_u_out ||
         !knots_v_out || type != BSPLIN || ndim < 0 || order[0] < 1 || order[1] < 1 ||

@@ -34,8 +34,10 @@ extern "C" void BSarclencap(bs_long d, bs_long ndim, const double *can, double *
         for (size_t j = 0; j < D; ++j)
             for (size_t k = 0; k < D; ++k) {
                 const size_t s = j + k;
-                if (s % 2 == 0) E[s / 2] += Dr[j] * Dr[k];
-                else O[(s - 1) / 2] += Dr[j] * Dr[k];
+                if (s % 2 == 0)
+                    E[s / 2] += Dr[j] * Dr[k];
+                else
+                    O[(s - 1) / 2] += Dr[j] * Dr[k];
             }
     }
     const double *x = nullptr;

@@ -50,8 +50,10 @@ extern "C" void BSarclencar(bs_long d, bs_long ndim, const double *can, double *
         for (size_t j = 0; j < 2 * D; ++j)
             for (size_t k = 0; k < 2 * D; ++k) {
                 const size_t s = j + k;
-                if (s % 2 == 0) E[s / 2] += N[j] * N[k];
-                else O[(s - 1) / 2] += N[j] * N[k];
+                if (s % 2 == 0)
+                    E[s / 2] += N[j] * N[k];
+                else
+                    O[(s - 1) / 2] += N[j] * N[k];
             }
     }
     for (size_t k = 0; k < ne; ++k) We[k] = w[2 * k];

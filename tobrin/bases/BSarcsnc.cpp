@@ -42,8 +42,8 @@ extern "C" void BSarcsnc(double m, const double z[2], double u[2], bs_long *rc) 
     const std::complex<double> sz = std::sin(std::complex<double>(z0[0], z0[1]));
     // Candidates: signs of (Re u, Im u) and the matching (cn, sn).
     const double sign_re[4] = {1, -1, 1, -1}, sign_im[4] = {1, 1, -1, -1};
-    const double cn_im[4] = {1, -1, -1, 1};  // cn or its conjugate
-    const double sn_re[4] = {1, -1, 1, -1};  // sn, -conj sn, conj sn, -sn
+    const double cn_im[4] = {1, -1, -1, 1}; // cn or its conjugate
+    const double sn_re[4] = {1, -1, 1, -1}; // sn, -conj sn, conj sn, -sn
     const double sn_im[4] = {1, 1, -1, -1};
     double best = DBL_MAX;
     int pick = -1;

@@ -10,8 +10,8 @@
 #include "tobrin/bases/elliptic.h"
 #include "tobrin/bases/elliptic_kernels.hpp"
 
-extern "C" void BSbclellipc(bs_long degree, const double *P, bs_long n, double period,
-                            double *out, bs_long *rc) {
+extern "C" void BSbclellipc(bs_long degree, const double *P, bs_long n, double period, double *out,
+                            bs_long *rc) {
     *rc = RC_OK;
     constexpr double kTrunc = 1e-14;
     if (degree < 0 || !P || !out || n < 2 || n % 2 != 0 || !std::isfinite(period)) {

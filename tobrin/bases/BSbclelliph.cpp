@@ -14,8 +14,8 @@
 #include "tobrin/bases/elliptic.h"
 #include "tobrin/bases/elliptic_kernels.hpp"
 
-extern "C" void BSbclelliph(bs_long degree, const double *P, bs_long n, double period,
-                            double *out, bs_long *rc) {
+extern "C" void BSbclelliph(bs_long degree, const double *P, bs_long n, double period, double *out,
+                            bs_long *rc) {
     *rc = RC_OK;
     constexpr bs_long kNodes = 80;
     constexpr bs_long kCounts[7] = {2, 4, 10, 20, 40, 80, 160};
@@ -54,8 +54,13 @@ extern "C" void BSbclelliph(bs_long degree, const double *P, bs_long n, double p
         *rc = RC_FAILED;
         return bs::trace(rc, "BSbclelliph");
     }
-    const bs_long usable = terms >= 160 ? 7 : terms >= 80 ? 6 : terms >= 40 ? 5
-                         : terms >= 20 ? 4 : terms >= 10 ? 3 : terms >= 4 ? 2 : 1;
+    const bs_long usable = terms >= 160  ? 7
+                           : terms >= 80 ? 6
+                           : terms >= 40 ? 5
+                           : terms >= 20 ? 4
+                           : terms >= 10 ? 3
+                           : terms >= 4  ? 2
+                                         : 1;
     double steps[7];
     for (bs_long j = 0; j < usable; ++j) {
         const double nj = 2.0 * (double)kCounts[j] - 1.0;
@@ -68,8 +73,8 @@ extern "C" void BSbclelliph(bs_long degree, const double *P, bs_long n, double p
     double phi = -bs::kEllHalfPi, I = 0.0;
     for (bs_long j = 0; j < kNodes / 2; ++j) {
         double s = 0.0;
-        BScnell(phi, I, usable, kCounts, steps, degree, P, x[kNodes / 2 + j] * period, &s, &phi,
-                &I, rc);
+        BScnell(phi, I, usable, kCounts, steps, degree, P, x[kNodes / 2 + j] * period, &s, &phi, &I,
+                rc);
         if (*rc != RC_OK) return bs::trace(rc, "BSbclelliph");
         out[kNodes / 2 + j] = s;
         out[kNodes / 2 - 1 - j] = s;

@@ -4,9 +4,8 @@
 #include "tobrin/bases/common_roots.h"
 #include "tobrin/bases/power_bezier_legendre.h"
 
-extern "C" void BSbzur2pls(bs_long du, bs_long dv, const double *coef, double a, double b,
-                           double c, double d, double tol, bs_long *count, double *roots,
-                           bs_long *rc) {
+extern "C" void BSbzur2pls(bs_long du, bs_long dv, const double *coef, double a, double b, double c,
+                           double d, double tol, bs_long *count, double *roots, bs_long *rc) {
     *rc = RC_OK;
     if (du < 0 || dv < 0 || !coef || !count || !roots) {
         *rc = RC_INVALID;

@@ -9,8 +9,7 @@
 #include "tobrin/bases/power_bezier_legendre.h"
 #include "tobrin/bases/structured_entries.h"
 
-extern "C" void BSchgbassf1(bs_long count, entry_head *patches[], bs_long new_type,
-                            bs_long *rc) {
+extern "C" void BSchgbassf1(bs_long count, entry_head *patches[], bs_long new_type, bs_long *rc) {
     *rc = RC_OK;
     if (count < 0 || (count > 0 && !patches)) {
         *rc = RC_INVALID;

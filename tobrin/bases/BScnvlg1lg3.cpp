@@ -9,10 +9,9 @@
 #include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/legendre_restriction.h"
 
-extern "C" void BScnvlg1lg3(bs_long ndim, bs_long du, bs_long dv, const double *lgd,
-                            double tol, const bs_long min_deg[2], const bs_long max_deg[2],
-                            bs_long *deg_u, bs_long *deg_v, double *out, double *err,
-                            bs_long *rc) {
+extern "C" void BScnvlg1lg3(bs_long ndim, bs_long du, bs_long dv, const double *lgd, double tol,
+                            const bs_long min_deg[2], const bs_long max_deg[2], bs_long *deg_u,
+                            bs_long *deg_v, double *out, double *err, bs_long *rc) {
     *rc = RC_OK;
     if (!min_deg || !max_deg || max_deg[0] < min_deg[0] || max_deg[1] < min_deg[1] || ndim < 1 ||
         du < 0 || dv < 0 || !lgd || !out || !deg_u || !deg_v || !err) {

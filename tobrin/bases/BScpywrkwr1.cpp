@@ -5,9 +5,8 @@
 #include "tobrin/bases/work_sets.hpp"
 #include "tobrin/bases/structured_entries.h"
 
-extern "C" void BScpywrkwr1(bs_long src_kind, const void *src, bs_long dst_kind,
-                            void **dst_handle, bs_long count, const bs_long indices[],
-                            bs_long *rc) {
+extern "C" void BScpywrkwr1(bs_long src_kind, const void *src, bs_long dst_kind, void **dst_handle,
+                            bs_long count, const bs_long indices[], bs_long *rc) {
     *rc = RC_OK;
     if (src_kind != dst_kind || count <= 0 || !indices)
         *rc = RC_INVALID;

@@ -3,8 +3,8 @@
 #include "tobrin/bases/work_sets.hpp"
 #include "tobrin/bases/structured_entries.h"
 
-extern "C" void BScpywrkwr4(bs_long src_kind, const void *src, bs_long dst_kind,
-                            void **dst_handle, bs_long *rc) {
+extern "C" void BScpywrkwr4(bs_long src_kind, const void *src, bs_long dst_kind, void **dst_handle,
+                            bs_long *rc) {
     *rc = RC_OK;
     bs_long count = 0;
     if (src_kind != dst_kind) {

@@ -19,8 +19,8 @@ inline void rotate(double &g, double &h, double s, double tau) {
 }
 } // namespace
 
-extern "C" void BSeigmatvv1(bs_long n, bs_long lda, const double *A, bs_long mode,
-                            double *eigval, double *V, bs_long *rc) {
+extern "C" void BSeigmatvv1(bs_long n, bs_long lda, const double *A, bs_long mode, double *eigval,
+                            double *V, bs_long *rc) {
     *rc = RC_OK;
     if (n < 0 || (n > 0 && (lda < n || !A || !eigval || (mode == 2 && !V)))) {
         *rc = RC_INVALID;

@@ -22,8 +22,10 @@ extern "C" void BSequvlin(const double *c, double tol, bs_long *count, double *s
     }
     if (std::fabs(c1) + std::fabs(c2) <= tol) return;
     if (std::fabs(c1) > tol && std::fabs(c2) <= tol) { // u = const
-        if (std::fabs(c0 + c1) <= tol) set(seg, 1, 0, 0, 1);
-        else if (std::fabs(c0 - c1) <= tol) set(seg, -1, 0, 0, 1);
+        if (std::fabs(c0 + c1) <= tol)
+            set(seg, 1, 0, 0, 1);
+        else if (std::fabs(c0 - c1) <= tol)
+            set(seg, -1, 0, 0, 1);
         else {
             const double u = -c0 / c1;
             if (std::fabs(u) > 1.0) return;
@@ -33,8 +35,10 @@ extern "C" void BSequvlin(const double *c, double tol, bs_long *count, double *s
         return;
     }
     if (std::fabs(c1) <= tol) { // v = const
-        if (std::fabs(c0 + c2) <= tol) set(seg, 0, 1, 1, 0);
-        else if (std::fabs(c0 - c2) <= tol) set(seg, 0, 1, -1, 0);
+        if (std::fabs(c0 + c2) <= tol)
+            set(seg, 0, 1, 1, 0);
+        else if (std::fabs(c0 - c2) <= tol)
+            set(seg, 0, 1, -1, 0);
         else {
             const double v = -c0 / c2;
             if (std::fabs(v) > 1.0) return;

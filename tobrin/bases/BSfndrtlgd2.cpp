@@ -111,12 +111,18 @@ extern "C" void BSfndrtlgd2(bs_long duP, bs_long dvP, const double *P, bs_long d
         }
         bs_long lc = 0;
         bool leaf = true;
-        if (d == 0) BSur2plsn0(a, b, p, c, q, tol, &lc, local, rc);
-        else if (b == 0) BSur2plsn0(c, d, q, a, p, tol, &lc, local, rc);
-        else if (c == 1 && d == 1 && std::fabs(q[3]) < tol) BSur2pls11(a, b, p, q, tol, &lc, local, rc);
-        else if (a == 1 && b == 1 && std::fabs(p[3]) < tol) BSur2pls11(c, d, q, p, tol, &lc, local, rc);
-        else if (b == 1 && d == 1) BSur2plsv(a, c, p, q, tol, &lc, local, rc);
-        else leaf = false;
+        if (d == 0)
+            BSur2plsn0(a, b, p, c, q, tol, &lc, local, rc);
+        else if (b == 0)
+            BSur2plsn0(c, d, q, a, p, tol, &lc, local, rc);
+        else if (c == 1 && d == 1 && std::fabs(q[3]) < tol)
+            BSur2pls11(a, b, p, q, tol, &lc, local, rc);
+        else if (a == 1 && b == 1 && std::fabs(p[3]) < tol)
+            BSur2pls11(c, d, q, p, tol, &lc, local, rc);
+        else if (b == 1 && d == 1)
+            BSur2plsv(a, c, p, q, tol, &lc, local, rc);
+        else
+            leaf = false;
         if (leaf) {
             if (*rc != RC_OK) break;
             if (lc < 0) {

@@ -52,8 +52,8 @@ void compose_row(const double *c, long d, double s, double m, double *work, doub
 
 } // namespace
 
-extern "C" void BShlfcplgd2(bs_long du, bs_long dv, const double *in, double *scratch,
-                            double *left, double *right) {
+extern "C" void BShlfcplgd2(bs_long du, bs_long dv, const double *in, double *scratch, double *left,
+                            double *right) {
     if (du < 0 || dv < 0 || !in || !left || !right || (du > 3 && !scratch)) return;
     const bs_long U = du + 1, V = dv + 1;
     for (bs_long i = 0; i < V; ++i) {

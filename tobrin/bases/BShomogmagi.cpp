@@ -9,8 +9,7 @@
 #include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/quadratic_pencil.hpp"
 
-extern "C" void BShomogmagi(const double q[5], double h[4], double *k, double *scale,
-                            bs_long *rc) {
+extern "C" void BShomogmagi(const double q[5], double h[4], double *k, double *scale, bs_long *rc) {
     *rc = RC_OK;
     if (!q || !h || !k || !scale) {
         *rc = RC_INVALID;

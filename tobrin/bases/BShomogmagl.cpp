@@ -73,10 +73,14 @@ extern "C" void BShomogmagl(double x0, double x1, const double q[5], double h[4]
             return bs::trace(rc, "BShomogmagl");
         }
         const double two_pi = 2.0 * bs::kEllPi, lo = lo0;
-        if (lo == ang[0] || lo == ang[0] + two_pi) u1 = r[0], u2 = r[1];
-        else if (lo == ang[2]) u1 = r[2], u2 = r[3];
-        else if (lo == ang[1] || lo == ang[1] + two_pi) u1 = r[1], u2 = r[2];
-        else u1 = r[3], u2 = r[0];
+        if (lo == ang[0] || lo == ang[0] + two_pi)
+            u1 = r[0], u2 = r[1];
+        else if (lo == ang[2])
+            u1 = r[2], u2 = r[3];
+        else if (lo == ang[1] || lo == ang[1] + two_pi)
+            u1 = r[1], u2 = r[2];
+        else
+            u1 = r[3], u2 = r[0];
     }
     if (u1 == DBL_MAX || u2 == DBL_MAX) { // the root at infinity ends the arc
         *rc = RC_UNSUPPORTED;
@@ -84,8 +88,10 @@ extern "C" void BShomogmagl(double x0, double x1, const double q[5], double h[4]
     }
     const double e[3] = {-u1 * u2, u1 + u2, -1.0};
     double f[3], rem[2];
-    if (nr == 4) BSdivpolyn(4, q, 2, e, f, rem, rc);
-    else BSdivcangeo(4, q, 2, e, f, rc);
+    if (nr == 4)
+        BSdivpolyn(4, q, 2, e, f, rem, rc);
+    else
+        BSdivcangeo(4, q, 2, e, f, rc);
     if (*rc != RC_OK) return bs::trace(rc, "BShomogmagl");
     bs::SquarePencil sp;
     *rc = bs::square_pencil(e, f, true, &sp);
@@ -102,6 +108,6 @@ extern "C" void BShomogmagl(double x0, double x1, const double q[5], double h[4]
         *rc = RC_IMPRECISE;
         return bs::trace(rc, "BShomogmagl");
     }
-    bs::pencil_homography(sp, std::sqrt(-sp.beta / sp.alpha), std::sqrt(sp.gamma * sp.alpha), h,
-                          k, scale);
+    bs::pencil_homography(sp, std::sqrt(-sp.beta / sp.alpha), std::sqrt(sp.gamma * sp.alpha), h, k,
+                          scale);
 }

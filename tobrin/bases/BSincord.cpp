@@ -9,8 +9,7 @@
 extern "C" {
 
 void BSincord(bs_long k, bs_long rows, bs_long n, const double poles[], const double knots[],
-              bs_long k2, bs_long *n_out, double **poles_out, double **knots_out,
-              bs_long *status) {
+              bs_long k2, bs_long *n_out, double **poles_out, double **knots_out, bs_long *status) {
     *status = RC_OK;
     if (!poles || !knots || !n_out || !poles_out || !knots_out || k < 1 || rows < 1 || n < k ||
         k2 < k || k2 > 64) {

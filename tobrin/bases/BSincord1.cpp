@@ -60,7 +60,8 @@ void BSincord1(bs_long k, bs_long rows, bs_long n, const double poles[], const d
         for (bs_long i = 0; i < n; ++i) {
             const int times = i % k == j ? 2 : 1;
             for (int tms = 0; tms < times; ++tms, ++nc)
-                for (bs_long r = 0; r < rows; ++r) a[(size_t)r * rowcap + nc] = poles[(size_t)r * n + i];
+                for (bs_long r = 0; r < rows; ++r)
+                    a[(size_t)r * rowcap + nc] = poles[(size_t)r * n + i];
         }
         // Knots of the copy.
         bs_long c = 0;
@@ -101,7 +102,8 @@ void BSincord1(bs_long k, bs_long rows, bs_long n, const double poles[], const d
             }
         }
         for (bs_long r = 0; r < rows; ++r)
-            for (bs_long i = 0; i < n2; ++i) out_poles[(size_t)r * n2 + i] += a[(size_t)r * rowcap + i];
+            for (bs_long i = 0; i < n2; ++i)
+                out_poles[(size_t)r * n2 + i] += a[(size_t)r * rowcap + i];
     }
     for (bs_long i = 0; i < rows * n2; ++i) out_poles[i] /= (double)k;
     bs_long c = 0;

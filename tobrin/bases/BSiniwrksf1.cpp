@@ -8,13 +8,12 @@
 #include "tobrin/bases/work_sets.hpp"
 #include "tobrin/bases/structured_entries.h"
 
-extern "C" void BSiniwrksf1(bs_long capacity, bs_long kind, bs_long max_ndim,
-                            bs_long size_bound1, bs_long size_bound2, work_surface_set **handle,
-                            bs_long *rc) {
+extern "C" void BSiniwrksf1(bs_long capacity, bs_long kind, bs_long max_ndim, bs_long size_bound1,
+                            bs_long size_bound2, work_surface_set **handle, bs_long *rc) {
     *rc = RC_OK;
     if (!handle || (kind != KIND_POLY_SURFACE && kind != KIND_BSPLINE_SURFACE) ||
-        (kind == KIND_POLY_SURFACE && size_bound1 != size_bound2) || capacity < 0 ||
-        max_ndim < 0 || size_bound1 < 0 || size_bound2 < 0) {
+        (kind == KIND_POLY_SURFACE && size_bound1 != size_bound2) || capacity < 0 || max_ndim < 0 ||
+        size_bound1 < 0 || size_bound2 < 0) {
         *rc = RC_INVALID;
         return bs::trace(rc, "BSiniwrksf1");
     }
@@ -40,9 +39,10 @@ extern "C" void BSiniwrksf1(bs_long capacity, bs_long kind, bs_long max_ndim,
     if (capacity == 0) return;
     set->entries = static_cast<entry_head *>(BSdbgalloc(sizeof(entry_head) * (size_t)capacity));
     set->desc_base = set->entries ? BSdbgalloc((size_t)desc) : nullptr;
-    set->data_base = set->desc_base ? static_cast<double *>(
-                                          BSdbgalloc(sizeof(double) * (size_t)(room ? room : 1)))
-                                    : nullptr;
+    set->data_base =
+        set->desc_base
+            ? static_cast<double *>(BSdbgalloc(sizeof(double) * (size_t)(room ? room : 1)))
+            : nullptr;
     if (!set->entries || !set->desc_base || !set->data_base) {
         *rc = RC_NO_MEMORY;
         return bs::trace(rc, "BSiniwrksf1");

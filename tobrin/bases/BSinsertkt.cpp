@@ -8,8 +8,7 @@ extern "C" {
 
 void BSinsertkt(bs_long k, bs_long rows, bs_long n, const double poles[], const double knots[],
                 bs_long mu, double x, double out[]) {
-    if (!poles || !knots || !out || k < 2 || rows < 0 || n < k || mu < k - 1 || mu > n - 1)
-        return;
+    if (!poles || !knots || !out || k < 2 || rows < 0 || n < k || mu < k - 1 || mu > n - 1) return;
     const double *t = knots;
     for (bs_long r = 0; r < rows; ++r) {
         const double *p = poles + (size_t)r * n;

@@ -148,7 +148,8 @@ void BSinsertmkt(bs_long k, bs_long rows, bs_long n, const double poles[], const
             }
             const bs_long i = K + hi - v;
             beta[i] = acc;
-            if (hi < v) beta[i] = (t[n + k - 1] - y) * beta[i + 1] / (t[n + k - 1] - t[hi + 1]) + acc;
+            if (hi < v)
+                beta[i] = (t[n + k - 1] - y) * beta[i + 1] / (t[n + k - 1] - t[hi + 1]) + acc;
         }
         const bs_long l0 = v - c > 0 ? v - c : 0, l1 = n - 1 < v ? n - 1 : v;
         for (bs_long r = 0; r < rows; ++r) {

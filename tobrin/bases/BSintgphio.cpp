@@ -13,10 +13,13 @@ extern "C" void BSintgphio(double phi0, double phi1, double m, bs_long n, double
         return bs::trace(rc, "BSintgphio");
     }
     double value = 0.0;
-    *rc = bs::gauss_phi(phi0, phi1, n, [m](double phi) {
-        const double s = std::sin(phi);
-        return 1.0 / std::sqrt(1.0 - m * s * s);
-    }, &value);
+    *rc = bs::gauss_phi(
+        phi0, phi1, n,
+        [m](double phi) {
+            const double s = std::sin(phi);
+            return 1.0 / std::sqrt(1.0 - m * s * s);
+        },
+        &value);
     if (*rc != RC_OK) return bs::trace(rc, "BSintgphio");
     *out = value;
 }

@@ -24,8 +24,7 @@ extern "C" void BSintvlell(const double q[5], const double ang[4], double theta,
     if ((v > 0.0 && j % 2 == 0) || (v < 0.0 && j % 2 == 1)) {
         arcs[0][0] = ang[0], arcs[0][1] = ang[1], arcs[1][0] = ang[2], arcs[1][1] = ang[3];
     } else {
-        arcs[0][0] = ang[1], arcs[0][1] = ang[2], arcs[1][0] = ang[3] - two_pi,
-        arcs[1][1] = ang[0];
+        arcs[0][0] = ang[1], arcs[0][1] = ang[2], arcs[1][0] = ang[3] - two_pi, arcs[1][1] = ang[0];
     }
     for (const auto &arc : arcs) {
         if ((arc[0] <= theta && theta <= arc[1]) ||

@@ -53,7 +53,8 @@ extern "C" void BSlgdbspsts(bs_long du, bs_long dv, bs_long ndim, bs_long ration
         for (bs_long l = 0; l < nv; ++l)
             for (bs_long j = 0; j < nu; ++j) {
                 const bs_long at = l * nu + j;
-                for (bs_long c = 0; c < ndim; ++c) sf->poles[3 * at + c] = data[(c * nu + j) * nv + l];
+                for (bs_long c = 0; c < ndim; ++c)
+                    sf->poles[3 * at + c] = data[(c * nu + j) * nv + l];
                 if (rational) sf->weights[at] = data[(ndim * nu + j) * nv + l];
             }
         sf->u_num_knots = ku + nu;

@@ -9,8 +9,8 @@
 #include "outside/varsell/vs_legendre.h"
 #include "tobrin/bases/legendre_bspline.h"
 
-extern "C" void BSlgdnurbs(bs_long d, bs_long ndim, const double *lgd, bs_long order,
-                           double tol, bs_long *num_poles, double **poles, bs_long *rc) {
+extern "C" void BSlgdnurbs(bs_long d, bs_long ndim, const double *lgd, bs_long order, double tol,
+                           bs_long *num_poles, double **poles, bs_long *rc) {
     *rc = RC_OK;
     if (d < 0 || ndim < 1 || order < 1 || !lgd || !num_poles || !poles) {
         *rc = RC_INVALID;

@@ -8,8 +8,8 @@
 #include "tobrin/bases/legendre_restriction.h"
 
 extern "C" void BSlimcanab2(bs_long nu, bs_long nv, const double *can, double ua0, double ua1,
-                            double va0, double va1, double ub0, double ub1, double vb0,
-                            double vb1, double *out, bs_long *rc) {
+                            double va0, double va1, double ub0, double ub1, double vb0, double vb1,
+                            double *out, bs_long *rc) {
     *rc = RC_OK;
     if (nu < 0 || nv < 0 || !can || !out) {
         *rc = RC_INVALID;

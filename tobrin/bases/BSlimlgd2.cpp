@@ -7,8 +7,8 @@
 #include "outside/varsell/vs_guard.hpp"
 #include "tobrin/bases/legendre_restriction.h"
 
-extern "C" void BSlimlgd2(bs_long du, bs_long dv, const double *lgd, double a, double b,
-                          double c, double d, double *out, bs_long *rc) {
+extern "C" void BSlimlgd2(bs_long du, bs_long dv, const double *lgd, double a, double b, double c,
+                          double d, double *out, bs_long *rc) {
     *rc = RC_OK;
     if (du < 0 || dv < 0 || !lgd || !out) {
         *rc = RC_INVALID;

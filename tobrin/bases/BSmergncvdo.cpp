@@ -7,7 +7,6 @@
 #include "tobrin/bases/work_sets.hpp"
 #include "tobrin/bases/knot_insertion_joining.h"
 
-
 extern "C" {
 
 void BSmergncvdo(bs_long n, bs_long ndim, const bs_long orders[], const bs_long num_poles[],
@@ -52,7 +51,8 @@ void BSmergncvdo(bs_long n, bs_long ndim, const bs_long orders[], const bs_long 
             const bs_long rows = ndim + (rational[i] ? 1 : 0);
             if (orders[i] == k) {
                 counts[i] = num_poles[i];
-                np[i] = static_cast<double *>(BSdbgalloc(sizeof(double) * (size_t)rows * counts[i]));
+                np[i] =
+                    static_cast<double *>(BSdbgalloc(sizeof(double) * (size_t)rows * counts[i]));
                 nk[i] = static_cast<double *>(BSdbgalloc(sizeof(double) * (size_t)(counts[i] + k)));
                 if (!np[i] || !nk[i]) {
                     *status = RC_NO_MEMORY;

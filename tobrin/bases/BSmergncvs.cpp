@@ -9,10 +9,9 @@
 
 extern "C" {
 
-void BSmergncvs(bs_long n, bs_long ndim, bs_long k, const bs_long num_poles[],
-                bs_long rational[], double *poles[], double *knots[], bs_long,
-                bs_long *num_poles_out, bs_short *rational_out, double **poles_out,
-                double **knots_out, bs_long *status) {
+void BSmergncvs(bs_long n, bs_long ndim, bs_long k, const bs_long num_poles[], bs_long rational[],
+                double *poles[], double *knots[], bs_long, bs_long *num_poles_out,
+                bs_short *rational_out, double **poles_out, double **knots_out, bs_long *status) {
     *status = RC_OK;
     if (!num_poles || !rational || !poles || !knots || !num_poles_out || !rational_out ||
         !poles_out || !knots_out || n < 1 || ndim < 1 || k < 1) {

@@ -34,8 +34,10 @@ extern "C" void BSnrveq(bs_long a, bs_long b, const double *P, double x0, double
     }
     for (bs_long i = 0; i < b; ++i) dc[i] = (i + 1.0) * c[i + 1];
     if (b == 1 || (b == 2 && c[2] == 0.0)) {
-        if (c[1] == 0.0) *rc = RC_SINGULAR;
-        else *y = -c[0] / c[1];
+        if (c[1] == 0.0)
+            *rc = RC_SINGULAR;
+        else
+            *y = -c[0] / c[1];
         return bs::trace(rc, "BSnrveq");
     }
     if (b == 2) {

@@ -31,8 +31,8 @@ void build_output(bs_long m, const bs_long *list, const work_curve_set *source, 
     }
     chain->num_breaks = m + 1;
     for (bs_long k = 0; k <= m; ++k) chain->breaks[k] = (double)k / (double)m;
-    BScpywrkwr1(KIND_POLY_CURVE, source, KIND_POLY_CURVE, reinterpret_cast<void **>(&chain->set),
-                m, list, rc);
+    BScpywrkwr1(KIND_POLY_CURVE, source, KIND_POLY_CURVE, reinterpret_cast<void **>(&chain->set), m,
+                list, rc);
     if (*rc != RC_OK) return;
 
     if (!poles) {
@@ -86,11 +86,10 @@ void build_output(bs_long m, const bs_long *list, const work_curve_set *source, 
 
 } // namespace
 
-extern "C" void BSoutputcvs(bs_long num_groups, const bs_long group_sizes[],
-                            const bs_long pieces[], const bs_short piece_flags[],
-                            const work_curve_set *source, const bs_long orders[],
-                            const bs_long num_poles[], const bs_long rational[],
-                            double *poles[], double *knots[], double tol,
+extern "C" void BSoutputcvs(bs_long num_groups, const bs_long group_sizes[], const bs_long pieces[],
+                            const bs_short piece_flags[], const work_curve_set *source,
+                            const bs_long orders[], const bs_long num_poles[],
+                            const bs_long rational[], double *poles[], double *knots[], double tol,
                             uv_chain ***chains_out, bspline_curve ***curves_out, bs_long *rc) {
     *rc = RC_OK;
     if (!chains_out || !curves_out) {
@@ -100,8 +99,8 @@ extern "C" void BSoutputcvs(bs_long num_groups, const bs_long group_sizes[],
     *chains_out = nullptr;
     *curves_out = nullptr;
     if (num_groups <= 0) return;
-    if (!group_sizes || !pieces || !piece_flags || !source || !orders || !num_poles ||
-        !rational || !poles || !knots) {
+    if (!group_sizes || !pieces || !piece_flags || !source || !orders || !num_poles || !rational ||
+        !poles || !knots) {
         *rc = RC_INVALID;
         return bs::trace(rc, "BSoutputcvs");
     }

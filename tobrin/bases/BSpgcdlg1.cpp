@@ -104,11 +104,10 @@ bs_long common_roots_two_parabolas(const double *p, const double *q, double tol,
         return 2;
     }
     const double p0 = p[0], p1 = p[1], p2 = p[2], q0 = q[0], q1 = q[1], q2 = q[2];
-    return stationary_roots(p1 * p0 - p1 * p2 / 2 + q1 * q0 - q1 * q2 / 2,
-                            p1 * p1 + 3 * p2 * p0 - 1.5 * p2 * p2 + q1 * q1 + 3 * q2 * q0 -
-                                1.5 * q2 * q2,
-                            4.5 * (p1 * p2 + q1 * q2), 4.5 * (p2 * p2 + q2 * q2), 2, p, 2, q, tol,
-                            2, out, rc);
+    return stationary_roots(
+        p1 * p0 - p1 * p2 / 2 + q1 * q0 - q1 * q2 / 2,
+        p1 * p1 + 3 * p2 * p0 - 1.5 * p2 * p2 + q1 * q1 + 3 * q2 * q0 - 1.5 * q2 * q2,
+        4.5 * (p1 * p2 + q1 * q2), 4.5 * (p2 * p2 + q2 * q2), 2, p, 2, q, tol, 2, out, rc);
 }
 
 } // namespace
@@ -232,10 +231,14 @@ extern "C" void BSpgcdlg1(bs_long m, const double *p, bs_long n, const double *q
             continue;
         }
         bs_long k = 0;
-        if (dp == 1 && dq == 1) k = common_root_two_lines(P, Q, tol, local);
-        else if (dp == 1 && dq == 2) k = common_roots_line_parabola(P, Q, tol, local, rc);
-        else if (dp == 2 && dq == 1) k = common_roots_line_parabola(Q, P, tol, local, rc);
-        else k = common_roots_two_parabolas(P, Q, tol, local, rc);
+        if (dp == 1 && dq == 1)
+            k = common_root_two_lines(P, Q, tol, local);
+        else if (dp == 1 && dq == 2)
+            k = common_roots_line_parabola(P, Q, tol, local, rc);
+        else if (dp == 2 && dq == 1)
+            k = common_roots_line_parabola(Q, P, tol, local, rc);
+        else
+            k = common_roots_two_parabolas(P, Q, tol, local, rc);
         if (*rc != RC_OK) break;
         for (bs_long j = 0; j < k; ++j)
             if (!append(mid + half * local[j])) break;

@@ -102,8 +102,10 @@ extern "C" void BSpgcdpollg(bs_long m, const double *p, bs_long n, const double 
     for (bs_long i = 0; i < w; ++i) y[i] /= ny;
     for (bs_long j = 0; j < w; ++j) {
         const bs_long c = piv[j] - 1;
-        if (c > n - g) V[c - (n - g) - 1] = y[j];
-        else U[c] = y[j];
+        if (c > n - g)
+            V[c - (n - g) - 1] = y[j];
+        else
+            U[c] = y[j];
     }
     const double nU = norm2((size_t)(n - g + 1), U), nV = norm2((size_t)(m - g + 1), V);
     BSdivtchlgd(m, pT, m - g, V, A, rc);

@@ -8,8 +8,8 @@
 #include "outside/varsell/vs_series.h"
 #include "tobrin/bases/polynomial_gcd.h"
 
-extern "C" void BSpoladjx(bs_long n, const double *c, bs_long nroots, const double *roots,
-                          double x, double *x_out, bs_long *index, bs_long *rc) {
+extern "C" void BSpoladjx(bs_long n, const double *c, bs_long nroots, const double *roots, double x,
+                          double *x_out, bs_long *index, bs_long *rc) {
     *rc = RC_OK;
     if (!x_out || !index || n < 0 || !c || (nroots > 0 && !roots)) {
         *rc = RC_INVALID;

@@ -11,8 +11,8 @@
 #include "tobrin/bases/elliptic.h"
 #include "tobrin/bases/elliptic_kernels.hpp"
 
-extern "C" void BSpolell2o4(const double h[4], double m, bs_long *count, double re[4],
-                            double im[4], bs_long *rc) {
+extern "C" void BSpolell2o4(const double h[4], double m, bs_long *count, double re[4], double im[4],
+                            bs_long *rc) {
     *rc = RC_OK;
     constexpr bs_long kNodes = 80;
     constexpr double kSnap = 1e-14;

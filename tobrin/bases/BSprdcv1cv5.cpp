@@ -21,8 +21,8 @@ bool clamped(bs_long k, bs_long n, const double *t) {
 }
 
 // Derivatives 0..k-1 at u of the piece of the interval ending at u.
-void derivatives(bs_long ndim, bs_long k, bs_long n, const double *poles, const double *t,
-                 double u, double *out, bs_long *status) {
+void derivatives(bs_long ndim, bs_long k, bs_long n, const double *poles, const double *t, double u,
+                 double *out, bs_long *status) {
     const bs_short order = (bs_short)k;
     bs_long span = 0;
     if (!BSfindspn(status, &order, &n, t, &u, &span)) return;
@@ -35,12 +35,11 @@ extern "C" {
 
 void BSprdcv1cv5(bs_long ka, bs_long na, const double knots_a[], const double coef_a[],
                  bs_long ndim, bs_long kb, bs_long nb, const double knots_b[],
-                 const double poles_b[], bs_long mode, bs_long *order_out,
-                 bs_long *num_poles_out, double **knots_out, double **poles_out,
-                 bs_long *status) {
+                 const double poles_b[], bs_long mode, bs_long *order_out, bs_long *num_poles_out,
+                 double **knots_out, double **poles_out, bs_long *status) {
     *status = RC_OK;
-    if (!knots_a || !coef_a || !knots_b || !poles_b || !order_out || !num_poles_out ||
-        !knots_out || !poles_out || ka < 1 || kb < 1 || na < ka || nb < kb || ndim < 1) {
+    if (!knots_a || !coef_a || !knots_b || !poles_b || !order_out || !num_poles_out || !knots_out ||
+        !poles_out || ka < 1 || kb < 1 || na < ka || nb < kb || ndim < 1) {
         *status = RC_INVALID;
         return bs::trace(status, "BSprdcv1cv5");
     }
@@ -99,7 +98,8 @@ void BSprdcv1cv5(bs_long ka, bs_long na, const double knots_a[], const double co
     // Binomial table C[jb][ja] = C(ja + jb, ja).
     for (bs_long jb = 0; jb < kb; ++jb)
         for (bs_long ja = 0; ja < ka; ++ja)
-            C[jb * ka + ja] = (jb == 0 || ja == 0) ? 1.0 : C[(jb - 1) * ka + ja] + C[jb * ka + ja - 1];
+            C[jb * ka + ja] =
+                (jb == 0 || ja == 0) ? 1.0 : C[(jb - 1) * ka + ja] + C[jb * ka + ja - 1];
     bs_long s = 0;
     for (bs_long i = 0; i < N && *status == RC_OK; ++i) {
         if (i == 0 || T[k + i] != T[k + i - 1]) {

@@ -39,8 +39,8 @@ extern "C" void BSprinstrcv(FILE *out, const entry_head *entry, bs_long *rc) {
         double *p = nullptr, *kn = nullptr;
         BSredstrcv5(entry, &type, &ndim, &k, &n, &rational, &uniform, &p, &kn, rc);
         const char *word = bs::rational_word(rational);
-        if (*rc == RC_OK && (type != BSPLIN || !word || n < 0 || k < 0 || ndim < 0 ||
-                             (!uniform && !kn)))
+        if (*rc == RC_OK &&
+            (type != BSPLIN || !word || n < 0 || k < 0 || ndim < 0 || (!uniform && !kn)))
             *rc = RC_INVALID;
         if (*rc != RC_OK) return bs::trace(rc, "BSprinstrcv");
         const bs_long rows = (bs_long)bs::entry_rows(ndim, rational);

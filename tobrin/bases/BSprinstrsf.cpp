@@ -14,7 +14,8 @@ namespace {
 void print_blocks(FILE *out, bs_long rows, bs_long nu, bs_long nv, const double *c) {
     for (bs_long r = 0; r < rows; ++r) {
         for (bs_long j = 0; j < nv; ++j) {
-            for (bs_long i = 0; i < nu; ++i) std::fprintf(out, " %20.16le ", c[(r * nv + j) * nu + i]);
+            for (bs_long i = 0; i < nu; ++i)
+                std::fprintf(out, " %20.16le ", c[(r * nv + j) * nu + i]);
             std::fputs("\n", out);
         }
         std::fputs("\n", out);

@@ -73,8 +73,8 @@ void read_curve_record(FILE *in, bs_long kind, bs_long type, bool first, bs_long
 } // namespace
 
 extern "C" void BSreadstrcv(FILE *in, FILE *messages, bs_long kind, bs_long max_count,
-                            entry_head *entries_out[], bs_long *count_out,
-                            work_curve_set **handle, bs_long *rc) {
+                            entry_head *entries_out[], bs_long *count_out, work_curve_set **handle,
+                            bs_long *rc) {
     *rc = RC_OK;
     if (!in || !count_out || !handle || !entries_out ||
         (kind != 0 && kind != KIND_BSPLINE_CURVE && kind != KIND_POLY_CURVE)) {
@@ -86,7 +86,8 @@ extern "C" void BSreadstrcv(FILE *in, FILE *messages, bs_long kind, bs_long max_
         in, messages, kind, KIND_BSPLINE_CURVE, KIND_POLY_CURVE, max_count, kCountText, count_out,
         [&](bs_long record_kind, bs_long type, bs_long i, bs_long count) {
             if (i == 0) *handle = nullptr;
-            read_curve_record(in, record_kind, type, i == 0, max_count, handle, &entries_out[i], rc);
+            read_curve_record(in, record_kind, type, i == 0, max_count, handle, &entries_out[i],
+                              rc);
         },
         rc);
     // Growth during the reading moves the heads: read them again.

@@ -96,7 +96,8 @@ extern "C" void BSreadstrsf(FILE *in, FILE *messages, bs_long kind, bs_long max_
     }
     // Each record is read into the set created at the first one.
     bs::read_structured_records(
-        in, messages, kind, KIND_BSPLINE_SURFACE, KIND_POLY_SURFACE, max_count, kCountText, count_out,
+        in, messages, kind, KIND_BSPLINE_SURFACE, KIND_POLY_SURFACE, max_count, kCountText,
+        count_out,
         [&](bs_long record_kind, bs_long type, bs_long i, bs_long count) {
             if (i == 0) *handle = nullptr;
             read_surface_record(in, record_kind, type, i == 0, count, handle, &entries_out[i], rc);

@@ -5,10 +5,11 @@
 #include "tobrin/bases/polynomial_gcd.h"
 
 extern "C" void BSrmdroots(bs_long n, const double *roots, bs_long *n_inside, double *inside,
-                           bs_long *n_minus, bs_long *n_plus, bs_long *n_double,
-                           double *doubles, bs_long *rc) {
+                           bs_long *n_minus, bs_long *n_plus, bs_long *n_double, double *doubles,
+                           bs_long *rc) {
     *rc = RC_OK;
-    if (!n_inside || !n_minus || !n_plus || !n_double || (n > 0 && (!roots || !inside || !doubles))) {
+    if (!n_inside || !n_minus || !n_plus || !n_double ||
+        (n > 0 && (!roots || !inside || !doubles))) {
         *rc = RC_INVALID;
         return bs::trace(rc, "BSrmdroots");
     }

@@ -8,9 +8,8 @@
 #include "outside/varsell/vs_lines.h"
 #include "tobrin/bases/structured_entries.h"
 
-extern "C" void BSstrstrsf1(const bspline_surface *sf, double tol, bs_long mode,
-                            bs_long *ndim_out, double frame[9], entry_head **entry_out,
-                            bs_long *rc) {
+extern "C" void BSstrstrsf1(const bspline_surface *sf, double tol, bs_long mode, bs_long *ndim_out,
+                            double frame[9], entry_head **entry_out, bs_long *rc) {
     (void)tol; // accepted, not used
     *rc = RC_OK;
     if (!sf || !ndim_out || !entry_out || !sf->poles || !sf->u_knots || !sf->v_knots ||

@@ -18,8 +18,8 @@ extern "C" void BSstrstrsf5(const entry_head *entry, bs_long ndim, const double 
     double *rows = nullptr, *knu = nullptr, *knv = nullptr;
     BSredstrsf5(entry, &type, &endim, &ku, &kv, &nu, &nv, &code, &uu, &uv, &rows, &knu, &knv, rc);
     if (*rc != RC_OK) return bs::trace(rc, "BSstrstrsf5");
-    if (type != BSPLIN || endim != ndim || ndim < 1 || (ndim != 3 && !frame) ||
-        (!uu && !knu) || (!uv && !knv)) {
+    if (type != BSPLIN || endim != ndim || ndim < 1 || (ndim != 3 && !frame) || (!uu && !knu) ||
+        (!uv && !knv)) {
         *rc = RC_INVALID;
         return bs::trace(rc, "BSstrstrsf5");
     }
@@ -57,7 +57,8 @@ extern "C" void BSstrstrsf5(const entry_head *entry, bs_long ndim, const double 
         } else {
             const double a1 = rows[p], a2 = coords == 2 ? rows[n + p] : 0.0;
             for (int a = 0; a < 3; ++a)
-                pole[a] = frame[a] * w + frame[3 + a] * a1 + (coords == 2 ? frame[6 + a] * a2 : 0.0);
+                pole[a] =
+                    frame[a] * w + frame[3 + a] * a1 + (coords == 2 ? frame[6 + a] * a2 : 0.0);
         }
         if (rational) sf->weights[p] = w;
     }

@@ -8,8 +8,8 @@
 #include "outside/varsell/vs_core.h"
 #include "tobrin/bases/legendre_restriction.h"
 
-extern "C" void BStruncvlgd(bs_long d, bs_long ndim, const double *lgd, double tol,
-                            bs_long *deg, double **kept) {
+extern "C" void BStruncvlgd(bs_long d, bs_long ndim, const double *lgd, double tol, bs_long *deg,
+                            double **kept) {
     constexpr double kFloor = 1e-15;
     const bs_long w = d + 1;
     double total = 0.0;

@@ -8,9 +8,8 @@
 #include "tobrin/bases/legendre_restriction.h"
 #include "tobrin/bases/power_bezier_legendre.h"
 
-extern "C" void BStrunpccan(bs_long du, bs_long dv, bs_long ndim, const double *can,
-                            double tol, bs_long *deg_u, bs_long *deg_v, double **kept,
-                            bs_long *rc) {
+extern "C" void BStrunpccan(bs_long du, bs_long dv, bs_long ndim, const double *can, double tol,
+                            bs_long *deg_u, bs_long *deg_v, double **kept, bs_long *rc) {
     *rc = RC_OK;
     if (du < 0 || dv < 0 || ndim < 1 || !can || !deg_u || !deg_v || !kept) {
         *rc = RC_INVALID;

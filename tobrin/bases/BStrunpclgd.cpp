@@ -7,8 +7,8 @@
 #include "outside/varsell/vs_core.h"
 #include "tobrin/bases/legendre_restriction.h"
 
-extern "C" void BStrunpclgd(bs_long du, bs_long dv, bs_long ndim, const double *lgd,
-                            double tol, bs_long *deg_u, bs_long *deg_v, double **kept) {
+extern "C" void BStrunpclgd(bs_long du, bs_long dv, bs_long ndim, const double *lgd, double tol,
+                            bs_long *deg_u, bs_long *deg_v, double **kept) {
     const bs_long wu = du + 1;
     const bs_long block = wu * (dv + 1);
     auto vec_norm = [&](bs_long i, bs_long j) {

@@ -6,8 +6,8 @@
 
 #include "tobrin/bases/legendre_restriction.h"
 
-extern "C" void BStrunuvlgd(bs_long du, bs_long dv, const double *coef, double tol,
-                            bs_long *deg_u, bs_long *deg_v, double *kept) {
+extern "C" void BStrunuvlgd(bs_long du, bs_long dv, const double *coef, double tol, bs_long *deg_u,
+                            bs_long *deg_v, double *kept) {
     BStrunclgd2(du, dv, coef, tol / 2.0, deg_v);
     const bs_long rows = *deg_v;
     if (rows < 0) {

@@ -26,8 +26,10 @@ extern "C" void BSukell24(double ta, double tb, double m, bs_long n, double *u, 
     if (*rc != RC_OK) return bs::trace(rc, "BSukell24");
     for (bs_long i = 0; i < n; ++i) {
         double t = (tb - ta) / 2.0 * x[i] + (tb + ta) / 2.0;
-        if (t < -1.0) t += 2.0;
-        else if (t > 1.0) t -= 2.0;
+        if (t < -1.0)
+            t += 2.0;
+        else if (t > 1.0)
+            t -= 2.0;
         const double psi = bs::agm_amplitude(s, (std::fabs(t) - 0.5) * q0, nullptr);
         const double sn = std::sin(psi), cn = std::cos(psi);
         const double cd = cn * std::sqrt(cn * cn + mc * sn * sn);

@@ -24,10 +24,10 @@ double angle_of(double r) { return r == DBL_MAX ? bs::kEllPi : 2.0 * std::atan(r
 
 } // namespace
 
-extern "C" void BSukelltab(const double q[5], double x0, double y0, double x1, double y1,
-                           double x2, double y2, bs_long n, double h[4], double *m,
-                           double *scale, bs_long *nreal, double *ta, double *tb, double *u,
-                           double *w, bs_long *rc) {
+extern "C" void BSukelltab(const double q[5], double x0, double y0, double x1, double y1, double x2,
+                           double y2, bs_long n, double h[4], double *m, double *scale,
+                           bs_long *nreal, double *ta, double *tb, double *u, double *w,
+                           bs_long *rc) {
     *rc = RC_OK;
     using bs::kEllPi;
     const double two_pi = 2.0 * kEllPi;
@@ -112,15 +112,21 @@ extern "C" void BSukelltab(const double q[5], double x0, double y0, double x1, d
                 lo = l;
                 hi = g;
             }
-            if (lo == ang[0] || lo == ang[0] + two_pi) w1 = r[2], w2 = r[3];
-            else if (lo == ang[2]) w1 = r[0], w2 = r[1];
-            else if (lo == ang[1] || lo == ang[1] + two_pi) w1 = r[0], w2 = r[3];
-            else w1 = r[1], w2 = r[2];
+            if (lo == ang[0] || lo == ang[0] + two_pi)
+                w1 = r[2], w2 = r[3];
+            else if (lo == ang[2])
+                w1 = r[0], w2 = r[1];
+            else if (lo == ang[1] || lo == ang[1] + two_pi)
+                w1 = r[0], w2 = r[3];
+            else
+                w1 = r[1], w2 = r[2];
         } else {
             double v = 0.0;
             BShorncan(4, q, std::tan((ang[0] + ang[1]) / 4.0), &v);
-            if (v > 0.0) lo = ang[0], hi = ang[1];
-            else lo = ang[1], hi = ang[0] + two_pi;
+            if (v > 0.0)
+                lo = ang[0], hi = ang[1];
+            else
+                lo = ang[1], hi = ang[0] + two_pi;
         }
         const double c = (lo + hi) / 2.0, rho = -c;
         const double rr = std::tan(rho / 2.0), f = 1.0 / std::sqrt(1.0 + rr * rr);
@@ -191,7 +197,8 @@ extern "C" void BSukelltab(const double q[5], double x0, double y0, double x1, d
         sc /= det * det;
         for (int i = 0; i < 4; ++i) h[i] = hh[i];
         *scale = sc;
-        const double tol = nr == 4 ? 1e-14 / std::fabs(2.0 * (1.0 - mm)) : 1e-14 * std::sqrt(std::fabs(mm));
+        const double tol =
+            nr == 4 ? 1e-14 / std::fabs(2.0 * (1.0 - mm)) : 1e-14 * std::sqrt(std::fabs(mm));
         double P = 0.0;
         BSpi1km(1.0 - mm, &P, rc);
         if (*rc != RC_OK) return bs::trace(rc, "BSukelltab");
@@ -203,8 +210,10 @@ extern "C" void BSukelltab(const double q[5], double x0, double y0, double x1, d
                 *rc = RC_OUT_OF_UNIT_RANGE;
                 return bs::trace(rc, "BSukelltab");
             }
-            if (std::fabs(tau + 1.0) < tol * g) tau = -1.0;
-            else if (std::fabs(tau - 1.0) < tol * g) tau = 1.0;
+            if (std::fabs(tau + 1.0) < tol * g)
+                tau = -1.0;
+            else if (std::fabs(tau - 1.0) < tol * g)
+                tau = 1.0;
             tau = std::fmax(-1.0, std::fmin(1.0, tau));
             double fv = 0.0;
             BSintgphikm(-bs::kEllHalfPi, std::asin(tau), mm, &fv, rc);
@@ -216,8 +225,10 @@ extern "C" void BSukelltab(const double q[5], double x0, double y0, double x1, d
     BSfndtmid(t[0], t[1], t[2], 2.0, &mid, &half);
     *ta = mid - half;
     *tb = mid + half;
-    if (nr < 2) BSukell0(*ta, *tb, mm, n, u, w, rc);
-    else BSukell24(*ta, *tb, mm, n, u, w, rc);
+    if (nr < 2)
+        BSukell0(*ta, *tb, mm, n, u, w, rc);
+    else
+        BSukell24(*ta, *tb, mm, n, u, w, rc);
     if (*rc != RC_OK) return bs::trace(rc, "BSukelltab");
     // 4. Back to x and to y.
     if (y0 < 0.0 && nr == 0) {

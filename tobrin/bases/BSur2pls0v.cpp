@@ -32,7 +32,8 @@ extern "C" void BSur2pls0v(bs_long dp, bs_long dq, const double *p, const double
     bs::ScratchArray<double> work(std::max<bs_long>(dw + 1, 1) + std::max<bs_long>(dw, 1), rc);
     if (*rc != RC_OK) return bs::trace(rc, "BSur2pls0v");
     double *w = work.data(), *u = w + std::max<bs_long>(dw + 1, 1);
-    for (bs_long k = 0; k <= dw; ++k) w[k] = (k <= dp ? b * p[k] : 0.0) - (k <= dq ? a * q[k] : 0.0);
+    for (bs_long k = 0; k <= dw; ++k)
+        w[k] = (k <= dp ? b * p[k] : 0.0) - (k <= dq ? a * q[k] : 0.0);
     bs_long nu = 0;
     BSfndrtlgd1(dw, w, tol * std::min(std::fabs(a), std::fabs(b)), &nu, u, rc);
     if (*rc != RC_OK) return bs::trace(rc, "BSur2pls0v");

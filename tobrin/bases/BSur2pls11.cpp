@@ -60,8 +60,10 @@ extern "C" void BSur2pls11(bs_long m, bs_long n, const double *P, const double *
         for (size_t l = 0; l < N; ++l) {
             double s = 0.0;
             for (size_t k = l; k < N; ++k) s += W[j * N + k] * B[l * N + k];
-            if (rows_u) C[j * cols + l] = s;
-            else C[l * cols + j] = s;
+            if (rows_u)
+                C[j * cols + l] = s;
+            else
+                C[l * cols + j] = s;
         }
     for (size_t r = 1; r < rows; ++r)
         for (size_t s = 0; s < r; ++s) C[s * cols + r] += C[r * cols + s];

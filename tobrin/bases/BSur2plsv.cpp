@@ -66,8 +66,8 @@ double norm2(bs_long d, const double *c) {
 }
 
 // Roots of p0 q1 - p1 q0 with v from the better-conditioned equation.
-void common_roots_linear_in_v(const bs_long *dg, const double *const *s, double tol,
-                              bs_long *count, double *out, bs_long *rc) {
+void common_roots_linear_in_v(const bs_long *dg, const double *const *s, double tol, bs_long *count,
+                              double *out, bs_long *rc) {
     *count = 0;
     const bs_long D = std::max(dg[1] + dg[2], dg[3] + dg[0]);
     if (D < 0) {

@@ -8,9 +8,9 @@
 #include "tobrin/bases/work_sets.hpp"
 #include "tobrin/bases/structured_entries.h"
 
-extern "C" void BSwriwrkcv9(work_curve_set **handle, bs_long type, bs_long ndim,
-                            bs_long num_pieces, const bs_long pieces[], const double breaks[],
-                            bs_long *index_out, entry_head **entry_out, bs_long *rc) {
+extern "C" void BSwriwrkcv9(work_curve_set **handle, bs_long type, bs_long ndim, bs_long num_pieces,
+                            const bs_long pieces[], const double breaks[], bs_long *index_out,
+                            entry_head **entry_out, bs_long *rc) {
     *rc = RC_OK;
     if (!handle || !*handle || (*handle)->kind != KIND_POLY_CURVE || type != KIND_POLY_CURVE ||
         num_pieces < 0 || (num_pieces > 0 && !pieces) || !breaks || !index_out || !entry_out ||

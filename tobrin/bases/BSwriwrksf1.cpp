@@ -5,19 +5,19 @@
 #include "tobrin/bases/work_sets.hpp"
 #include "tobrin/bases/structured_entries.h"
 
-extern "C" void BSwriwrksf1(work_surface_set **handle, bs_long type, bs_long ndim,
-                            bs_long degree_u, bs_long degree_v, bs_long rational,
-                            bs_long *index_out, entry_head **entry_out, double **coef_out,
-                            bs_long *rc) {
+extern "C" void BSwriwrksf1(work_surface_set **handle, bs_long type, bs_long ndim, bs_long degree_u,
+                            bs_long degree_v, bs_long rational, bs_long *index_out,
+                            entry_head **entry_out, double **coef_out, bs_long *rc) {
     *rc = RC_OK;
     if (!handle || !*handle || (*handle)->kind != KIND_POLY_SURFACE || !bs::is_poly_type(type) ||
-        ndim < 0 || degree_u < 0 || degree_v < 0 || !bs::is_rational_code(rational) ||
-        !index_out || !entry_out || !coef_out) {
+        ndim < 0 || degree_u < 0 || degree_v < 0 || !bs::is_rational_code(rational) || !index_out ||
+        !entry_out || !coef_out) {
         *rc = RC_INVALID;
         return bs::trace(rc, "BSwriwrksf1");
     }
     const int64_t per_row = ((int64_t)degree_u + 1) * ((int64_t)degree_v + 1);
-    const int64_t need = bs::block_size(ndim, rational, (int64_t)degree_u + 1, (int64_t)degree_v + 1);
+    const int64_t need =
+        bs::block_size(ndim, rational, (int64_t)degree_u + 1, (int64_t)degree_v + 1);
     if (need < 0 || per_row > 0x7fffffff) {
         *rc = RC_INVALID;
         return bs::trace(rc, "BSwriwrksf1");

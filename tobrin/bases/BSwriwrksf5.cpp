@@ -6,15 +6,15 @@
 #include "tobrin/bases/structured_entries.h"
 
 extern "C" void BSwriwrksf5(work_surface_set **handle, bs_long type, bs_long ndim,
-                            const bs_long order[2], const bs_long num_poles[2],
-                            bs_long rational, const bs_short uniform[2], bs_long *index_out,
-                            entry_head **entry_out, double **poles_out, double **knots_u_out,
-                            double **knots_v_out, bs_long *rc) {
+                            const bs_long order[2], const bs_long num_poles[2], bs_long rational,
+                            const bs_short uniform[2], bs_long *index_out, entry_head **entry_out,
+                            double **poles_out, double **knots_u_out, double **knots_v_out,
+                            bs_long *rc) {
     *rc = RC_OK;
     if (!handle || !*handle || (*handle)->kind != KIND_BSPLINE_SURFACE || type != BSPLIN ||
         !order || !num_poles || !uniform || ndim < 0 || order[0] < 1 || order[1] < 1 ||
-        num_poles[0] < 1 || num_poles[1] < 1 || !bs::is_rational_code(rational) ||
-        !index_out || !entry_out || !poles_out || !knots_u_out || !knots_v_out) {
+        num_poles[0] < 1 || num_poles[1] < 1 || !bs::is_rational_code(rational) || !index_out ||
+        !entry_out || !poles_out || !knots_u_out || !knots_v_out) {
         *rc = RC_INVALID;
         return bs::trace(rc, "BSwriwrksf5");
     }

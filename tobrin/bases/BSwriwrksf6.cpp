@@ -8,10 +8,10 @@
 #include "tobrin/bases/structured_entries.h"
 
 extern "C" void BSwriwrksf6(work_surface_set **handle, bs_long type, bs_long ndim,
-                            const bs_long order[2], const bs_long num_poles[2],
-                            bs_long rational, const bs_short uniform[2], const double poles[],
-                            const double knots_u[], const double knots_v[],
-                            bs_long *index_out, entry_head **entry_out, bs_long *rc) {
+                            const bs_long order[2], const bs_long num_poles[2], bs_long rational,
+                            const bs_short uniform[2], const double poles[], const double knots_u[],
+                            const double knots_v[], bs_long *index_out, entry_head **entry_out,
+                            bs_long *rc) {
     *rc = RC_OK;
     if (!handle || !poles || !order || !num_poles || !uniform || (!uniform[0] && !knots_u) ||
         (!uniform[1] && !knots_v) || order[0] < 1 || order[1] < 1 || num_poles[0] < 1 ||
@@ -22,10 +22,10 @@ extern "C" void BSwriwrksf6(work_surface_set **handle, bs_long type, bs_long ndi
     const int64_t np = bs::block_size(ndim, rational, num_poles[0], num_poles[1]);
     const int64_t nku = uniform[0] ? 0 : (int64_t)num_poles[0] + order[0];
     const int64_t nkv = uniform[1] ? 0 : (int64_t)num_poles[1] + order[1];
-    const bool staged = np >= 0 && np + nku + nkv <= bs::kMaxSetDoubles &&
-                        (bs::inside_pool(poles, *handle) ||
-                         (nku && bs::inside_pool(knots_u, *handle)) ||
-                         (nkv && bs::inside_pool(knots_v, *handle)));
+    const bool staged =
+        np >= 0 && np + nku + nkv <= bs::kMaxSetDoubles &&
+        (bs::inside_pool(poles, *handle) || (nku && bs::inside_pool(knots_u, *handle)) ||
+         (nkv && bs::inside_pool(knots_v, *handle)));
     bs::ScratchArray<double> stage(staged ? (size_t)(np + nku + nkv) : 0, rc);
     if (*rc != RC_OK) return bs::trace(rc, "BSwriwrksf6");
     if (staged) {

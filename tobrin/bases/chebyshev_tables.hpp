@@ -38,9 +38,8 @@ struct LowDegreeForms {
 // One conversion of the Chebyshev trio: RC_INVALID for d < 0 or a null
 // array, RC_UNSUPPORTED above degree 2 M - 1 of the table; the closed forms
 // up to degree 3, the table above (in place allowed either way).
-inline void chebyshev_convert(bs_long d, const double *in, double *out,
-                              const LowDegreeForms &forms, const double *table, bs_long M,
-                              bs_long *rc) {
+inline void chebyshev_convert(bs_long d, const double *in, double *out, const LowDegreeForms &forms,
+                              const double *table, bs_long M, bs_long *rc) {
     *rc = RC_OK;
     const bs_long max_degree = 2 * M - 1;
     if (d < 0 || !in || !out || d > max_degree) {

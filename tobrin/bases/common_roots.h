@@ -19,13 +19,12 @@ TOBRIN_API void BSfndrtlgd2(bs_long duP, bs_long dvP, const double *P, bs_long d
 /* Halves of in (degrees du, dv) in its first variable, u = (t - 1)/2 for
  * left and (t + 1)/2 for right, each written transposed (degrees dv, du);
  * scratch holds 3 du + 5 doubles. */
-TOBRIN_API void BShlfcplgd2(bs_long du, bs_long dv, const double *in, double *scratch,
-                            double *left, double *right);
+TOBRIN_API void BShlfcplgd2(bs_long du, bs_long dv, const double *in, double *scratch, double *left,
+                            double *right);
 /* Common roots of the two Bezier arrays of degrees (du, dv) stored back to
  * back in coef, over [a, b] x [c, d]; roots holds 2 du dv pairs. */
-TOBRIN_API void BSbzur2pls(bs_long du, bs_long dv, const double *coef, double a, double b,
-                           double c, double d, double tol, bs_long *count, double *roots,
-                           bs_long *rc);
+TOBRIN_API void BSbzur2pls(bs_long du, bs_long dv, const double *coef, double a, double b, double c,
+                           double d, double tol, bs_long *count, double *roots, bs_long *rc);
 
 BS_EXTERN_C_END
 

@@ -42,13 +42,12 @@ TOBRIN_API void BSellipkmc(bs_long count, const double *x, double m, double *out
 TOBRIN_API void BSarccn(double m, double phi, double *out, bs_long *rc);
 /* n-node Gauss-Legendre value of the integral from phi0 to phi1 of
  * 1/sqrt(1 - m sin^2 phi); n in {2, 4, 10, 20, 40, 80, 160}. */
-TOBRIN_API void BSintgphio(double phi0, double phi1, double m, bs_long n, double *out,
-                           bs_long *rc);
+TOBRIN_API void BSintgphio(double phi0, double phi1, double m, bs_long n, double *out, bs_long *rc);
 /* n-node Gauss-Legendre value of the integral from phi0 to phi1 (within
  * [-pi/2, pi/2]) of 1/sqrt(P(sin phi)), P = coef[0] + ... + coef[degree]
  * s^degree; the radicand must be positive at the nodes. */
-TOBRIN_API void BSintgphiel(double phi0, double phi1, bs_long degree, const double *coef,
-                            bs_long n, double *out, bs_long *rc);
+TOBRIN_API void BSintgphiel(double phi0, double phi1, bs_long degree, const double *coef, bs_long n,
+                            double *out, bs_long *rc);
 
 /* ---- complex argument --------------------------------------------------- */
 
@@ -79,8 +78,7 @@ TOBRIN_API void BSintgphic(const double z0[2], const double z1[2], double m, dou
  * (|h0 h3 - h1 h2| = 1, h0 h3 >= 0), k and the scale with q(x) =
  * scale^2 (h2 x + h3)^4 (1 + tau^2)(1 + k tau^2), the normal form in
  * tau = tan phi with parameter 1 - k.  RC_INVALID otherwise. */
-TOBRIN_API void BShomogmagi(const double q[5], double h[4], double *k, double *scale,
-                            bs_long *rc);
+TOBRIN_API void BShomogmagi(const double q[5], double h[4], double *k, double *scale, bs_long *rc);
 /* For a quartic (or a cubic with a negligible q[4], root at infinity) with
  * real roots: the homography that takes the positivity interval holding x0
  * and x1 to [-1, 1], k and the scale with q(x) = scale^2 (h2 x + h3)^4
@@ -101,12 +99,12 @@ TOBRIN_API void BSintvlell(const double q[5], const double ang[4], double theta,
  * integral of 1/sqrt(P(sin phi)) from -pi/2 to phi = t period, t at the
  * Gauss-Legendre nodes; degree 1 or 2 by elliptic functions, 3 and above
  * through BSbclelliph (then n must be 80, else RC_INVALID). */
-TOBRIN_API void BSbclellipc(bs_long degree, const double *P, bs_long n, double period,
-                            double *out, bs_long *rc);
+TOBRIN_API void BSbclellipc(bs_long degree, const double *P, bs_long n, double period, double *out,
+                            bs_long *rc);
 /* The same for any degree by Newton inversion of the integral at the 80
  * nodes; n must be 80 (the count of values written), else RC_INVALID. */
-TOBRIN_API void BSbclelliph(bs_long degree, const double *P, bs_long n, double period,
-                            double *out, bs_long *rc);
+TOBRIN_API void BSbclelliph(bs_long degree, const double *P, bs_long n, double period, double *out,
+                            bs_long *rc);
 /* phi with I_start + integral from phi_start to phi of 1/sqrt(P(sin)) =
  * target, by Newton; the quadrature node count of each correction is the
  * first counts[j] whose steps[j] covers the step (j < ntab - 1). */
@@ -151,10 +149,10 @@ TOBRIN_API void BSintegrtx(bs_long degree, const double *p, double r, double x, 
  * n Gauss-Legendre nodes of the elliptic parameter t on [*ta, *tb]:
  * u[i] = x and w[i] = the scaled square root carried back to x, with the
  * normal form (h, m, scale) and the count of real roots. */
-TOBRIN_API void BSukelltab(const double q[5], double x0, double y0, double x1, double y1,
-                           double x2, double y2, bs_long n, double h[4], double *m,
-                           double *scale, bs_long *nreal, double *ta, double *tb, double *u,
-                           double *w, bs_long *rc);
+TOBRIN_API void BSukelltab(const double q[5], double x0, double y0, double x1, double y1, double x2,
+                           double y2, bs_long n, double h[4], double *m, double *scale,
+                           bs_long *nreal, double *ta, double *tb, double *u, double *w,
+                           bs_long *rc);
 /* At the nodes t of [ta, tb] (wrapped into [-1, 1]): u = tan psi,
  * w = sqrt(1 + m tan^2 psi) / cos psi, psi = am(t K(1 - m) | 1 - m). */
 TOBRIN_API void BSukell0(double ta, double tb, double m, bs_long n, double *u, double *w,
@@ -181,8 +179,8 @@ TOBRIN_API void BSpolell0(double ta, double tb, const double h[4], double m, bs_
                           double t[2], double im[2], bs_long *rc);
 /* The 2 or 4 complex pole parameters of the parametrisation with real
  * roots (re[i] + i im[i]). */
-TOBRIN_API void BSpolell2o4(const double h[4], double m, bs_long *count, double re[4],
-                            double im[4], bs_long *rc);
+TOBRIN_API void BSpolell2o4(const double h[4], double m, bs_long *count, double re[4], double im[4],
+                            bs_long *rc);
 
 BS_EXTERN_C_END
 

@@ -118,8 +118,7 @@ double carlson_rf(double x, double y, double z) {
     }
     const double e2 = dx * dy - dz * dz, e3 = dx * dy * dz;
     const double series = 1.0 - e2 / 10.0 + e3 / 14.0 + e2 * e2 / 24.0 - 3.0 * e2 * e3 / 44.0 -
-                          5.0 * e2 * e2 * e2 / 208.0 + 3.0 * e3 * e3 / 104.0 +
-                          e2 * e2 * e3 / 16.0;
+                          5.0 * e2 * e2 * e2 / 208.0 + 3.0 * e3 * e3 / 104.0 + e2 * e2 * e3 / 16.0;
     return series / std::sqrt(A);
 }
 

@@ -43,7 +43,8 @@ bs_long elliptic_f(double mc, double phi, double *out);
 
 // n-node Gauss-Legendre value over [phi0, phi1] of f(phi) for a callable f;
 // RC_INVALID for n <= 0, codes of the node table and of BSintegval.
-template <class F> bs_long gauss_phi(double phi0, double phi1, bs_long n, F f, double *out) {
+template <class F>
+bs_long gauss_phi(double phi0, double phi1, bs_long n, F f, double *out) {
     if (n <= 0) return RC_INVALID;
     bs_long rc = RC_OK;
     ScratchArray<double> vals((size_t)n, &rc);

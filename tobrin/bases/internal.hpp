@@ -17,7 +17,8 @@ namespace bs {
 
 // Work array of n values: local storage up to Small values, scratch memory
 // beyond (RC_NO_SCRATCH on refusal).
-template <class T, size_t Small = 10> class SmallArray {
+template <class T, size_t Small = 10>
+class SmallArray {
 public:
     SmallArray(size_t n, bs_long *rc) : block_(n > Small ? n * sizeof(T) : 0, rc) {
         ptr_ = n > Small ? block_.as<T>() : local_;
@@ -36,9 +37,12 @@ private:
 // |v - 1| < e, else to -1 when |v + 1| < e, else v.
 inline bool snapped_unit_value(double v, double e, double *out) {
     if (!(v >= -1.0 - e && v <= 1.0 + e)) return false;
-    if (v - 1.0 < e && 1.0 - v < e) *out = 1.0;
-    else if (v + 1.0 < e && -1.0 - v < e) *out = -1.0;
-    else *out = v;
+    if (v - 1.0 < e && 1.0 - v < e)
+        *out = 1.0;
+    else if (v + 1.0 < e && -1.0 - v < e)
+        *out = -1.0;
+    else
+        *out = v;
     return true;
 }
 

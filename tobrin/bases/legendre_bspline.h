@@ -31,8 +31,8 @@ TOBRIN_API void BSlgdbspsts(bs_long du, bs_long dv, bs_long ndim, bs_long ration
                             bspline_surface **surface, bs_long *rc);
 /* Rational Legendre curve (ndim rows and a weight row) to NURBS pole rows
  * in a new owned array. */
-TOBRIN_API void BSlgdnurbs(bs_long d, bs_long ndim, const double *lgd, bs_long order,
-                           double tol, bs_long *num_poles, double **poles, bs_long *rc);
+TOBRIN_API void BSlgdnurbs(bs_long d, bs_long ndim, const double *lgd, bs_long order, double tol,
+                           bs_long *num_poles, double **poles, bs_long *rc);
 /* Rational quartic in power form on [-1, 1] (rows x w, y w, z w, w) to a new
  * order-5 rational B-spline whose Bezier pieces have weights of one sign. */
 TOBRIN_API void BScanbspstd(bs_long n, const double *can, bspline_curve **curve, bs_long *rc);

@@ -20,8 +20,8 @@ TOBRIN_API void BScholsol(bs_long n, const double *F, bs_long m, const double *B
 /* Eigenvalues, descending, of the symmetric n x n matrix A (upper triangle
  * read, row stride lda) by cyclic Jacobi rotations; mode 2 also gives the
  * eigenvectors as the columns of V (n x n). */
-TOBRIN_API void BSeigmatvv1(bs_long n, bs_long lda, const double *A, bs_long mode,
-                            double *eigval, double *V, bs_long *rc);
+TOBRIN_API void BSeigmatvv1(bs_long n, bs_long lda, const double *A, bs_long mode, double *eigval,
+                            double *V, bs_long *rc);
 /* Householder QR of the n x p column-major matrix x (leading dimension ldx)
  * in place, with column pivoting when job != 0 (jpvt: >0 initial, <0 final,
  * 0 free column on entry; the original column numbers, 1-based, on exit). */

@@ -59,8 +59,7 @@ TOBRIN_API void BSdbroot2(double a, double b, double c, double *x, double *y, bs
 TOBRIN_API void BSgrt2n(bs_long m, bs_long n, bs_long *out);
 /* Midpoint and signed half-length of the arc from t1 to t2 (period P) that
  * holds t. */
-TOBRIN_API void BSfndtmid(double t1, double t, double t2, double period, double *mid,
-                          double *half);
+TOBRIN_API void BSfndtmid(double t1, double t, double t2, double period, double *mid, double *half);
 /* Segment (um, uh, vm, vh) of the line c0 + c1 u + c2 v = 0 inside the
  * square; count 1, 0, or -1 for a vanishing equation. */
 TOBRIN_API void BSequvlin(const double *c, double tol, bs_long *count, double *seg);

@@ -24,13 +24,13 @@ TOBRIN_API void BSpgcdpol1(bs_long m, const double *p, bs_long n, const double *
                            bs_long *deg, double *gcd, bs_long *rc);
 /* *x_out = the known root of c (degree n) nearest x when x lies within its
  * rounding radius, with its 1-based *index; else x and index 0. */
-TOBRIN_API void BSpoladjx(bs_long n, const double *c, bs_long nroots, const double *roots,
-                          double x, double *x_out, bs_long *index, bs_long *rc);
+TOBRIN_API void BSpoladjx(bs_long n, const double *c, bs_long nroots, const double *roots, double x,
+                          double *x_out, bs_long *index, bs_long *rc);
 /* Classifies n sorted roots: runs of even length are double roots, the
  * other runs give one root each, counted at -1, at +1 or listed inside. */
 TOBRIN_API void BSrmdroots(bs_long n, const double *roots, bs_long *n_inside, double *inside,
-                           bs_long *n_minus, bs_long *n_plus, bs_long *n_double,
-                           double *doubles, bs_long *rc);
+                           bs_long *n_minus, bs_long *n_plus, bs_long *n_double, double *doubles,
+                           bs_long *rc);
 
 BS_EXTERN_C_END
 

@@ -17,9 +17,9 @@ struct RationalName {
     bs_long code;
     const char *word;
 };
-constexpr RationalName kRationalNames[] = {{RAT0, "RAT0"},   {RAT1, "RAT1"},   {RAT2, "RAT2"},
-                                           {RAT3, "RAT3"},   {RAT12, "RAT12"}, {RAT13, "RAT13"},
-                                           {RAT23, "RAT23"}, {RAT123, "RAT123"}, {RATALL, "RATALL"}};
+constexpr RationalName kRationalNames[] = {
+    {RAT0, "RAT0"},   {RAT1, "RAT1"},   {RAT2, "RAT2"},     {RAT3, "RAT3"},    {RAT12, "RAT12"},
+    {RAT13, "RAT13"}, {RAT23, "RAT23"}, {RAT123, "RAT123"}, {RATALL, "RATALL"}};
 } // namespace
 
 const char *rational_word(bs_long code) {

@@ -16,15 +16,18 @@ size_t surface_desc_bytes(bs_long kind) {
 
 namespace {
 
-template <class Set> int64_t used_data(const Set *s) {
+template <class Set>
+int64_t used_data(const Set *s) {
     return s->data_base ? s->data_next - s->data_base : 0;
 }
-template <class Set> int64_t free_data(const Set *s) {
+template <class Set>
+int64_t free_data(const Set *s) {
     return s->data_base ? s->data_end - s->data_next : 0;
 }
 // Capacity of the replacing set: 2 count + 2, doubled while the pool would
 // be too small for what must go into it.  0 when no capacity suffices.
-template <class RoomFn> int64_t grown_capacity(bs_long count, RoomFn fits) {
+template <class RoomFn>
+int64_t grown_capacity(bs_long count, RoomFn fits) {
     int64_t cap = 2 * (int64_t)count + 2;
     while (!fits(cap)) {
         cap *= 2;
@@ -35,8 +38,7 @@ template <class RoomFn> int64_t grown_capacity(bs_long count, RoomFn fits) {
 
 } // namespace
 
-int64_t surface_set_room(bs_long kind, bs_long capacity, bs_long max_ndim, bs_long b1,
-                         bs_long b2) {
+int64_t surface_set_room(bs_long kind, bs_long capacity, bs_long max_ndim, bs_long b1, bs_long b2) {
     if (capacity < 0 || max_ndim < 0 || b1 < 0 || b2 < 0) return -1;
     int64_t slot;
     switch (kind) {
@@ -51,9 +53,9 @@ int64_t surface_set_room(bs_long kind, bs_long capacity, bs_long max_ndim, bs_lo
 void make_curve_room(work_curve_set **handle, int64_t need_data, int64_t need_desc, bs_long *rc) {
     work_curve_set *old = *handle;
     if (old->capacity >= old->count + 1 && need_data <= free_data(old) &&
-        need_desc <= (old->desc_base ? static_cast<char *>(old->desc_end) -
-                                           static_cast<char *>(old->desc_next)
-                                     : 0))
+        need_desc <= (old->desc_base
+                          ? static_cast<char *>(old->desc_end) - static_cast<char *>(old->desc_next)
+                          : 0))
         return;
     const int64_t data_total = used_data(old) + need_data;
     const int64_t desc_total =
@@ -181,7 +183,8 @@ void copy_surface_entry(const entry_head *e, work_surface_set **handle, bs_long 
         bs_long du = 0, dv = 0;
         double *coef = nullptr;
         BSredstrsf1(e, &type, &ndim, &du, &dv, &rational, &coef, rc);
-        if (*rc == RC_OK) BSwriwrksf2(handle, type, ndim, du, dv, rational, coef, new_index, ne, rc);
+        if (*rc == RC_OK)
+            BSwriwrksf2(handle, type, ndim, du, dv, rational, coef, new_index, ne, rc);
     } else {
         bs_long order[2] = {0, 0}, n[2] = {0, 0};
         bs_short uniform[2] = {0, 0};

@@ -45,8 +45,7 @@ inline int64_t block_size(bs_long ndim, bs_long rational, int64_t a, int64_t b) 
 // given capacity and size bounds: capacity slots of b1 + b2 (max_ndim + 2)
 // doubles (kind 800) or 2 b1 max_ndim doubles (kind 900); -1 for another
 // kind or a negative argument.
-int64_t surface_set_room(bs_long kind, bs_long capacity, bs_long max_ndim, bs_long b1,
-                         bs_long b2);
+int64_t surface_set_room(bs_long kind, bs_long capacity, bs_long max_ndim, bs_long b1, bs_long b2);
 
 // Makes room in a curve set for one more entry of need_data doubles (its
 // extra doubles included) and need_desc description bytes: a full set is
@@ -67,7 +66,8 @@ void make_surface_room(work_surface_set **handle, bs_long ndim, bs_long b1, bs_l
 
 // True when p lies in the data pool of set s: data copied from there must be
 // staged before a write, since growth frees that pool.
-template <class Set> bool inside_pool(const void *p, const Set *s) {
+template <class Set>
+bool inside_pool(const void *p, const Set *s) {
     if (!s || !s->data_base || !p) return false;
     const auto a = reinterpret_cast<uintptr_t>(p);
     return a >= reinterpret_cast<uintptr_t>(s->data_base) &&

@@ -9,8 +9,8 @@
 #include "tobrin/bases/evaluation.h"
 #include "tobrin/implicit/conic_genus_branches.h"
 
-extern "C" void BSadjvertg(bs_long a, const double *F, const double *D, double estimate,
-                           double tol, double *u, bs_long *rc) {
+extern "C" void BSadjvertg(bs_long a, const double *F, const double *D, double estimate, double tol,
+                           double *u, bs_long *rc) {
     if (!rc) return;
     *rc = RC_OK;
     if (a < 1 || !F || !D || !u || !std::isfinite(estimate)) {

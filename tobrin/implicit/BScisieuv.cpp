@@ -20,10 +20,10 @@ constexpr int kSteps = 20;
 constexpr double kFar = 10.0;
 
 struct Forms {
-    bs_long du, dv;          // truncated degrees
+    bs_long du, dv; // truncated degrees
     const double *G, *Gu, *Gv;
-    bs_long duu, dvv;        // u degree of Gu, v degree of Gv
-    double *T;               // transposed G (v index fastest), built on demand
+    bs_long duu, dvv; // u degree of Gu, v degree of Gv
+    double *T;        // transposed G (v index fastest), built on demand
     bool have_t;
 };
 
@@ -55,8 +55,8 @@ void place_on_side(Forms &f, const double *p, double *out, bs_long *rc) {
 } // namespace
 
 extern "C" void BScisieuv(bs_long du, bs_long dv, const double *F, const double *start,
-                          const double *end, double h, double tol, bs_long *count,
-                          double **points, bs_long *rc) {
+                          const double *end, double h, double tol, bs_long *count, double **points,
+                          bs_long *rc) {
     *rc = RC_OK;
     if (count) *count = 0;
     if (!F || !start || !end || !count || !points || du < 0 || dv < 0 || !(h > 0.0) ||
@@ -81,10 +81,14 @@ extern "C" void BScisieuv(bs_long du, bs_long dv, const double *F, const double 
     BSlgdtcan2(f.du, f.dv, L, G, rc);
     if (*rc != RC_OK) return bs::trace(rc, "BScisieuv");
     const size_t m = (size_t)(f.du + 1) * (size_t)(f.dv + 1);
-    if (f.du > 0) BSdercan2x(f.du, f.dv, G, Gu), f.duu = f.du - 1;
-    else Gu[0] = 0.0, f.duu = 0;
-    if (f.dv > 0) BSdercan2y(f.du, f.dv, G, Gv), f.dvv = f.dv - 1;
-    else for (bs_long i = 0; i <= f.du; ++i) Gv[i] = 0.0;
+    if (f.du > 0)
+        BSdercan2x(f.du, f.dv, G, Gu), f.duu = f.du - 1;
+    else
+        Gu[0] = 0.0, f.duu = 0;
+    if (f.dv > 0)
+        BSdercan2y(f.du, f.dv, G, Gv), f.dvv = f.dv - 1;
+    else
+        for (bs_long i = 0; i <= f.du; ++i) Gv[i] = 0.0;
     double big = 0.0;
     for (size_t i = 0; i < m; ++i) big = std::fmax(big, std::fabs(G[i]));
     const double eps = 1e-15 * big;

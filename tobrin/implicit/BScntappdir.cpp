@@ -32,8 +32,10 @@ void silhouettes(const double *d, bs_long du, bs_long dv, bs_long rational, cons
     BSbezcanptc(du, dv, nrows, bezier, can, rc);
     if (*rc != RC_OK) return;
     bs_long mu = 2 * du - 1, mv = 2 * dv - 1;
-    if (rational) BScntappeqr(du, dv, can, d, eq_tol, &mu, &mv, F, rc);
-    else BScntappeqo(du, dv, can, d, F, rc);
+    if (rational)
+        BScntappeqr(du, dv, can, d, eq_tol, &mu, &mv, F, rc);
+    else
+        BScntappeqo(du, dv, can, d, F, rc);
     if (*rc != RC_OK) return;
     BScantlgd2(mu, mv, F, Fl, rc);
     if (*rc != RC_OK) return;
@@ -54,8 +56,8 @@ void silhouettes(const double *d, bs_long du, bs_long dv, bs_long rational, cons
                  &img.count[b], &img.poles[b], &img.rational[b], rc);
         if (*rc != RC_OK) return;
         // A straight polynomial branch is one Bezier segment.
-        img.degree[b] = (k == 1 && code == 0) ? img.count[b] - 1
-                                               : std::min(img.count[b], order) - 1;
+        img.degree[b] =
+            (k == 1 && code == 0) ? img.count[b] - 1 : std::min(img.count[b], order) - 1;
         place += bs::uv_block_rows(code) * (k + 1);
     }
     img.write_space_set(space, rc);

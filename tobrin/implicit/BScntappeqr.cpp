@@ -18,7 +18,8 @@ void add_product(double s, bs_long ad, bs_long bd, const double *a, bs_long ae, 
             const double x = s * a[j * (ad + 1) + i];
             if (x == 0.0) continue;
             for (bs_long l = 0; l <= be; ++l)
-                for (bs_long k = 0; k <= ae; ++k) F[(j + l) * sf + i + k] += x * b[l * (ae + 1) + k];
+                for (bs_long k = 0; k <= ae; ++k)
+                    F[(j + l) * sf + i + k] += x * b[l * (ae + 1) + k];
         }
 }
 

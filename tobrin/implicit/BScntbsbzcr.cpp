@@ -115,7 +115,7 @@ extern "C" void BScntbsbzcr(const bspline_surface *surface, const double *d, dou
     }
     BSderpovbs(static_cast<bs_short>(kv), nu, nv, 4, A, vk, B, rc); // Sv: 4 x nu x (nv-1)
     if (*rc != RC_OK) return bs::trace(rc, "BScntbsbzcr");
-    transpose(4, nu, nv - 1, B, Sv); // v fastest
+    transpose(4, nu, nv - 1, B, Sv);                                  // v fastest
     BSincord1(kv - 1, 4 * nu, nv - 1, Sv, vk + 1, &n_out, B, kn, rc); // 4 x nu curves of NV
     if (*rc != RC_OK) return bs::trace(rc, "BScntbsbzcr");
     if (n_out != NV) {
@@ -209,8 +209,7 @@ extern "C" void BScntbsbzcr(const bspline_surface *surface, const double *d, dou
                     t2 += std::fabs(-dot4(ej + 8, w1) + dot4(ej, w2) - dot4(ej + 4, w3));
                 }
             }
-            const double t3 =
-                dlen * (mP * mSv * mSuw + mP * mSu * mSvw + mSv * mSu * mPw);
+            const double t3 = dlen * (mP * mSv * mSuw + mP * mSu * mSvw + mSv * mSu * mPw);
             if (!(t3 + t2 + t1 + tol < F0)) {
                 const bs_long i_span = du.last[ii] - (ku - 1), j_span = dv.last[jj] - (kv - 1);
                 spans[(*count)++] = j_span * su + i_span;

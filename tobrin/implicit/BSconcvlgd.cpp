@@ -14,15 +14,14 @@ extern "C" void BSconcvlgd(bs_long kind, const double *centre, const double *axi
                   coef, rc);
         break;
     case CONIC_HYPERBOLA:
-        BShycvlgd(centre, axis_a, axis_b, t0, t1, du, dv, F, Fu, Fv, walk_tol, fit_tol,
-                  step_code, degree, coef, rc);
+        BShycvlgd(centre, axis_a, axis_b, t0, t1, du, dv, F, Fu, Fv, walk_tol, fit_tol, step_code,
+                  degree, coef, rc);
         break;
     case CONIC_PARABOLA:
         BSpacvlgd(centre, axis_a, axis_b, t0, t1, du, dv, F, Fu, Fv, walk_tol, fit_tol, degree,
                   coef, rc);
         break;
-    default:
-        return;
+    default: return;
     }
     if (*rc != RC_OK) BSdbgrc(*rc, "BSconcvlgd");
 }

@@ -7,8 +7,8 @@
 #include "tobrin/implicit/internal.hpp"
 #include "tobrin/implicit/quadric_frames.h"
 
-extern "C" void BSconproj(const double *apex, const double *axis, double half_angle,
-                          double *matrix, bs_long *rc) {
+extern "C" void BSconproj(const double *apex, const double *axis, double half_angle, double *matrix,
+                          bs_long *rc) {
     *rc = RC_OK;
     double n[3], N[9];
     if (!apex || !axis || !matrix || !bs::finite3(apex) || !bs::finite3(axis) ||

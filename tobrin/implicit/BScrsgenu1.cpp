@@ -45,9 +45,9 @@ bool lies_in_box_on_curve(const double *F, bs_long n, const double *blk, double 
 
 } // namespace
 
-extern "C" void BScrsgenu1(const double *F, double u0, double u1, double v0, double v1,
-                           double us, double vs, double ue, double ve, double tol,
-                           bs_long *degree, double **block, bs_long *rc) {
+extern "C" void BScrsgenu1(const double *F, double u0, double u1, double v0, double v1, double us,
+                           double vs, double ue, double ve, double tol, bs_long *degree,
+                           double **block, bs_long *rc) {
     if (!rc) return;
     *rc = RC_OK;
     if (!F || !degree || !block) {

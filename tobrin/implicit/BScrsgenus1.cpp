@@ -209,8 +209,8 @@ void choose_genus1_interval(const double *F, const double *D, const Ends &e, con
         Dm[1] = -Dm[1], Dm[3] = -Dm[3];
         const Ends em{-e.us, e.vs, -e.ue, e.ve};
         const Box bm{-b.u1, -b.u0, b.v0, b.v1};
-        parametrise_genus1_interval(Fm, Dm, em, -r_hi, -r_lo, s_lo, s_hi, bm, tol, degree,
-                                    block, rc);
+        parametrise_genus1_interval(Fm, Dm, em, -r_hi, -r_lo, s_lo, s_hi, bm, tol, degree, block,
+                                    rc);
         if (*rc == RC_OK)
             for (bs_long i = 0; i <= *degree; ++i) (*block)[i] = -(*block)[i];
         return;

@@ -48,8 +48,8 @@ bool inside(double v, double v0, double v1) { return v0 <= v && v <= v1; }
 // two v roots meet and y = 2 C v + B vanishes) and not one of the ends
 // (when given); the first of the ordered roots that qualifies.  Complex
 // roots do not count.
-bool middle_at(const double *F, double x, double v0, double v1, const double *ends,
-               RootPair *p, double *v, bs_long *rc) {
+bool middle_at(const double *F, double x, double v0, double v1, const double *ends, RootPair *p,
+               double *v, bs_long *rc) {
     root_pair_at(F, x, p, rc);
     if (*rc != RC_OK) return false;
     const double disc = p->B * p->B - 4.0 * p->A * p->C;
@@ -101,8 +101,8 @@ bool choose_middle(const double *F, double u0, double u1, double v0, double v1, 
             if (*rc != RC_OK) return false;
         }
     }
-    const double first = std::fabs(u1 - u0) > std::fabs(us - ue) ? 0.5 * (u0 + u1)
-                                                                  : 0.5 * (us + ue);
+    const double first =
+        std::fabs(u1 - u0) > std::fabs(us - ue) ? 0.5 * (u0 + u1) : 0.5 * (us + ue);
     for (double x : {first, 0.25 * (us + 3.0 * ue)}) {
         if (middle_at(F, x, v0, v1, ends, p, vm, rc)) {
             *xm = x;
@@ -115,10 +115,9 @@ bool choose_middle(const double *F, double u0, double u1, double v0, double v1, 
 
 } // namespace
 
-extern "C" void BScrsugenu1(const double *F, double u0, double u1, double v0, double v1,
-                            double us, double vs, double ue, double ve, bs_long *degree,
-                            bs_long *pole_count, double **numerator, double **denominator,
-                            bs_long *rc) {
+extern "C" void BScrsugenu1(const double *F, double u0, double u1, double v0, double v1, double us,
+                            double vs, double ue, double ve, bs_long *degree, bs_long *pole_count,
+                            double **numerator, double **denominator, bs_long *rc) {
     if (!rc) return;
     *rc = RC_OK;
     if (!F || !degree || !pole_count || !numerator || !denominator) {

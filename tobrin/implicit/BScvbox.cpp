@@ -18,8 +18,8 @@ namespace {
 
 struct Work {
     bs_long du, dv;
-    bs_long cap[4];     // root room per side: dv, dv, du, du
-    double *kept;       // crossing-rule buffers
+    bs_long cap[4]; // root room per side: dv, dv, du, du
+    double *kept;   // crossing-rule buffers
     double *doubles;
 };
 
@@ -52,9 +52,12 @@ void split_side(bs_long n, const double *r, double *first, bs_long *n1, double *
                 bs_long *n2) {
     *n1 = *n2 = 0;
     for (bs_long k = 0; k < n; ++k) {
-        if (r[k] < 0.0) first[(*n1)++] = 2.0 * r[k] + 1.0;
-        else if (r[k] > 0.0) second[(*n2)++] = 2.0 * r[k] - 1.0;
-        else first[(*n1)++] = 1.0, second[(*n2)++] = -1.0;
+        if (r[k] < 0.0)
+            first[(*n1)++] = 2.0 * r[k] + 1.0;
+        else if (r[k] > 0.0)
+            second[(*n2)++] = 2.0 * r[k] - 1.0;
+        else
+            first[(*n1)++] = 1.0, second[(*n2)++] = -1.0;
     }
     // a root at 0 sorts last in the first half and first in the second
     std::sort(first, first + *n1);
@@ -80,8 +83,8 @@ bool near_any(bs_long n, const double *list, double x) {
 
 extern "C" void BScvbox(bs_long capacity_hint, bs_long du, bs_long dv,
                         const derivative_table *table, const cell_box *square,
-                        const uv_point_list *extrema, const crossing_lists *crossings,
-                        double tol, bs_long *num_boxes, cell_box ***boxes, bs_long *rc) {
+                        const uv_point_list *extrema, const crossing_lists *crossings, double tol,
+                        bs_long *num_boxes, cell_box ***boxes, bs_long *rc) {
     *rc = RC_OK;
     if (num_boxes) *num_boxes = 0;
     if (!num_boxes || !boxes || !table || !table->F || !square || !extrema || !crossings ||
@@ -110,10 +113,10 @@ extern "C" void BScvbox(bs_long capacity_hint, bs_long du, bs_long dv,
     w.kept = buf.data();
     w.doubles = w.kept + lmax;
     double *mu = w.doubles + lmax, *mv = mu + mdeg;
-    double *h[4];                 // left, right, lower, upper halves
+    double *h[4]; // left, right, lower, upper halves
     h[0] = mv + mdeg;
     for (int k = 1; k < 4; ++k) h[k] = h[k - 1] + mdeg;
-    double *hr[4];                // roots of the halves
+    double *hr[4]; // roots of the halves
     hr[0] = h[3] + mdeg;
     for (int k = 1; k < 4; ++k) hr[k] = hr[k - 1] + lmax;
     bs_long hn[4] = {0, 0, 0, 0};
@@ -138,21 +141,20 @@ extern "C" void BScvbox(bs_long capacity_hint, bs_long du, bs_long dv,
     while (top >= 0) {
         const bs_long ai = stack[(size_t)top];
         cell_box *A = &recs[(size_t)ai];
-        const bs_long H = A->root_count[0] + A->root_count[1] + A->root_count[2] +
-                          A->root_count[3];
-        const bs_long C = A->corner_flag[0] + A->corner_flag[1] + A->corner_flag[2] +
-                          A->corner_flag[3];
+        const bs_long H = A->root_count[0] + A->root_count[1] + A->root_count[2] + A->root_count[3];
+        const bs_long C =
+            A->corner_flag[0] + A->corner_flag[1] + A->corner_flag[2] + A->corner_flag[3];
         int cls;
-        if (H == 0 && C == 0) cls = 0;
+        if (H == 0 && C == 0)
+            cls = 0;
         else if (H == 1 && C == 0) {
             *rc = RC_IMPRECISE;
             return bs::trace(rc, "BScvbox");
         } else {
             const bool single = A->root_count[0] <= 1 && A->root_count[1] <= 1 &&
                                 A->root_count[2] <= 1 && A->root_count[3] <= 1;
-            cls = ((H == 2 && C == 0 && single) || (H == 1 && C == 1) || (H == 0 && C == 1))
-                      ? 1
-                      : 2;
+            cls =
+                ((H == 2 && C == 0 && single) || (H == 1 && C == 1) || (H == 0 && C == 1)) ? 1 : 2;
         }
         const bs_long J = count_in(extrema->count, extrema->points, *A);
         const bs_long k1 = count_in(crossings->n1, crossings->pts1, *A);
@@ -223,8 +225,8 @@ extern "C" void BScvbox(bs_long capacity_hint, bs_long du, bs_long dv,
             split_side(A->root_count[s], A->roots[s], ph[s][0], &pn[s][0], ph[s][1], &pn[s][1]);
         }
         const int corner_of[4] = {0, 1, 2, 3};
-        const bs_long parent_flags[4] = {A->corner_flag[0], A->corner_flag[1],
-                                         A->corner_flag[2], A->corner_flag[3]};
+        const bs_long parent_flags[4] = {A->corner_flag[0], A->corner_flag[1], A->corner_flag[2],
+                                         A->corner_flag[3]};
         for (int c = 0; c < 4; ++c) {
             const bs_long idx = ++last;
             cell_box *B = attach(idx);

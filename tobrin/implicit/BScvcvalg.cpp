@@ -3,10 +3,9 @@
 #include "tobrin/implicit/conic_genus_branches.h"
 
 extern "C" void BScvcvalg(bs_long du, bs_long dv, const double *F, const double *Fu,
-                          const double *Fv, double walk_tol, const double *u_in,
-                          const double *v_in, const double *A, const double *B,
-                          bs_long step_code, bs_long count, double *u_out, double *v_out,
-                          bs_long *rc) {
+                          const double *Fv, double walk_tol, const double *u_in, const double *v_in,
+                          const double *A, const double *B, bs_long step_code, bs_long count,
+                          double *u_out, double *v_out, bs_long *rc) {
     if (!rc) return;
     *rc = RC_OK;
     if (count < 0) {

@@ -52,8 +52,7 @@ bs_long trunc_deg(bs_long d, const double *p, double tol) {
 
 // out = p / g by the numerical quotient (degree dp - dg); a constant g
 // divides exactly.
-void quotient(bs_long dp, const double *p, bs_long dg, const double *g, double *out,
-              bs_long *rc) {
+void quotient(bs_long dp, const double *p, bs_long dg, const double *g, double *out, bs_long *rc) {
     if (dg <= 0) {
         const double c = dg == 0 ? g[0] : 1.0;
         for (bs_long k = 0; k <= dp; ++k) out[k] = p[k] / c;
@@ -91,10 +90,10 @@ void factorise(bs_long n, const double *F, double tol, bs_long *kind, bs_long *d
     // N1, N2 (2W), quotients and the factor rows (4W), conversions (2W).
     bs::ScratchArray<double> work(28 * (size_t)W + 8, rc);
     if (*rc != RC_OK) return bs::trace(rc, "BSdeceuvl2");
-    double *P = work.data(), *p = P + 3 * W, *rows = p + 3 * W, *g = rows + 3 * W,
-           *h = g + W + 1, *g1 = h + W + 1, *g2 = g1 + W + 1, *rem = g2 + W + 1, *roots = rem + W,
-           *q = roots + W, *s = q + W, *N1 = s + 2 * W + 1, *N2 = N1 + W, *f0 = N2 + W,
-           *f1 = f0 + W, *e0 = f1 + W, *e1 = e0 + W, *tmp = e1 + W;
+    double *P = work.data(), *p = P + 3 * W, *rows = p + 3 * W, *g = rows + 3 * W, *h = g + W + 1,
+           *g1 = h + W + 1, *g2 = g1 + W + 1, *rem = g2 + W + 1, *roots = rem + W, *q = roots + W,
+           *s = q + W, *N1 = s + 2 * W + 1, *N2 = N1 + W, *f0 = N2 + W, *f1 = f0 + W, *e0 = f1 + W,
+           *e1 = e0 + W, *tmp = e1 + W;
     BSlgdtcan2(n, 2, F, P, rc);
     if (*rc != RC_OK) return bs::trace(rc, "BSdeceuvl2");
     double N = 0.0;
@@ -117,8 +116,10 @@ void factorise(bs_long n, const double *F, double tol, bs_long *kind, bs_long *d
         gcd(n, p2, n, p1, ntol, &hd, h, rc);
         if (*rc != RC_OK) return bs::trace(rc, "BSdeceuvl2");
         for (bs_long k = 0; k <= hd; ++k) h[k] *= N;
-        if (hd >= 1) gcd(n, p0, hd, h, ntol, &tdeg, g, rc);
-        else tdeg = 0;
+        if (hd >= 1)
+            gcd(n, p0, hd, h, ntol, &tdeg, g, rc);
+        else
+            tdeg = 0;
     }
     if (*rc != RC_OK) return bs::trace(rc, "BSdeceuvl2");
     bs_long m = n;
@@ -218,8 +219,8 @@ void factorise(bs_long n, const double *F, double tol, bs_long *kind, bs_long *d
 // All memory is scratch from the outside allocator; should anything below
 // throw all the same (a trace that cannot be stored), the status says so
 // and no exception leaves the library.
-extern "C" void BSdeceuvl2(bs_long n, const double *F, double tol, bs_long *kind,
-                           bs_long *degrees, double *coef, bs_long *rc) {
+extern "C" void BSdeceuvl2(bs_long n, const double *F, double tol, bs_long *kind, bs_long *degrees,
+                           double *coef, bs_long *rc) {
     try {
         factorise(n, F, tol, kind, degrees, coef, rc);
     } catch (...) {

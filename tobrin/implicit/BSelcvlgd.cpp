@@ -15,8 +15,8 @@ namespace {
 constexpr double kMiddleSlack = 1e-3;
 } // namespace
 
-extern "C" void BSelcvlgd(const double *C, const double *A, const double *B, double t0,
-                          double t1, bs_long du, bs_long dv, const double *F, const double *Fu,
+extern "C" void BSelcvlgd(const double *C, const double *A, const double *B, double t0, double t1,
+                          bs_long du, bs_long dv, const double *F, const double *Fu,
                           const double *Fv, double walk_tol, double fit_tol, bs_long *degree,
                           double **coef, bs_long *rc) {
     if (!rc) return;

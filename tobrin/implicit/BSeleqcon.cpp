@@ -84,8 +84,7 @@ extern "C" void BSeleqcon(const double *L, double tol, bs_long *kind, double *ce
     // parallel lines) and a centre with a zero eigenvalue have no parametric
     // form here.
     const double scale = quad + std::fabs(d) + std::fabs(e) + std::fabs(f);
-    if (l1 == 0.0 || (k == CONIC_PARABOLA ? std::fabs(D2) <= bs::kUvCoincide * scale
-                                          : l2 == 0.0)) {
+    if (l1 == 0.0 || (k == CONIC_PARABOLA ? std::fabs(D2) <= bs::kUvCoincide * scale : l2 == 0.0)) {
         *rc = RC_FAILED;
         return bs::trace(rc, "BSeleqcon");
     }

@@ -136,8 +136,8 @@ void integration_attempt(bs_long a, bs_long b, const double *G, double *Gt, cons
 // coordinates of the sub-box), rows (u, v) in square coordinates.
 void conic_attempt(bs_long a, bs_long b, const double *L, const double *G, const double *Gu,
                    const double *Gv, const SubBox &x, const int *side, const double *along,
-                   double tol, double walk_tol, double rel_tol, bs_long *degree,
-                   OwnedBlock *out, bs_long *rc) {
+                   double tol, double walk_tol, double rel_tol, bs_long *degree, OwnedBlock *out,
+                   bs_long *rc) {
     bs_long kind = 0;
     double C[2], A[2], B[2];
     bs::quadratic_part_conic(a, L, tol, &kind, C, A, B, rc);
@@ -152,8 +152,8 @@ void conic_attempt(bs_long a, bs_long b, const double *L, const double *G, const
             return;
         }
         const bool vertical = side[k] <= 2;
-        const double est = vertical ? normalise(along[k], x.vl, x.vh)
-                                    : normalise(along[k], x.ul, x.uh);
+        const double est =
+            vertical ? normalise(along[k], x.vl, x.vh) : normalise(along[k], x.ul, x.uh);
         const double s = (side[k] == 1 || side[k] == 3) ? -1.0 : 1.0;
         const double P0[2] = {vertical ? s : 0.0, vertical ? 0.0 : s};
         const double dir[2] = {vertical ? 0.0 : 1.0, vertical ? 1.0 : 0.0};
@@ -170,11 +170,11 @@ void conic_attempt(bs_long a, bs_long b, const double *L, const double *G, const
         BScutconuv(kind, C, A, B, t[0], a, b, G, Gu, Gv, ext_u, ext_v, P[0], walk_tol, rel_tol,
                    step, &ts, rc);
         if (*rc == RC_OK)
-            BScutconuv(kind, C, A, B, t[1], a, b, G, Gu, Gv, ext_u, ext_v, P[1], walk_tol,
-                       rel_tol, step, &te, rc);
+            BScutconuv(kind, C, A, B, t[1], a, b, G, Gu, Gv, ext_u, ext_v, P[1], walk_tol, rel_tol,
+                       step, &te, rc);
         if (*rc == RC_OK)
-            BSconcvlgd(kind, C, A, B, ts, te, a, b, G, Gu, Gv, walk_tol, rel_tol, step, &n,
-                       &out->p, rc);
+            BSconcvlgd(kind, C, A, B, ts, te, a, b, G, Gu, Gv, walk_tol, rel_tol, step, &n, &out->p,
+                       rc);
         if (*rc == RC_FAILED && step == CONIC_HYPERBOLA) {
             out->reset();
             step = STEP_GRADIENT;

@@ -103,8 +103,7 @@ extern "C" void BSextmount(bs_long du, bs_long dv, const derivative_table *table
         BShornlgd2(du - 2, dv, table->Fuu, u, v, &fuu);
         BShornlgd2(du - 1, dv - 1, table->Fuv, u, v, &fuv);
         BShornlgd2(du, dv - 2, table->Fvv, u, v, &fvv);
-        if (std::fabs(fuu + fvv) >
-            std::sqrt((fuu - fvv) * (fuu - fvv) + 4.0 * fuv * fuv) - wtol) {
+        if (std::fabs(fuu + fvv) > std::sqrt((fuu - fvv) * (fuu - fvv) + 4.0 * fuv * fuv) - wtol) {
             extrema->points[2 * kept] = u, extrema->points[2 * kept + 1] = v;
             ++kept;
         }

@@ -5,9 +5,9 @@
 #include "tobrin/implicit/implicit_resolution.h"
 
 extern "C" void BSgraphsort(bs_long n, const bs_long *link_start, const bs_long *link_end,
-                            const bs_long *side_start, const bs_long *side_end,
-                            bs_long *num_chains, bs_long *chain_length, bs_long *chain_order,
-                            bs_short *chain_reversed, bs_long *rc) {
+                            const bs_long *side_start, const bs_long *side_end, bs_long *num_chains,
+                            bs_long *chain_length, bs_long *chain_order, bs_short *chain_reversed,
+                            bs_long *rc) {
     *rc = RC_OK;
     if (!num_chains || n < 0 ||
         (n > 0 && (!link_start || !link_end || !side_start || !side_end || !chain_length ||

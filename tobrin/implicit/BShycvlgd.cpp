@@ -7,8 +7,8 @@
 #include "tobrin/implicit/conic_genus_branches.h"
 #include "tobrin/implicit/internal.hpp"
 
-extern "C" void BShycvlgd(const double *C, const double *A, const double *B, double t0,
-                          double t1, bs_long du, bs_long dv, const double *F, const double *Fu,
+extern "C" void BShycvlgd(const double *C, const double *A, const double *B, double t0, double t1,
+                          bs_long du, bs_long dv, const double *F, const double *Fu,
                           const double *Fv, double walk_tol, double fit_tol, bs_long step_code,
                           bs_long *degree, double **coef, bs_long *rc) {
     if (!rc) return;
@@ -18,7 +18,7 @@ extern "C" void BShycvlgd(const double *C, const double *A, const double *B, dou
         *rc = RC_INVALID;
         return bs::trace(rc, "BShycvlgd");
     }
-    bs::conic_arc_legendre(CONIC_HYPERBOLA, C, A, B, 0.5 * (t1 + t0), 0.5 * (t1 - t0), du, dv,
-                           F, Fu, Fv, walk_tol, fit_tol, step_code, fit_tol, degree, coef, rc);
+    bs::conic_arc_legendre(CONIC_HYPERBOLA, C, A, B, 0.5 * (t1 + t0), 0.5 * (t1 - t0), du, dv, F,
+                           Fu, Fv, walk_tol, fit_tol, step_code, fit_tol, degree, coef, rc);
     bs::trace(rc, "BShycvlgd");
 }

@@ -22,8 +22,8 @@ namespace {
 // I(x) = the integral from -pi/2 to asin x of 1 / sqrt(Q(sin phi)).
 double integral_to(const double *Q, double x, bs_long *rc) {
     double I = 0.0;
-    BSintgphiel(-0.5 * bs::kPi, std::asin(std::clamp(x, -1.0, 1.0)), 2, Q, bs::kBranchSamples,
-                &I, rc);
+    BSintgphiel(-0.5 * bs::kPi, std::asin(std::clamp(x, -1.0, 1.0)), 2, Q, bs::kBranchSamples, &I,
+                rc);
     return I;
 }
 
@@ -70,7 +70,8 @@ extern "C" void BSinfgenus1(const double *F, genus1_record *rec, double tol, bs_
         *rc = RC_INVALID;
         return bs::trace(rc, "BSinfgenus1");
     }
-    double c_lo = (-C[1] - std::sqrt(disc)) / (2.0 * C[2]), c_hi = (-C[1] + std::sqrt(disc)) / (2.0 * C[2]);
+    double c_lo = (-C[1] - std::sqrt(disc)) / (2.0 * C[2]),
+           c_hi = (-C[1] + std::sqrt(disc)) / (2.0 * C[2]);
     if (c_lo > c_hi) std::swap(c_lo, c_hi);
     if (std::fabs(c_lo - t0) < tol) c_lo = t0;
     if (std::fabs(c_hi - t1) < tol) c_hi = t1;

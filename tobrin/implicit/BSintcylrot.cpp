@@ -23,8 +23,8 @@ double half_angle_of(double t) { return t == DBL_MAX ? kPi : 2.0 * std::atan(t);
 } // namespace
 
 extern "C" void BSintcylrot(const double *D, const double *Q, bs_long curve_case, double t0,
-                            double t1, double t2, double t3, double *M, double *rotated,
-                            double *s0, double *s1, double *s2, double *s3, bs_long *rc) {
+                            double t1, double t2, double t3, double *M, double *rotated, double *s0,
+                            double *s1, double *s2, double *s3, bs_long *rc) {
     *rc = RC_OK;
     if (!D || !Q || !M || !rotated || !s0 || !s1 || !s2 || !s3) {
         *rc = RC_INVALID;
@@ -63,7 +63,8 @@ extern "C" void BSintcylrot(const double *D, const double *Q, bs_long curve_case
     for (int i = 0; i < nroots; ++i)
         if (im[i] == 0.0 && !std::isnan(re[i])) theta[g++] = re[i];
     // Insertion sort: at most four values.
-    for (int i = 1; i < g; ++i) std::rotate(std::upper_bound(theta, theta + i, theta[i]), theta + i, theta + i + 1);
+    for (int i = 1; i < g; ++i)
+        std::rotate(std::upper_bound(theta, theta + i, theta[i]), theta + i, theta + i + 1);
     for (int i = 0; i < g; ++i) theta[i] = half_angle_of(theta[i]);
     const double alpha[3] = {half_angle_of(t0), half_angle_of(t1), half_angle_of(t2)};
 

@@ -78,8 +78,8 @@ double *new_poles(size_t count, bs_long *rc) {
 }
 
 // The image of one branch by the first method whose condition holds.
-void branch_image(const Cut &c, bs_long k, bs_long code, const double *block,
-                  const double *tols, bs::BranchImages &img, bs_long b, bs_long *rc) {
+void branch_image(const Cut &c, bs_long k, bs_long code, const double *block, const double *tols,
+                  bs::BranchImages &img, bs_long b, bs_long *rc) {
     bs_long &degree = img.degree[b], &count = img.count[b], &rational = img.rational[b];
     double *&poles = img.poles[b];
     const double *u_row = block, *v_row = block + (k + 1);
@@ -205,8 +205,7 @@ void release_sets(work_curve_set **uv, work_curve_set **space) {
 
 extern "C" void BSintplcar(const double *point, const double *normal, bs_long du, bs_long dv,
                            bs_long rational, const double *bezier, bs_long order, double tol,
-                           work_curve_set **uv_handle, work_curve_set **space_handle,
-                           bs_long *rc) {
+                           work_curve_set **uv_handle, work_curve_set **space_handle, bs_long *rc) {
     *rc = RC_OK;
     if (uv_handle) *uv_handle = nullptr;
     if (space_handle) *space_handle = nullptr;

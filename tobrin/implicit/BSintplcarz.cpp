@@ -20,11 +20,11 @@ constexpr bs_long kFitDegree = 61;
 
 } // namespace
 
-extern "C" void BSintplcarz(bs_long k, bs_long code, const double *branch, bs_long ndim,
-                            bs_long du, bs_long dv, bs_long rational, const double *patch,
-                            double tol, const double *point, const double *normal,
-                            bs_long order, bs_long *num_poles, bs_long *curve_rational,
-                            double **poles, bs_long *rc) {
+extern "C" void BSintplcarz(bs_long k, bs_long code, const double *branch, bs_long ndim, bs_long du,
+                            bs_long dv, bs_long rational, const double *patch, double tol,
+                            const double *point, const double *normal, bs_long order,
+                            bs_long *num_poles, bs_long *curve_rational, double **poles,
+                            bs_long *rc) {
     *rc = RC_OK;
     if (ndim != 3) {
         *rc = RC_UNSUPPORTED;
@@ -76,7 +76,8 @@ extern "C" void BSintplcarz(bs_long k, bs_long code, const double *branch, bs_lo
     double *p2 = nullptr;
     BSlgdbspl(m, 2, lgd, order, conv_tol, &count, &p2, rc);
     if (*rc != RC_OK) return bs::trace(rc, "BSintplcarz");
-    double *out = static_cast<double *>(BSdbgalloc(3 * static_cast<size_t>(count) * sizeof(double)));
+    double *out =
+        static_cast<double *>(BSdbgalloc(3 * static_cast<size_t>(count) * sizeof(double)));
     if (!out) {
         BSdbgfree(p2);
         *rc = RC_NO_MEMORY;

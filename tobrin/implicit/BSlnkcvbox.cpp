@@ -47,10 +47,9 @@ uv_rect rect_of(const cell_box *b) { return uv_rect{b->u0, b->u1, b->v0, b->v1};
 
 } // namespace
 
-extern "C" void BSlnkcvbox(bs_long n, cell_box **boxes, bs_long *num_chains,
-                           bs_long *chain_length, uv_rect **rects, bs_short *closed,
-                           double *start_u, double *start_v, double *end_u, double *end_v,
-                           bs_long *rc) {
+extern "C" void BSlnkcvbox(bs_long n, cell_box **boxes, bs_long *num_chains, bs_long *chain_length,
+                           uv_rect **rects, bs_short *closed, double *start_u, double *start_v,
+                           double *end_u, double *end_v, bs_long *rc) {
     *rc = RC_OK;
     if (n < 1 || !boxes || !num_chains || !chain_length || !rects || !rects[0] || !closed ||
         !start_u || !start_v || !end_u || !end_v) {
@@ -116,7 +115,8 @@ extern "C" void BSlnkcvbox(bs_long n, cell_box **boxes, bs_long *num_chains,
             }
             const bs_short is_closed = (len >= 2 && last == first) ? 1 : 0;
             begin_chain(len, is_closed);
-            for (bs_long k = 0; k < len; ++k) rects[nchains][k] = rect_of(boxes[piece[order[p + k]]]);
+            for (bs_long k = 0; k < len; ++k)
+                rects[nchains][k] = rect_of(boxes[piece[order[p + k]]]);
             if (is_closed) {
                 start_u[nchains] = start_v[nchains] = end_u[nchains] = end_v[nchains] = 0.0;
             } else {

@@ -13,11 +13,11 @@ double dist2(bs_long d, const double *p, const double *q) {
 } // namespace
 
 extern "C" void BSlnkcvgrph(bs_long d, bs_long n, const double *starts, const double *ends,
-                            double tol, bs_long *link_start, bs_long *link_end,
-                            bs_long *side_start, bs_long *side_end, bs_long *rc) {
+                            double tol, bs_long *link_start, bs_long *link_end, bs_long *side_start,
+                            bs_long *side_end, bs_long *rc) {
     *rc = RC_OK;
-    if (d < 1 || n < 0 || (n > 0 && (!starts || !ends || !link_start || !link_end ||
-                                     !side_start || !side_end))) {
+    if (d < 1 || n < 0 ||
+        (n > 0 && (!starts || !ends || !link_start || !link_end || !side_start || !side_end))) {
         *rc = RC_INVALID;
         return bs::trace(rc, "BSlnkcvgrph");
     }

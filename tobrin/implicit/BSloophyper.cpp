@@ -13,9 +13,9 @@
 #include "tobrin/implicit/conic_genus_branches.h"
 #include "tobrin/implicit/internal.hpp"
 
-extern "C" void BSloophyper(bs_long a, const double *F, const double *D, double umin,
-                            double umax, double tol, bs_long *degree, bs_long *rational_code,
-                            double **block, bs_long *rc) {
+extern "C" void BSloophyper(bs_long a, const double *F, const double *D, double umin, double umax,
+                            double tol, bs_long *degree, bs_long *rational_code, double **block,
+                            bs_long *rc) {
     if (!rc) return;
     if (a < 2 || !F || !D || !degree || !rational_code || !block || !std::isfinite(umin) ||
         !std::isfinite(umax) || !(umin < umax)) {

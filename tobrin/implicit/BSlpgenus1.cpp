@@ -100,10 +100,11 @@ extern "C" void BSlpgenus1(const double *F, genus1_record *rec, double s_lo, dou
         if (*rc != RC_OK) return bs::trace(rc, "BSlpgenus1");
         const double ap = a / P, bp = b / P;
         // (t + tau)^4 - 2 (a'^2 - b'^2)(t + tau)^2 + (a'^2 + b'^2)^2, expanded in t.
-        const double c2 = -2.0 * (ap * ap - bp * bp), c0 = (ap * ap + bp * bp) * (ap * ap + bp * bp);
+        const double c2 = -2.0 * (ap * ap - bp * bp),
+                     c0 = (ap * ap + bp * bp) * (ap * ap + bp * bp);
         const double T = tau;
-        double f1[5] = {T * T * T * T + c2 * T * T + c0, 4 * T * T * T + 2 * c2 * T,
-                        6 * T * T + c2, 4 * T, 1.0};
+        double f1[5] = {T * T * T * T + c2 * T * T + c0, 4 * T * T * T + 2 * c2 * T, 6 * T * T + c2,
+                        4 * T, 1.0};
         double f2[3];
         shifted_square(tau - 2.0 + ap, bp, f2);
         BSpolymult(f1, 4, f2, 2, den, rc);

@@ -30,12 +30,10 @@ extern "C" void BSlugenus1(genus1_record *rec, double tol, bs_long n, bs_long *n
     bs_long fd = 0, wd = 0;
     if (disc <= 0.0) {
         BSelloopis(Q, &period, &a, &b, rc);
-        if (*rc == RC_OK)
-            BSbclellipn(period, a, b, Q, n, &fd, &fit, &wd, &weight, u_samples, rc);
+        if (*rc == RC_OK) BSbclellipn(period, a, b, Q, n, &fd, &fit, &wd, &weight, u_samples, rc);
     } else {
         BSelloopca(Q, &period, &a, &b, rc);
-        if (*rc == RC_OK)
-            BSbclellipp(period, a, b, Q, n, &fd, &fit, &wd, &weight, u_samples, rc);
+        if (*rc == RC_OK) BSbclellipp(period, a, b, Q, n, &fd, &fit, &wd, &weight, u_samples, rc);
     }
     if (*rc != RC_OK || !fit || !weight) {
         BSdbgfree(fit);

@@ -223,8 +223,8 @@ extern "C" void BSparxab(bs_long dx, bs_long dy, const double *G, double x_s, do
     if (!rc) return;
     *rc = RC_OK;
     if (block) *block = nullptr;
-    if (dx < 0 || dy < 1 || !G || !degree || !block || !std::isfinite(x_s) ||
-        !std::isfinite(y_s) || !std::isfinite(x_e) || !std::isfinite(y_e) || !(tol > 0.0)) {
+    if (dx < 0 || dy < 1 || !G || !degree || !block || !std::isfinite(x_s) || !std::isfinite(y_s) ||
+        !std::isfinite(x_e) || !std::isfinite(y_e) || !(tol > 0.0)) {
         *rc = RC_INVALID;
         return bs::trace(rc, "BSparxab");
     }

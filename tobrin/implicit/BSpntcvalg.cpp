@@ -24,8 +24,7 @@ extern "C" void BSpntcvalg(bs_long du, bs_long dv, const double *F, const double
     }
     double d[2];
     BSdircvalg(du, dv, Fu, Fv, u, v, A, B, step_code, &d[0], &d[1]);
-    if (!std::isfinite(d[0]) || !std::isfinite(d[1]) || !std::isfinite(u) ||
-        !std::isfinite(v)) {
+    if (!std::isfinite(d[0]) || !std::isfinite(d[1]) || !std::isfinite(u) || !std::isfinite(v)) {
         // No usable direction (vanishing gradient in the metric).
         *rc = RC_FAILED;
         return bs::trace(rc, "BSpntcvalg");

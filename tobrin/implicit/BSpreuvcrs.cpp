@@ -21,9 +21,9 @@ bool in_chain(bs_long m, const uv_rect *r, double u, double v) {
 extern "C" void BSpreuvcrs(bs_long du, bs_long dv, bs_long m, const uv_rect *rects,
                            const derivative_table *table, const crossing_lists *crossings,
                            double tol, double u_s, double v_s, double u_e, double v_e,
-                           double *u_low, double *u_high, double *v_low, double *v_high,
-                           double *G, double *Gu, double *Gv, bs_long *du_out, bs_long *dv_out,
-                           double *L, bs_long *rc) {
+                           double *u_low, double *u_high, double *v_low, double *v_high, double *G,
+                           double *Gu, double *Gv, bs_long *du_out, bs_long *dv_out, double *L,
+                           bs_long *rc) {
     *rc = RC_OK;
     if (du < 0 || dv < 0 || m < 1 || !rects || !table || !table->F || !crossings || !u_low ||
         !u_high || !v_low || !v_high || !G || !Gu || !Gv || !du_out || !dv_out || !L) {
@@ -56,8 +56,12 @@ extern "C" void BSpreuvcrs(bs_long du, bs_long dv, bs_long m, const uv_rect *rec
     *du_out = a, *dv_out = b;
     BSlgdtcan2(a, b, L, G, rc);
     if (*rc != RC_OK) return bs::trace(rc, "BSpreuvcrs");
-    if (a > 0) BSdercan2x(a, b, G, Gu);
-    else std::fill(Gu, Gu + (b + 1), 0.0);
-    if (b > 0) BSdercan2y(a, b, G, Gv);
-    else std::fill(Gv, Gv + (a + 1), 0.0);
+    if (a > 0)
+        BSdercan2x(a, b, G, Gu);
+    else
+        std::fill(Gu, Gu + (b + 1), 0.0);
+    if (b > 0)
+        BSdercan2y(a, b, G, Gv);
+    else
+        std::fill(Gv, Gv + (a + 1), 0.0);
 }

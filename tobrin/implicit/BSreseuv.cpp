@@ -29,6 +29,6 @@ void resolve_power(bs_long du, bs_long dv, const double *canonical, double tol,
 
 extern "C" void BSreseuv(bs_long du, bs_long dv, const double *canonical, double tol,
                          uv_branch_set **result, bs_long *rc) {
-    bs::resolve_without_exceptions(
-        result, rc, [&] { resolve_power(du, dv, canonical, tol, result, rc); });
+    bs::resolve_without_exceptions(result, rc,
+                                   [&] { resolve_power(du, dv, canonical, tol, result, rc); });
 }

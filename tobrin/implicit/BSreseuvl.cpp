@@ -96,7 +96,7 @@ void divide_by_v_root(bs_long du, bs_long dv, double c, const double *F, double 
 // The same by u - c: Q (du - 1, dv), R (dv + 1); T, S scratch of the size of F.
 void divide_by_u_root(bs_long du, bs_long dv, double c, const double *F, double *T, double *S,
                       double *Q, double *R) {
-    bs::transpose_uv(du, dv, F, T);        // degrees (dv, du) in the layout
+    bs::transpose_uv(du, dv, F, T);          // degrees (dv, du) in the layout
     divide_by_v_root(dv, du, c, T, S, Q, R); // Q: (dv, du - 1), v fastest
     std::copy(Q, Q + (dv + 1) * du, T);
     bs::transpose_uv(dv, du - 1, T, Q);
@@ -153,7 +153,7 @@ bool take_double_root(bs_long *count, double *roots, double *value) {
 // ---- the pass ------------------------------------------------------------
 
 struct Lists {
-    bs_long n[4];   // umin, umax, vmin, vmax
+    bs_long n[4]; // umin, umax, vmin, vmax
     double *r[4];
     bs_long total() const { return n[0] + n[1] + n[2] + n[3]; }
 };
@@ -182,11 +182,16 @@ void resolve_factor(Out &o, bs_long a, bs_long b, const double *E, double tol, b
     if (*rc == RC_OK && nsub == 1 && sides.total() == 2) {
         double st[2] = {0, 0}, en[2] = {0, 0};
         bool have_start = false, have_end = false;
-        const int one_side = sides.n[0] == 2 ? 0 : sides.n[1] == 2 ? 1 : sides.n[2] == 2 ? 2
-                             : sides.n[3] == 2 ? 3 : -1;
+        const int one_side = sides.n[0] == 2   ? 0
+                             : sides.n[1] == 2 ? 1
+                             : sides.n[2] == 2 ? 2
+                             : sides.n[3] == 2 ? 3
+                                               : -1;
         auto point = [](int side, double r, double *p) {
-            if (side < 2) p[0] = side == 0 ? -1.0 : 1.0, p[1] = r;
-            else p[0] = r, p[1] = side == 2 ? -1.0 : 1.0;
+            if (side < 2)
+                p[0] = side == 0 ? -1.0 : 1.0, p[1] = r;
+            else
+                p[0] = r, p[1] = side == 2 ? -1.0 : 1.0;
         };
         if (kind1 && one_side >= 0) {
             point(one_side, sides.r[one_side][0], st);
@@ -217,8 +222,7 @@ void resolve_factor(Out &o, bs_long a, bs_long b, const double *E, double tol, b
 
 // Sign test at a touching root c of the side v = d (G = F(c, .)).
 void test_touch_point(bs_long du, bs_long dv, const double *F, bs_long n, const double *G,
-                      double tol, double c, double d, double *roots, bool *isolated,
-                      bs_long *rc) {
+                      double tol, double c, double d, double *roots, bool *isolated, bs_long *rc) {
     *isolated = false;
     bs_long cnt = 0;
     BSfndrtlgd1(n, G, tol, &cnt, roots, rc);
@@ -276,8 +280,10 @@ void append_loop(Out &o, bs_long du, bs_long dv, bs_long length, const uv_rect *
     double snap = 0.0;
     BStolu(du, dv, tab.F, tol, &snap);
     for (double &x : st) {
-        if (std::fabs(x) < snap) x = 0.0;
-        else if (std::fabs(x - 1.0) < snap) x = 1.0;
+        if (std::fabs(x) < snap)
+            x = 0.0;
+        else if (std::fabs(x - 1.0) < snap)
+            x = 1.0;
     }
     append(o, deg, code, BRANCH_LINKED, st, st, blk, rc);
 }
@@ -292,8 +298,8 @@ void general_case(Out &o, bs_long du, bs_long dv, const double *T, Lists &sides,
     bs::ScratchArray<double> d(6 * M + M, rc);
     bs::ScratchArray<double> pts(2 * (size_t)cap * 3, rc);
     if (*rc != RC_OK) return;
-    double *f = d.data(), *fu = f + M, *fv = fu + M, *fuu = fv + M, *fuv = fuu + M,
-           *fvv = fuv + M, *tmp = fvv + M;
+    double *f = d.data(), *fu = f + M, *fv = fu + M, *fuu = fv + M, *fuv = fuu + M, *fvv = fuv + M,
+           *tmp = fvv + M;
     std::copy(T, T + M, f);
     derive_in_u(du, dv, f, fu);
     derive_in_v(du, dv, f, tmp, fv);
@@ -341,8 +347,8 @@ void general_case(Out &o, bs_long du, bs_long dv, const double *T, Lists &sides,
     for (int s = 0; s < 4; ++s) square.root_count[s] = sides.n[s], square.roots[s] = sides.r[s];
     bs_long nbox = 0;
     cell_box **boxes = nullptr;
-    BScvbox(std::max<bs_long>(16 * du * dv, 256), du, dv, &tab, &square, &extrema, &cl, tol,
-            &nbox, &boxes, rc);
+    BScvbox(std::max<bs_long>(16 * du * dv, 256), du, dv, &tab, &square, &extrema, &cl, tol, &nbox,
+            &boxes, rc);
     // Without a kept box the sides may still be touched from outside: the
     // touching points are examined all the same.
     if (*rc != RC_OK) return;
@@ -357,8 +363,8 @@ void general_case(Out &o, bs_long du, bs_long dv, const double *T, Lists &sides,
     const bs_long stot = sides.total();
     const size_t L = (size_t)std::max<bs_long>(stot, 1);
     const bs_long np_room = std::max(2 * nbox, stot) + 4;
-    bs::ScratchArray<double> sw(M + (size_t)std::max(du, dv) + 2 + 4 * L + L + (size_t)(du + dv + 2) +
-                                    2 * (size_t)np_room,
+    bs::ScratchArray<double> sw(M + (size_t)std::max(du, dv) + 2 + 4 * L + L +
+                                    (size_t)(du + dv + 2) + 2 * (size_t)np_room,
                                 rc);
     bs::ScratchArray<cell_box *> pieces((size_t)nbox, rc);
     if (*rc != RC_OK) return;
@@ -396,8 +402,10 @@ void general_case(Out &o, bs_long du, bs_long dv, const double *T, Lists &sides,
             }
             if (*rc != RC_OK) return;
             if (iso) {
-                if (s >= 2) add_point(c, d);
-                else add_point(d, c);
+                if (s >= 2)
+                    add_point(c, d);
+                else
+                    add_point(d, c);
             }
         }
     }
@@ -437,7 +445,8 @@ void general_case(Out &o, bs_long du, bs_long dv, const double *T, Lists &sides,
             sums(boxes[i], &H, &C);
             const bool end_box = H == 1 && C == 1;
             const bool piece_box = (H == 2 && C == 0) || (H == 0 && C == 0);
-            if ((pass == 0 && end_box) || (pass == 1 && piece_box)) pieces[(size_t)npieces++] = boxes[i];
+            if ((pass == 0 && end_box) || (pass == 1 && piece_box))
+                pieces[(size_t)npieces++] = boxes[i];
         }
     // isolated points
     for (bs_long k = 0; k < npts; ++k) {
@@ -462,8 +471,8 @@ void general_case(Out &o, bs_long du, bs_long dv, const double *T, Lists &sides,
     for (size_t k = 0; k < P; ++k) rp[k] = nullptr;
     rp[0] = rblock.data();
     bs_long nch = 0;
-    BSlnkcvbox(npieces, pieces.data(), &nch, lens.data(), rp.data(), closed.data(), su, sv, eu,
-               ev, rc);
+    BSlnkcvbox(npieces, pieces.data(), &nch, lens.data(), rp.data(), closed.data(), su, sv, eu, ev,
+               rc);
     if (*rc != RC_OK) return;
     for (bs_long c = 0; c < nch; ++c) {
         bs_long deg = 0, code = 0;
@@ -532,7 +541,8 @@ void run_pass(bs_long du, bs_long dv, const double *F, double tol, uv_branch_set
     std::memset(s, 0, sizeof(*s));
     s->degrees = static_cast<bs_long *>(BSdbgalloc((size_t)N * sizeof(bs_long)));
     if (s->degrees) s->rationals = static_cast<bs_long *>(BSdbgalloc((size_t)N * sizeof(bs_long)));
-    if (s->rationals) s->coef_pool = static_cast<double *>(BSdbgalloc(512 * (size_t)N * sizeof(double)));
+    if (s->rationals)
+        s->coef_pool = static_cast<double *>(BSdbgalloc(512 * (size_t)N * sizeof(double)));
     if (s->coef_pool) s->kinds = static_cast<bs_long *>(BSdbgalloc((size_t)N * sizeof(bs_long)));
     if (s->kinds) s->starts = static_cast<double *>(BSdbgalloc(2 * (size_t)N * sizeof(double)));
     if (s->starts) s->ends = static_cast<double *>(BSdbgalloc(2 * (size_t)N * sizeof(double)));
@@ -641,8 +651,10 @@ void run_pass(bs_long du, bs_long dv, const double *F, double tol, uv_branch_set
         };
         const Corner corners[4] = {{0, -1, 2, -1}, {1, -1, 2, 1}, {0, 1, 3, -1}, {1, 1, 3, 1}};
         for (const Corner &c : corners) {
-            const bool a = std::find(side[c.s1], side[c.s1] + sides.n[c.s1], c.r1) != side[c.s1] + sides.n[c.s1];
-            const bool b = std::find(side[c.s2], side[c.s2] + sides.n[c.s2], c.r2) != side[c.s2] + sides.n[c.s2];
+            const bool a = std::find(side[c.s1], side[c.s1] + sides.n[c.s1], c.r1) !=
+                           side[c.s1] + sides.n[c.s1];
+            const bool b = std::find(side[c.s2], side[c.s2] + sides.n[c.s2], c.r2) !=
+                           side[c.s2] + sides.n[c.s2];
             if (a && !b) drop_corner_root(c.r1, &sides.n[c.s1], side[c.s1]);
             if (b && !a) drop_corner_root(c.r2, &sides.n[c.s2], side[c.s2]);
         }
@@ -667,8 +679,10 @@ void run_pass(bs_long du, bs_long dv, const double *F, double tol, uv_branch_set
             if (nc <= 0) continue;
             const bs_long other = horizontal ? tdu : tdv;
             auto divide = [&](double c, const double *src, bs_long sdu, bs_long sdv) {
-                if (horizontal) divide_by_v_root(sdu, sdv, c, src, S, Q, rem);
-                else divide_by_u_root(sdu, sdv, c, src, X, S, Q, rem);
+                if (horizontal)
+                    divide_by_v_root(sdu, sdv, c, src, S, Q, rem);
+                else
+                    divide_by_u_root(sdu, sdv, c, src, X, S, Q, rem);
                 bs_long tr = 0;
                 BStrunclgd(other, rem, tol, &tr);
                 return tr < 0;
@@ -719,8 +733,10 @@ void run_pass(bs_long du, bs_long dv, const double *F, double tol, uv_branch_set
         BSfndrtlgd1(d, T, tol, &cnt, r.data(), rc);
         if (*rc != RC_OK) return;
         for (bs_long k = 0; k < cnt; ++k) {
-            if (tdv == 0) append_u_line(o, r[(size_t)k], rc);
-            else append_v_line(o, r[(size_t)k], rc);
+            if (tdv == 0)
+                append_u_line(o, r[(size_t)k], rc);
+            else
+                append_v_line(o, r[(size_t)k], rc);
             if (*rc != RC_OK) return;
         }
         return;
@@ -735,8 +751,10 @@ void run_pass(bs_long du, bs_long dv, const double *F, double tol, uv_branch_set
         if (*rc != RC_OK) return;
         double *blocks = pool.data(), *st = blocks + room * per, *en = st + 2 * room;
         bs_long *degs = dr.data(), *rats = degs + room;
-        if (in_u) bs::transpose_uv(tdu, tdv, T, X);
-        else std::copy(T, T + 2 * (tdu + 1), X);
+        if (in_u)
+            bs::transpose_uv(tdu, tdv, T, X);
+        else
+            std::copy(T, T + 2 * (tdu + 1), X);
         bs_long cnt = 0;
         BSreseuvl1(n, X, tol, &cnt, degs, rats, blocks, st, en, rc);
         if (*rc != RC_OK) return;

@@ -37,9 +37,9 @@ void quad_to_lgd(const double *q, double *out) {
 
 } // namespace
 
-extern "C" void BSreseuvl1(bs_long n, const double *F, double tol, bs_long *count,
-                           bs_long *degrees, bs_long *rationals, double *blocks, double *starts,
-                           double *ends, bs_long *rc) {
+extern "C" void BSreseuvl1(bs_long n, const double *F, double tol, bs_long *count, bs_long *degrees,
+                           bs_long *rationals, double *blocks, double *starts, double *ends,
+                           bs_long *rc) {
     *rc = RC_OK;
     if (count) *count = 0;
     if (n < 0 || !F || !count || !degrees || !rationals || !blocks || !starts || !ends ||
@@ -68,8 +68,10 @@ extern "C" void BSreseuvl1(bs_long n, const double *F, double tol, bs_long *coun
     bs_long nb = 0;
     brk[(size_t)nb++] = Break{-1.0, 0.0};
     for (bs_long i = 0, j = 0; i < n1 || j < n2;) {
-        if (j < n2 && (i >= n1 || l2[j] <= l1[i])) brk[(size_t)nb++] = Break{l2[j++], 1.0};
-        else brk[(size_t)nb++] = Break{l1[i++], -1.0};
+        if (j < n2 && (i >= n1 || l2[j] <= l1[i]))
+            brk[(size_t)nb++] = Break{l2[j++], 1.0};
+        else
+            brk[(size_t)nb++] = Break{l1[i++], -1.0};
     }
     brk[(size_t)nb++] = Break{1.0, 0.0};
     const bs_long nint = nb - 1;
@@ -191,7 +193,8 @@ extern "C" void BSreseuvl1(bs_long n, const double *F, double tol, bs_long *coun
         ++nbr;
     }
     for (bs_long k = 0; k < nbr; ++k) {
-        const Break &s = brk[(size_t)runs[2 * (size_t)k]], &e = brk[(size_t)runs[2 * (size_t)k + 1]];
+        const Break &s = brk[(size_t)runs[2 * (size_t)k]],
+                    &e = brk[(size_t)runs[2 * (size_t)k + 1]];
         starts[2 * k] = s.u, starts[2 * k + 1] = s.v;
         ends[2 * k] = e.u, ends[2 * k + 1] = e.v;
     }

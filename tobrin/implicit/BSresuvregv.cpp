@@ -26,15 +26,15 @@ constexpr bs_long kMaxConeDegree = 32; // cone test in Legendre form: 2 du - 1 <
 // form in t, shared by the constructions.
 struct Regv {
     bs_long du = 0, k = 0, ndim = 3, nrows = 3; // nrows: patch rows, weight included
-    const double *patch = nullptr;               // rows of 2 (du + 1): A, then B
-    const double *block = nullptr;               // u row, v row, third row (Legendre)
+    const double *patch = nullptr;              // rows of 2 (du + 1): A, then B
+    const double *block = nullptr;              // u row, v row, third row (Legendre)
     const double *tols = nullptr;
-    double tol_w = 0.0;                          // tolerance of every weight test
-    double *At = nullptr, *Bt = nullptr;         // A_r(u(t)), B_r(u(t)): nrows x (du + 1)
-    double *D = nullptr, *V = nullptr;           // third row and v row, power form, k + 1
-    double *lgd = nullptr;                       // Legendre work, 2 (du + k) + 2
-    double *prod = nullptr;                      // product work, du + k + 1
-    double *image = nullptr;                     // 4 x (du + k + 1)
+    double tol_w = 0.0;                  // tolerance of every weight test
+    double *At = nullptr, *Bt = nullptr; // A_r(u(t)), B_r(u(t)): nrows x (du + 1)
+    double *D = nullptr, *V = nullptr;   // third row and v row, power form, k + 1
+    double *lgd = nullptr;               // Legendre work, 2 (du + k) + 2
+    double *prod = nullptr;              // product work, du + k + 1
+    double *image = nullptr;             // 4 x (du + k + 1)
 
     const double *A(bs_long r) const { return patch + r * 2 * (du + 1); }
     const double *B(bs_long r) const { return A(r) + du + 1; }
@@ -46,8 +46,8 @@ struct Regv {
 };
 
 // row (degree deg, cleared) += s * p (degree dp) * q (degree dq).
-void add_product(const Regv &g, double s, bs_long dp, const double *p, bs_long dq,
-                 const double *q, double *row, bs_long *rc) {
+void add_product(const Regv &g, double s, bs_long dp, const double *p, bs_long dq, const double *q,
+                 double *row, bs_long *rc) {
     BSpolymult(p, dp, q, dq, g.prod, rc);
     if (*rc != RC_OK) return;
     for (bs_long i = 0; i <= dp + dq; ++i) row[i] += s * g.prod[i];
@@ -110,8 +110,7 @@ void regv_cylinder_image(const Regv &g, const double *dir, bs_long *degree, bs_l
 
 // Cone with apex kappa at v = f, code 2: V - f D = lambda A_w(u(t)) gives
 // the image (lambda B(u(t)) + kappa D) / D of degree du.
-void regv_cone_image(const Regv &g, const double *kappa, double f, bs_long *degree,
-                     bs_long *rc) {
+void regv_cone_image(const Regv &g, const double *kappa, double f, bs_long *degree, bs_long *rc) {
     if (g.k != g.du) {
         *rc = RC_INVALID;
         return;
@@ -202,8 +201,7 @@ bool regv_is_cone(const Regv &g, double *kappa, double *f, bs_long *rc) {
     auto form_n = [&](const double *P, double *out) {
         std::fill(out, out + nd + 1, 0.0);
         for (bs_long i = 0; i <= du; ++i)
-            for (bs_long l = 1; l <= du; ++l)
-                out[i + l - 1] += Aw[i] * l * P[l] - P[i] * l * Aw[l];
+            for (bs_long l = 1; l <= du; ++l) out[i + l - 1] += Aw[i] * l * P[l] - P[i] * l * Aw[l];
         BScantlgd(nd, out, out, rc);
     };
     double num = 0.0, den = 0.0;
@@ -236,8 +234,10 @@ bool regv_is_cone(const Regv &g, double *kappa, double *f, bs_long *rc) {
 void resolve(Regv &g, bs_long rational, bs_long code, bs_long *degree, bs_long *rc) {
     if (!rational) {
         // A code-1 branch on a polynomial patch has no exact image here.
-        if (code == 1) *rc = RC_UNSUPPORTED;
-        else regv_compose(g, degree, rc);
+        if (code == 1)
+            *rc = RC_UNSUPPORTED;
+        else
+            regv_compose(g, degree, rc);
         return;
     }
     const bs_long du = g.du, w = du + 1;
@@ -265,12 +265,16 @@ void resolve(Regv &g, bs_long rational, bs_long code, bs_long *degree, bs_long *
     const bool cone = weight_in_u && regv_is_cone(g, kappa, &f, rc);
     if (*rc != RC_OK) return;
     if (cone) {
-        if (code == 2) regv_cone_image(g, kappa, f, degree, rc);
-        else regv_cone_quadratic(g, kappa, f, degree, rc);
+        if (code == 2)
+            regv_cone_image(g, kappa, f, degree, rc);
+        else
+            regv_cone_quadratic(g, kappa, f, degree, rc);
         return;
     }
-    if (code == 1) *rc = RC_UNSUPPORTED;
-    else regv_compose(g, degree, rc);
+    if (code == 1)
+        *rc = RC_UNSUPPORTED;
+    else
+        regv_compose(g, degree, rc);
 }
 
 } // namespace

@@ -44,7 +44,8 @@ extern "C" void BSrotmatoxz(const double *axis, const double *origin, const doub
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j)
             out[4 * i + j] = R[i] * AR[j] + R[3 + i] * AR[3 + j] + R[6 + i] * AR[6 + j];
-        const double v = R[i] * (Ao[0] + b[0]) + R[3 + i] * (Ao[1] + b[1]) + R[6 + i] * (Ao[2] + b[2]);
+        const double v =
+            R[i] * (Ao[0] + b[0]) + R[3 + i] * (Ao[1] + b[1]) + R[6 + i] * (Ao[2] + b[2]);
         out[4 * i + 3] = v;
         out[12 + i] = v;
     }

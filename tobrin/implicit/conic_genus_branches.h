@@ -19,7 +19,7 @@
 
 #include "common/bs_conics.h"
 #include "common/bs_types.h"
-#include "tobrin/approximation/patch_composition.h" /* genus1_record */
+#include "tobrin/approximation/patch_composition.h"     /* genus1_record */
 #include "tobrin/approximation/surface_approximation.h" /* uv_rect */
 
 BS_EXTERN_C_BEGIN
@@ -80,10 +80,9 @@ TOBRIN_API void BSpacvlgd(const double *centre, const double *axis_a, const doub
  * (u_out[i], v_out[i]) (the arrays may coincide); stops at the first
  * failing walk and returns its status. */
 TOBRIN_API void BScvcvalg(bs_long du, bs_long dv, const double *F, const double *Fu,
-                          const double *Fv, double walk_tol, const double *u_in,
-                          const double *v_in, const double *axis_a, const double *axis_b,
-                          bs_long step_code, bs_long count, double *u_out, double *v_out,
-                          bs_long *rc);
+                          const double *Fv, double walk_tol, const double *u_in, const double *v_in,
+                          const double *axis_a, const double *axis_b, bs_long step_code,
+                          bs_long count, double *u_out, double *v_out, bs_long *rc);
 
 /* ---- conic-guided point walk and end-parameter refinement ------------- */
 
@@ -107,19 +106,18 @@ TOBRIN_API void BScutconuv(bs_long kind, const double *C, const double *A, const
                            const double *Fv, double ext_u, double ext_v, const double *P,
                            double walk_tol, double rel_tol, bs_long step_code, double *t_out,
                            bs_long *rc);
-TOBRIN_API void BScuteluv(const double *C, const double *A, const double *B, double t,
-                          bs_long du, bs_long dv, const double *F, const double *Fu,
-                          const double *Fv, double ext_u, double ext_v, double walk_tol,
-                          double rel_tol, const double *P, double *t_out, bs_long *rc);
-TOBRIN_API void BScuthyuv(const double *C, const double *A, const double *B, double t,
-                          bs_long du, bs_long dv, const double *F, const double *Fu,
-                          const double *Fv, double ext_u, double ext_v, double walk_tol,
-                          double rel_tol, const double *P, bs_long step_code, double *t_out,
-                          bs_long *rc);
-TOBRIN_API void BScutpauv(const double *C, const double *A, const double *B, double t,
-                          bs_long du, bs_long dv, const double *F, const double *Fu,
-                          const double *Fv, double ext_u, double ext_v, const double *P,
-                          double walk_tol, double rel_tol, double *t_out, bs_long *rc);
+TOBRIN_API void BScuteluv(const double *C, const double *A, const double *B, double t, bs_long du,
+                          bs_long dv, const double *F, const double *Fu, const double *Fv,
+                          double ext_u, double ext_v, double walk_tol, double rel_tol,
+                          const double *P, double *t_out, bs_long *rc);
+TOBRIN_API void BScuthyuv(const double *C, const double *A, const double *B, double t, bs_long du,
+                          bs_long dv, const double *F, const double *Fu, const double *Fv,
+                          double ext_u, double ext_v, double walk_tol, double rel_tol,
+                          const double *P, bs_long step_code, double *t_out, bs_long *rc);
+TOBRIN_API void BScutpauv(const double *C, const double *A, const double *B, double t, bs_long du,
+                          bs_long dv, const double *F, const double *Fu, const double *Fv,
+                          double ext_u, double ext_v, const double *P, double walk_tol,
+                          double rel_tol, double *t_out, bs_long *rc);
 
 /* ---- line and conic ------------------------------------------------------ */
 
@@ -161,14 +159,14 @@ TOBRIN_API void BSloopgenu1(const double *F, double umin, double umax, double vm
 /* Loop of a curve quadratic in v (rows of degree a, D = B^2 - 4AC of degree
  * 2a) between the vertices umin < umax; block of 3 (n + 1) doubles, third
  * row zero, code 0.  *rc is not cleared. */
-TOBRIN_API void BSloophyper(bs_long a, const double *F, const double *D, double umin,
-                            double umax, double tol, bs_long *degree, bs_long *rational_code,
-                            double **block, bs_long *rc);
+TOBRIN_API void BSloophyper(bs_long a, const double *F, const double *D, double umin, double umax,
+                            double tol, bs_long *degree, bs_long *rational_code, double **block,
+                            bs_long *rc);
 /* Vertex u (real root of D where the two v roots meet) nearest to the
  * estimate; RC_INVALID without a real root, RC_IMPRECISE when the vertex
  * is not on the curve within tol. */
-TOBRIN_API void BSadjvertg(bs_long a, const double *F, const double *D, double estimate,
-                           double tol, double *u, bs_long *rc);
+TOBRIN_API void BSadjvertg(bs_long a, const double *F, const double *D, double estimate, double tol,
+                           double *u, bs_long *rc);
 
 /* ---- genus-1 crossing branches ---------------------------------------------- */
 
@@ -177,15 +175,14 @@ TOBRIN_API void BSadjvertg(bs_long a, const double *F, const double *D, double e
  * Jacobi elliptic functions.  RC_IMPRECISE when no middle point of the arc
  * lies on the branch in the box, or when the result leaves the box or the
  * curve (then no block). */
-TOBRIN_API void BScrsgenu1(const double *F, double u0, double u1, double v0, double v1,
-                           double us, double vs, double ue, double ve, double tol,
-                           bs_long *degree, double **block, bs_long *rc);
+TOBRIN_API void BScrsgenu1(const double *F, double u0, double u1, double v0, double v1, double us,
+                           double vs, double ue, double ve, double tol, bs_long *degree,
+                           double **block, bs_long *rc);
 /* Its u coordinate: numerator (64 doubles, degree 63) and denominator
  * (pole count + 1 doubles), both new owned arrays. */
-TOBRIN_API void BScrsugenu1(const double *F, double u0, double u1, double v0, double v1,
-                            double us, double vs, double ue, double ve, bs_long *degree,
-                            bs_long *pole_count, double **numerator, double **denominator,
-                            bs_long *rc);
+TOBRIN_API void BScrsugenu1(const double *F, double u0, double u1, double v0, double v1, double us,
+                            double vs, double ue, double ve, bs_long *degree, bs_long *pole_count,
+                            double **numerator, double **denominator, bs_long *rc);
 /* Rational branch (code 3) of a (2, 2) power-basis F with discriminant D
  * (5 doubles) from (us, vs) to (ue, ve) in the box, u parametrised by the
  * normalised elliptic integral; retried with u and v exchanged.

@@ -24,8 +24,7 @@ void transpose_uv(bs_long du, bs_long dv, const double *in, double *out) {
 }
 
 // P_k(1) = 1 and P_k(-1) = (-1)^k.
-void uv_block_end(bs_long n, bs_long code, const double *block, bool at_end, double *u,
-                  double *v) {
+void uv_block_end(bs_long n, bs_long code, const double *block, bool at_end, double *u, double *v) {
     const bs_long rows = uv_block_rows(code);
     double val[4] = {0, 0, 0, 0};
     for (bs_long r = 0; r < rows; ++r) {
@@ -119,11 +118,10 @@ void Genus1Samples::finish(const double *den, bs_long vd, double tol, bs_long *d
     *block = out;
 }
 
-void conic_arc_legendre(bs_long kind, const double *C, const double *A, const double *B,
-                        double m, double h, bs_long du, bs_long dv, const double *F,
-                        const double *Fu, const double *Fv, double walk_tol, double fit_tol,
-                        bs_long step_code, double bound_tol, bs_long *degree, double **coef,
-                        bs_long *rc) {
+void conic_arc_legendre(bs_long kind, const double *C, const double *A, const double *B, double m,
+                        double h, bs_long du, bs_long dv, const double *F, const double *Fu,
+                        const double *Fv, double walk_tol, double fit_tol, bs_long step_code,
+                        double bound_tol, bs_long *degree, double **coef, bs_long *rc) {
     constexpr bs_long n = kBranchSamples, nc = kBranchFitDegree + 1;
     ScratchArray<double> work(2 * n + 2 * nc, rc);
     if (*rc != RC_OK) return;
@@ -232,10 +230,9 @@ void line_candidate(bs_long kind, double a, double b, double c, double t, double
 } // namespace
 
 void conic_end_refine(bs_long kind, const double *C, const double *A, const double *B, double t,
-                      bs_long du, bs_long dv, const double *F, const double *Fu,
-                      const double *Fv, double ext_u, double ext_v, const double *P,
-                      double walk_tol, double rel_tol, bs_long step_code, double *t_out,
-                      bs_long *rc) {
+                      bs_long du, bs_long dv, const double *F, const double *Fu, const double *Fv,
+                      double ext_u, double ext_v, const double *P, double walk_tol, double rel_tol,
+                      bs_long step_code, double *t_out, bs_long *rc) {
     if (!C || !A || !B || !F || !Fu || !Fv || !P || !t_out || du < 0 || dv < 0 ||
         !std::isfinite(t)) {
         *rc = RC_INVALID;
@@ -272,7 +269,7 @@ void conic_end_refine(bs_long kind, const double *C, const double *A, const doub
     const int ch = std::fabs(ru) * ext_u <= std::fabs(rv) * ext_v ? 1 : 0;
     double f[2] = {1.0 / ru, 1.0 / rv};
     double r_prev = 0.0;
-    for (int k = 0;; ) {
+    for (int k = 0;;) {
         const double r = P[ch] - W[ch];
         const double step = r * f[ch];
         if (k >= 1) {

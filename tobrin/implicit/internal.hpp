@@ -27,8 +27,10 @@ constexpr double kUvCoincide = 1.1102230246251565e-14;
 // itself.  The list stays sorted.
 inline void snap_interval_ends(bs_long n, double *roots) {
     for (bs_long k = 0; k < n; ++k) {
-        if (std::fabs(roots[k] + 1.0) < kUvCoincide) roots[k] = -1.0;
-        else if (std::fabs(roots[k] - 1.0) < kUvCoincide) roots[k] = 1.0;
+        if (std::fabs(roots[k] + 1.0) < kUvCoincide)
+            roots[k] = -1.0;
+        else if (std::fabs(roots[k] - 1.0) < kUvCoincide)
+            roots[k] = 1.0;
     }
 }
 
@@ -68,8 +70,7 @@ void resolve_without_exceptions(uv_branch_set **result, bs_long *rc, Body body) 
 }
 
 // Value of a uv block (degree n, code) at t = -1 (first) or t = 1.
-void uv_block_end(bs_long n, bs_long code, const double *block, bool at_end, double *u,
-                  double *v);
+void uv_block_end(bs_long n, bs_long code, const double *block, bool at_end, double *u, double *v);
 
 // ---- conic and genus-1 branches ---------------------------------------------
 
@@ -86,11 +87,10 @@ void conic_point(bs_long kind, const double *C, const double *A, const double *B
 // arc routines): samples t = m + h x_k at the 80 nodes, walks them with the
 // step code, checks the square bound when bound_tol >= 0, fits and
 // truncates at fit_tol into a new block of 2 (n + 1) doubles.
-void conic_arc_legendre(bs_long kind, const double *C, const double *A, const double *B,
-                        double m, double h, bs_long du, bs_long dv, const double *F,
-                        const double *Fu, const double *Fv, double walk_tol, double fit_tol,
-                        bs_long step_code, double bound_tol, bs_long *degree, double **coef,
-                        bs_long *rc);
+void conic_arc_legendre(bs_long kind, const double *C, const double *A, const double *B, double m,
+                        double h, bs_long du, bs_long dv, const double *F, const double *Fu,
+                        const double *Fv, double walk_tol, double fit_tol, bs_long step_code,
+                        double bound_tol, bs_long *degree, double **coef, bs_long *rc);
 
 // D = B^2 - 4AC, degree 4 in u, of a (2, 2) power-basis F read as the
 // quadratic A(u) + B(u) v + C(u) v^2 in v (rows A, B, C of F).
@@ -147,10 +147,9 @@ private:
 // most, by a secant iteration started at the intersection of the conic
 // with the line through P along the walk direction.
 void conic_end_refine(bs_long kind, const double *C, const double *A, const double *B, double t,
-                      bs_long du, bs_long dv, const double *F, const double *Fu,
-                      const double *Fv, double ext_u, double ext_v, const double *P,
-                      double walk_tol, double rel_tol, bs_long step_code, double *t_out,
-                      bs_long *rc);
+                      bs_long du, bs_long dv, const double *F, const double *Fu, const double *Fv,
+                      double ext_u, double ext_v, const double *P, double walk_tol, double rel_tol,
+                      bs_long step_code, double *t_out, bs_long *rc);
 
 // ---- quadric matrices ----
 

@@ -29,8 +29,7 @@ BS_EXTERN_C_BEGIN
  * with the caller. */
 TOBRIN_API void BScntappdir(const double *direction, bs_long du, bs_long dv, bs_long rational,
                             const double *bezier, bs_short order, double tol,
-                            work_curve_set **uv_handle, work_curve_set **space_handle,
-                            bs_long *rc);
+                            work_curve_set **uv_handle, work_curve_set **space_handle, bs_long *rc);
 
 /* *equation_tol = sqrt(L_u L_v) tol, L_u the longer of the boundary curves
  * v = -1 and v = 1, L_v of u = -1 and u = 1.  RC_UNSUPPORTED when L_u or

@@ -36,19 +36,18 @@ BS_EXTERN_C_BEGIN
  * far with the caller. */
 TOBRIN_API void BSintplcar(const double *point, const double *normal, bs_long du, bs_long dv,
                            bs_long rational, const double *bezier, bs_long order, double tol,
-                           work_curve_set **uv_handle, work_curve_set **space_handle,
-                           bs_long *rc);
+                           work_curve_set **uv_handle, work_curve_set **space_handle, bs_long *rc);
 
 /* Image of one branch (degree k, rational code, block) on the power-form
  * patch, fitted in the plane's frame and written as the poles (3 rows of
  * *num_poles, a new array freed with BSdbgfree) of a uniform B-spline of the
  * given order lying exactly in the plane; *curve_rational is 0.  ndim other
  * than 3: RC_UNSUPPORTED. */
-TOBRIN_API void BSintplcarz(bs_long k, bs_long code, const double *branch, bs_long ndim,
-                            bs_long du, bs_long dv, bs_long rational, const double *patch,
-                            double tol, const double *point, const double *normal,
-                            bs_long order, bs_long *num_poles, bs_long *curve_rational,
-                            double **poles, bs_long *rc);
+TOBRIN_API void BSintplcarz(bs_long k, bs_long code, const double *branch, bs_long ndim, bs_long du,
+                            bs_long dv, bs_long rational, const double *patch, double tol,
+                            const double *point, const double *normal, bs_long order,
+                            bs_long *num_poles, bs_long *curve_rational, double **poles,
+                            bs_long *rc);
 
 /* Image of the branch (u(t) = c0 + c1 t from the first two Legendre
  * coefficients of curve_row, v(t) = lin_row of degree k) on the patch of

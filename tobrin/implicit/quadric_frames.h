@@ -21,8 +21,8 @@ BS_EXTERN_C_BEGIN
  * (both nappes, positive near the axis), n the unit axis.  RC_INVALID for
  * null or non-finite data, RC_ZERO_LENGTH for a zero axis; the matrix is
  * then not written. */
-TOBRIN_API void BSconproj(const double *apex, const double *axis, double half_angle,
-                          double *matrix, bs_long *rc);
+TOBRIN_API void BSconproj(const double *apex, const double *axis, double half_angle, double *matrix,
+                          bs_long *rc);
 /* Matrix of the circular cylinder |x - P|^2 - ((x - P).n)^2 - r^2 = 0
  * (negative inside).  Failures as BSconproj. */
 TOBRIN_API void BScylproj(double radius, const double *point, const double *axis, double *matrix,

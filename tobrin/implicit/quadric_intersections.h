@@ -36,8 +36,8 @@ TOBRIN_API void BSintcyplyn(double radius, const double *quadric, double *A, dou
  * point t3.  Codes of the root finders, divisions and matrix products pass
  * through; traces "BSintcylrot". */
 TOBRIN_API void BSintcylrot(const double *D, const double *quadric, bs_long curve_case, double t0,
-                            double t1, double t2, double t3, double *M, double *rotated,
-                            double *s0, double *s1, double *s2, double *s3, bs_long *rc);
+                            double t1, double t2, double t3, double *M, double *rotated, double *s0,
+                            double *s1, double *s2, double *s3, bs_long *rc);
 /* The piece from the first guide point through the second to the third of
  * a cylinder-quadric intersection with a double point at the rotated
  * circle parameter s3 (rotated quadric of BSintcylrot; s_i, z_i the
@@ -61,8 +61,8 @@ TOBRIN_API void BSintcylqs0(double radius, const double *quadric, double s0, dou
  * RC_UNSUPPORTED when A has a real root (the curve reaches infinity),
  * RC_IMPRECISE when the root value at a computed pole differs in modulus
  * from |B(z)| (beyond 1e-8 relative); traces "BSdenconqs1". */
-TOBRIN_API void BSdenconqs1(const double *A, const double *B, double m, const double *E,
-                            double S, bs_long kind, double *P, double *R, bs_long *rc);
+TOBRIN_API void BSdenconqs1(const double *A, const double *B, double m, const double *E, double S,
+                            bs_long kind, double *P, double *R, bs_long *rc);
 /* The wanted arc of w^2 = D(t) of a cone-quadric intersection (A, B, D of
  * BSintcoplyn) from (s0, w0) through (s1, w1) to (s2, w2) (only the signs
  * of the w read): the n curve parameters and signed roots at the
@@ -70,15 +70,14 @@ TOBRIN_API void BSdenconqs1(const double *A, const double *B, double m, const do
  * and the k <= QUADRIC_MAX_POLES poles of the point in the fit variable
  * (the arc is [-1, 1]), each directly followed by its conjugate.  Codes of
  * BSukelltab and BSdenconqs1 pass through; traces "BSquadcon". */
-TOBRIN_API void BSquadcon(const double *A, const double *B, const double *D, double s0,
-                          double w0, double s1, double w1, double s2, double w2, bs_long n,
-                          double *parameters, double *roots, bs_long *k, double *pole_re,
-                          double *pole_im, bs_long *rc);
+TOBRIN_API void BSquadcon(const double *A, const double *B, const double *D, double s0, double w0,
+                          double s1, double w1, double s2, double w2, bs_long n, double *parameters,
+                          double *roots, bs_long *k, double *pole_re, double *pole_im, bs_long *rc);
 /* The same for a cylinder-quadric intersection, whose poles are the images
  * of t = +-i on both sheets; traces "BSquadlgd". */
-TOBRIN_API void BSquadlgd(const double *D, double s0, double w0, double s1, double w1,
-                          double s2, double w2, bs_long n, double *parameters, double *roots,
-                          bs_long *k, double *pole_re, double *pole_im, bs_long *rc);
+TOBRIN_API void BSquadlgd(const double *D, double s0, double w0, double s1, double w1, double s2,
+                          double w2, bs_long n, double *parameters, double *roots, bs_long *k,
+                          double *pole_re, double *pole_im, bs_long *rc);
 
 /* ---- one-branch fits ------------------------------------------------------ */
 
@@ -97,9 +96,9 @@ TOBRIN_API void BSintconqs1(double T, const double *quadric, double s0, double z
                             double **rows, bs_long *rc);
 /* The same for the cylinder of the given radius about the frame z axis;
  * traces "BSintcylqs1". */
-TOBRIN_API void BSintcylqs1(double radius, const double *quadric, double s0, double z0,
-                            double s1, double z1, double s2, double z2, double tol,
-                            bs_long *degree, double **rows, bs_long *rc);
+TOBRIN_API void BSintcylqs1(double radius, const double *quadric, double s0, double z0, double s1,
+                            double z1, double s2, double z2, double tol, bs_long *degree,
+                            double **rows, bs_long *rc);
 
 /* ---- world rows ------------------------------------------------------------ */
 
@@ -113,8 +112,8 @@ TOBRIN_API void BSintcylqs1(double radius, const double *quadric, double s0, dou
 TOBRIN_API void BSintconqul(const double *apex, const double *axis, double half_angle,
                             const double *quadric, bs_long curve_case, const double *start_point,
                             const double *mid_point, const double *end_point,
-                            const double *double_point, double tol, bs_long *degree,
-                            double **rows, bs_long *rc);
+                            const double *double_point, double tol, bs_long *degree, double **rows,
+                            bs_long *rc);
 /* The same for the circular cylinder (axis, point on the axis, radius);
  * CURVE_ONE_BRANCH gives Legendre rows, CURVE_TWO_CONICS (a double point
  * at double_point) the exact rational quartic of BSintcylqs0 as power-basis
@@ -125,8 +124,8 @@ TOBRIN_API void BSintconqul(const double *apex, const double *axis, double half_
 TOBRIN_API void BSintcylqul(const double *axis, const double *point, double radius,
                             const double *quadric, bs_long curve_case, const double *start_point,
                             const double *mid_point, const double *end_point,
-                            const double *double_point, double tol, bs_long *degree,
-                            double **rows, bs_long *rc);
+                            const double *double_point, double tol, bs_long *degree, double **rows,
+                            bs_long *rc);
 
 /* ---- rational B-spline curves ----------------------------------------------- */
 
@@ -160,16 +159,14 @@ TOBRIN_API void BSintcylqua(double radius, const double *point, const double *ax
  * through; each traces its own name. */
 TOBRIN_API void BSconconint(const double *apex, const double *axis, double half_angle,
                             const double *apex2, const double *axis2, double half_angle2,
-                            bs_long curve_case, const double *start_point,
-                            const double *mid_point, const double *end_point,
-                            const double *double_point, double tol, bs_long order,
-                            bspline_curve **curve, bs_long *rc);
+                            bs_long curve_case, const double *start_point, const double *mid_point,
+                            const double *end_point, const double *double_point, double tol,
+                            bs_long order, bspline_curve **curve, bs_long *rc);
 TOBRIN_API void BSconcylint(const double *apex, const double *axis, double half_angle,
                             double radius2, const double *point2, const double *axis2,
-                            bs_long curve_case, const double *start_point,
-                            const double *mid_point, const double *end_point,
-                            const double *double_point, double tol, bs_long order,
-                            bspline_curve **curve, bs_long *rc);
+                            bs_long curve_case, const double *start_point, const double *mid_point,
+                            const double *end_point, const double *double_point, double tol,
+                            bs_long order, bspline_curve **curve, bs_long *rc);
 TOBRIN_API void BSconsphint(const double *apex, const double *axis, double half_angle,
                             double radius2, const double *centre2, bs_long curve_case,
                             const double *start_point, const double *mid_point,
@@ -177,21 +174,19 @@ TOBRIN_API void BSconsphint(const double *apex, const double *axis, double half_
                             bs_long order, bspline_curve **curve, bs_long *rc);
 TOBRIN_API void BScylconint(double radius, const double *point, const double *axis,
                             const double *apex2, const double *axis2, double half_angle2,
-                            bs_long curve_case, const double *start_point,
-                            const double *mid_point, const double *end_point,
-                            const double *double_point, double tol, bs_long order,
-                            bspline_curve **curve, bs_long *rc);
-TOBRIN_API void BScylcylint(double radius, const double *point, const double *axis,
-                            double radius2, const double *point2, const double *axis2,
-                            bs_long curve_case, const double *start_point,
-                            const double *mid_point, const double *end_point,
-                            const double *double_point, double tol, bs_long order,
-                            bspline_curve **curve, bs_long *rc);
-TOBRIN_API void BScylsphint(double radius, const double *point, const double *axis,
-                            double radius2, const double *centre2, bs_long curve_case,
+                            bs_long curve_case, const double *start_point, const double *mid_point,
+                            const double *end_point, const double *double_point, double tol,
+                            bs_long order, bspline_curve **curve, bs_long *rc);
+TOBRIN_API void BScylcylint(double radius, const double *point, const double *axis, double radius2,
+                            const double *point2, const double *axis2, bs_long curve_case,
                             const double *start_point, const double *mid_point,
                             const double *end_point, const double *double_point, double tol,
                             bs_long order, bspline_curve **curve, bs_long *rc);
+TOBRIN_API void BScylsphint(double radius, const double *point, const double *axis, double radius2,
+                            const double *centre2, bs_long curve_case, const double *start_point,
+                            const double *mid_point, const double *end_point,
+                            const double *double_point, double tol, bs_long order,
+                            bspline_curve **curve, bs_long *rc);
 
 BS_EXTERN_C_END
 

@@ -10,8 +10,7 @@
 #include "quellan/quellan.h"
 #include "tobrin/tobrin.h"
 
-int main(void)
-{
+int main(void) {
     bs_long rc = RC_OK;
     bspline_curve *line = NULL;
     double mid[3];

@@ -14,7 +14,10 @@ struct Room {
     std::vector<double> poles = std::vector<double>(135), weights = std::vector<double>(45),
                         uk = std::vector<double>(8), vk = std::vector<double>(12);
     bspline_surface sf{};
-    Room() { sf.poles = poles.data(), sf.weights = weights.data(), sf.u_knots = uk.data(), sf.v_knots = vk.data(); }
+    Room() {
+        sf.poles = poles.data(), sf.weights = weights.data(), sf.u_knots = uk.data(),
+        sf.v_knots = vk.data();
+    }
 };
 
 TEST(GostrinEllipsoid, PointsSatisfyTheEquationOfRevolution) {

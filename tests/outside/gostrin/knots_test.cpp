@@ -61,7 +61,8 @@ TEST(GostrinKnots, MultiplicityRaisingInPlace) {
     } cases[] = {{true, 0.4, 3, 7, 4},  {true, 0.4 + 1e-12, 3, 7, 4}, {true, 0.8, 1, 8, 4},
                  {false, 0.5, 2, 8, 5}, {false, 0.1, 2, 8, 7},        {false, 1.0, 3, 8, 7}};
     for (const Case &c : cases) {
-        EXPECT_TRUE(c.u ? BSadd_ukt(&rc, work, &c.x, &c.mult) : BSadd_vkt(&rc, work, &c.x, &c.mult));
+        EXPECT_TRUE(c.u ? BSadd_ukt(&rc, work, &c.x, &c.mult)
+                        : BSadd_vkt(&rc, work, &c.x, &c.mult));
         EXPECT_EQ(work->u_num_poles, c.nu);
         EXPECT_EQ(work->v_num_poles, c.nv);
         EXPECT_LT(fx::max_gap(sf, work), 1e-12);
@@ -74,9 +75,11 @@ TEST(GostrinKnots, MultiplicityRaisingInPlace) {
 TEST(GostrinKnots, MovingOuterKnotsKeepsTheSurface) {
     std::vector<double> pts;
     for (int j = 0; j < 4; ++j)
-        for (int i = 0; i < 6; ++i) pts.insert(pts.end(), {double(i), double(j), double((i * i + j) % 5)});
+        for (int i = 0; i < 6; ++i)
+            pts.insert(pts.end(), {double(i), double(j), double((i * i + j) % 5)});
     // Uniform (unclamped) in u, clamped in v.
-    bspline_surface *sf = fx::surface(4, 3, {-3, -2, -1, 0, 1, 2, 3, 4, 5, 6}, {0, 0, 0, 0.5, 1, 1, 1}, pts);
+    bspline_surface *sf =
+        fx::surface(4, 3, {-3, -2, -1, 0, 1, 2, 3, 4, 5, 6}, {0, 0, 0, 0.5, 1, 1, 1}, pts);
     bspline_surface *work = fx::surface_with_room(sf, 6, 4);
     bs_long rc = RC_OK;
     for (bs_long i : {2, 1}) {

@@ -41,9 +41,9 @@ TEST(MultiKnots, RepairMakesTheJointC1AndRemovalKeepsTheSurface) {
             EXPECT_NEAR(row[9 + c], 0.5 * row[6 + c] + 0.5 * row[12 + c], 1e-15);
     }
     // Removing the copy now leaves the surface as it is.
-    testsurf::Surface before = testsurf::make(4, 2, 7, 2, std::vector<double>(p, p + 42), {},
-                                              {0, 0, 0, 0, 0.5, 0.5, 0.5, 1, 1, 1, 1},
-                                              {0, 0, 1, 1});
+    testsurf::Surface before =
+        testsurf::make(4, 2, 7, 2, std::vector<double>(p, p + 42), {},
+                       {0, 0, 0, 0, 0.5, 0.5, 0.5, 1, 1, 1, 1}, {0, 0, 1, 1});
     BSfxsplovkt(1, runs, 0, nullptr, s.s, &rc);
     ASSERT_EQ(rc, RC_OK);
     EXPECT_EQ(s->u_num_poles, 6);

@@ -166,12 +166,14 @@ TEST(HulvaneMatrices, InverseTimesMatrixIsIdentity) {
     for (int d : {1, 2, 3, 4, 9, 12}) {
         std::vector<double> a(d * d), inv(d * d), prod(d * d);
         for (int i = 0; i < d; ++i)
-            for (int j = 0; j < d; ++j) a[i * d + j] = std::sin(1.0 + i * 7 + j * 3) + (i == j ? 3 : 0);
+            for (int j = 0; j < d; ++j)
+                a[i * d + j] = std::sin(1.0 + i * 7 + j * 3) + (i == j ? 3 : 0);
         bs_long rc = 0;
         const bs_short n = static_cast<bs_short>(d);
         ASSERT_TRUE(MAinvmx(&rc, &n, a.data(), inv.data())) << d;
         MAmulmx(&rc, &n, &n, &n, a.data(), inv.data(), prod.data());
-        for (int i = 0; i < d * d; ++i) EXPECT_NEAR(prod[i], (i % (d + 1) == 0) ? 1 : 0, 1e-12) << d;
+        for (int i = 0; i < d * d; ++i)
+            EXPECT_NEAR(prod[i], (i % (d + 1) == 0) ? 1 : 0, 1e-12) << d;
         // in place gives the same
         std::vector<double> b = a;
         ASSERT_TRUE(MAinvmx(&rc, &n, b.data(), b.data()));
@@ -199,7 +201,11 @@ TEST(HulvaneMatrices, SingularInverseFailsAndScratchFailureIsReported) {
 }
 
 TEST(HulvaneMatrices, GramSchmidtRankAndOrthonormalRows) {
-    struct Case { bs_short m, n; std::vector<double> a; bs_short rank; };
+    struct Case {
+        bs_short m, n;
+        std::vector<double> a;
+        bs_short rank;
+    };
     const Case cases[] = {
         {2, 2, {1, 2, 3, 4}, 2},
         {3, 3, {1, 2, 3, 2, 4, 6, 1, 0, 1}, 2},
@@ -266,7 +272,11 @@ TEST(HulvaneFrames, ThreePointFrameAndBackAndForth) {
 }
 
 TEST(HulvaneLines, LineIntersectionsLieOnBothLines) {
-    struct Case { double a0[3], a1[3], b0[3], b1[3]; double tol; bs_long status; };
+    struct Case {
+        double a0[3], a1[3], b0[3], b1[3];
+        double tol;
+        bs_long status;
+    };
     const Case cases[] = {
         {{0, 0, 0}, {1, 0, 0}, {2, -1, 0}, {2, 5, 0}, 1e-9, MA_SUCCESS},
         {{1, 1, 1}, {2, 3, 4}, {0, 5, 2}, {3, 4, 6}, 1e-9, MA_NOT_REACHED},
@@ -277,7 +287,10 @@ TEST(HulvaneLines, LineIntersectionsLieOnBothLines) {
     for (const Case &c : cases) {
         double a0[3], a1[3], b0[3], b1[3];
         for (int k = 0; k < 3; ++k) {
-            a0[k] = c.a0[k]; a1[k] = c.a1[k]; b0[k] = c.b0[k]; b1[k] = c.b1[k];
+            a0[k] = c.a0[k];
+            a1[k] = c.a1[k];
+            b0[k] = c.b0[k];
+            b1[k] = c.b1[k];
         }
         ma_line l1 = {a0, a1}, l2 = {b0, b1};
         double p[3], t1, t2;
@@ -413,7 +426,9 @@ TEST(HulvaneCubic, WindowReproducesLinesAndFollowsCircles) {
     bs_long rc = 0;
     ASSERT_TRUE(MAcsgenhist(&rc, line, s0, s1, s2));
     for (int span = 0; span < 3; ++span) {
-        if (span > 0) { ASSERT_TRUE(MAcsupdhist(&rc, line + 3 * (span + 4), s0, s1, s2)); }
+        if (span > 0) {
+            ASSERT_TRUE(MAcsupdhist(&rc, line + 3 * (span + 4), s0, s1, s2));
+        }
         MAcspoly(&rc, line + 3 * (span + 2), s0, s1, &seg);
         EXPECT_NEAR(s0[2], dist(line + 3 * (span + 2), line + 3 * (span + 3)), 1e-14);
         for (int k = 0; k < 3; ++k) {
@@ -440,13 +455,19 @@ TEST(HulvaneCubic, WindowReproducesLinesAndFollowsCircles) {
             const double t = L * j / 10;
             double p[3];
             for (int k = 0; k < 3; ++k)
-                p[k] = ((seg.coef[k][0] * t + seg.coef[k][1]) * t + seg.coef[k][2]) * t + seg.coef[k][3];
+                p[k] = ((seg.coef[k][0] * t + seg.coef[k][1]) * t + seg.coef[k][2]) * t +
+                       seg.coef[k][3];
             EXPECT_NEAR(std::hypot(p[0], p[1]), 1.0, 2e-4);
-            if (j == 10) { EXPECT_NEAR(dist(p, circ + 3 * (span + 2)), 0, 1e-14); }
+            if (j == 10) {
+                EXPECT_NEAR(dist(p, circ + 3 * (span + 2)), 0, 1e-14);
+            }
         }
-        if (span > 1) { for (int k = 0; k < 3; ++k) EXPECT_NEAR(seg.coef[k][2], prev_end_tangent[k], 1e-14); }
+        if (span > 1) {
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(seg.coef[k][2], prev_end_tangent[k], 1e-14);
+        }
         for (int k = 0; k < 3; ++k)
-            prev_end_tangent[k] = (3 * seg.coef[k][0] * L + 2 * seg.coef[k][1]) * L + seg.coef[k][2];
+            prev_end_tangent[k] =
+                (3 * seg.coef[k][0] * L + 2 * seg.coef[k][1]) * L + seg.coef[k][2];
     }
 }
 

@@ -71,7 +71,8 @@ TEST(VarsellArcs, ArcsOfEverySweepLieOnTheirCircle) {
             EXPECT_NEAR(dist(p.data(), c), 2.0, 1e-12);
             EXPECT_NEAR(p[2], 1.0, 1e-12);
             const double ang = angle_of(p.data(), c, e1, e2);
-            const double unwrapped = (ang < prev - 1e-9 && prev > sweep - 1e-6) ? ang + 2 * kPi : ang;
+            const double unwrapped =
+                (ang < prev - 1e-9 && prev > sweep - 1e-6) ? ang + 2 * kPi : ang;
             EXPECT_GE(unwrapped + 1e-12, prev); // counterclockwise, monotone
             prev = unwrapped;
         }
@@ -142,9 +143,9 @@ TEST(VarsellArcs, EllipseArcPropertiesAreItsAxes) {
     const double n[3] = {0, 0, 1};
     bs_long kind = 0;
     double cen[3], s1, s2, pts[18];
-    ASSERT_EQ(BScncprop(&rc, n, pp[0], pp[1], pp[2], &w[0], &w[1], &w[2], &kind, cen, &s1, &s2,
-                        pts),
-              TRUE);
+    ASSERT_EQ(
+        BScncprop(&rc, n, pp[0], pp[1], pp[2], &w[0], &w[1], &w[2], &kind, cen, &s1, &s2, pts),
+        TRUE);
     EXPECT_EQ(kind, CONIC_ELLIPSE);
     EXPECT_NEAR(dist(cen, c), 0, 1e-12);
     EXPECT_NEAR(s1, 3, 1e-12);
@@ -156,7 +157,8 @@ TEST(VarsellArcs, EllipseArcPropertiesAreItsAxes) {
     EXPECT_NEAR(dist(pts + 12, pts + 15), 4, 1e-12);
     EXPECT_NEAR(dist(pts, c), std::sqrt(5.0), 1e-12);
     // Every point of the curve: sum of focal distances is 2a.
-    for (auto &q : sample(a.cv)) EXPECT_NEAR(dist(q.data(), pts) + dist(q.data(), pts + 3), 6, 1e-11);
+    for (auto &q : sample(a.cv))
+        EXPECT_NEAR(dist(q.data(), pts) + dist(q.data(), pts + 3), 6, 1e-11);
 }
 
 TEST(VarsellArcs, ConicKindsFromTheMiddleWeight) {
@@ -169,7 +171,8 @@ TEST(VarsellArcs, ConicKindsFromTheMiddleWeight) {
         bs_long rc = RC_OK, kind = 0;
         const double one = 1;
         double cen[3], s1, s2, pts[18];
-        ASSERT_EQ(BScncprop(&rc, n, p0, p1, p2, &one, &cs.w, &one, &kind, cen, &s1, &s2, pts), TRUE);
+        ASSERT_EQ(BScncprop(&rc, n, p0, p1, p2, &one, &cs.w, &one, &kind, cen, &s1, &s2, pts),
+                  TRUE);
         EXPECT_EQ(kind, cs.kind) << cs.w;
         // Points of the arc satisfy the focal property of their kind.
         for (int i = 0; i <= 10; ++i) {

@@ -40,7 +40,9 @@ std::vector<double> eval(const bspline_curve *c, double t) {
     return x;
 }
 
-double dist(const double *a, const double *b) { return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]); }
+double dist(const double *a, const double *b) {
+    return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+}
 
 TEST(ChainHelpers, LeastSquaresLineOrPlane) {
     struct Case {
@@ -107,7 +109,8 @@ TEST(ChainHelpers, SortLineTurnAndCircle) {
     EXPECT_EQ(c.cv->phy_closed, 1);
     EXPECT_LT(dist(eval(c.cv, c.cv->knots[2]).data(), p0), 1e-12);
     const double centre[3] = {1, 1, 0};
-    for (int k = 0; k <= 20; ++k) EXPECT_NEAR(dist(eval(c.cv, k / 20.0).data(), centre), 2.0, 1e-12);
+    for (int k = 0; k <= 20; ++k)
+        EXPECT_NEAR(dist(eval(c.cv, k / 20.0).data(), centre), 2.0, 1e-12);
     EXPECT_GT(eval(c.cv, 0.05)[1], 1.0); // counterclockwise from p0
     double cc[3], r = 0, n[3];
     bs_long kind = 0;
@@ -193,8 +196,8 @@ TEST(ChainHelpers, MergedChainGapsAndLoops) {
         bs_long cnt = 4, oc = 0, q = 0, nl = 0;
         double *cuts = nullptr, *lp = nullptr;
         bs_long *kinds = nullptr;
-        BSpreploop(&rc, merged, &cnt, pa, pb, &oc, nullptr, nullptr, nullptr, nullptr, &q, &cuts, &nl,
-                   &kinds, &lp);
+        BSpreploop(&rc, merged, &cnt, pa, pb, &oc, nullptr, nullptr, nullptr, nullptr, &q, &cuts,
+                   &nl, &kinds, &lp);
         ASSERT_EQ(rc, RC_OK);
         ASSERT_EQ(q, 2);
         ASSERT_EQ(nl, 2);
@@ -210,8 +213,8 @@ TEST(ChainHelpers, MergedChainGapsAndLoops) {
         BSdbgfree(kinds);
         const double bad[] = {0.4};
         cnt = 1;
-        BSpreploop(&rc, merged, &cnt, bad, bad, &oc, nullptr, nullptr, nullptr, nullptr, &q, &cuts, &nl,
-                   &kinds, &lp);
+        BSpreploop(&rc, merged, &cnt, bad, bad, &oc, nullptr, nullptr, nullptr, nullptr, &q, &cuts,
+                   &nl, &kinds, &lp);
         EXPECT_EQ(rc, RC_INVALID);
     }
     EXPECT_EQ(VStest_live_owned(), owned);

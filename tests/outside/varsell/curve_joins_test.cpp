@@ -42,8 +42,8 @@ TEST(CurveFeet, PerpendicularsToACircle) {
         bs_short count;
         double nearest[3];
     } cases[] = {
-        {{0.5, 0, 0}, 2, {1, 0, 0}},      // inside: the nearest and the opposite point
-        {{0, 3, 0}, 2, {0, 1, 0}},        // outside
+        {{0.5, 0, 0}, 2, {1, 0, 0}},       // inside: the nearest and the opposite point
+        {{0, 3, 0}, 2, {0, 1, 0}},         // outside
         {{0.6, 0.8, 2}, 2, {0.6, 0.8, 0}}, // above the plane
     };
     for (const Case &k : cases) {
@@ -89,10 +89,10 @@ TEST(PlaneHits, CircleCutByPlanes) {
         double p[3], n[3];
         bs_long hits;
     } cases[] = {
-        {{0.5, 0, 0}, {1, 0, 0}, 2},  // x = 0.5
-        {{0, 0, 0}, {1, 1, 0}, 2},    // through the centre
-        {{1, 0, 0}, {1, 0, 0}, 1},    // tangent at the start point
-        {{2, 0, 0}, {1, 0, 0}, 0},    // misses
+        {{0.5, 0, 0}, {1, 0, 0}, 2}, // x = 0.5
+        {{0, 0, 0}, {1, 1, 0}, 2},   // through the centre
+        {{1, 0, 0}, {1, 0, 0}, 1},   // tangent at the start point
+        {{2, 0, 0}, {1, 0, 0}, 0},   // misses
     };
     for (const Case &k : cases) {
         double pts[21], par[7];
@@ -103,7 +103,9 @@ TEST(PlaneHits, CircleCutByPlanes) {
             const double off = (pts[3 * i] - k.p[0]) * k.n[0] + (pts[3 * i + 1] - k.p[1]) * k.n[1];
             EXPECT_NEAR(off, 0.0, 1e-9);
             EXPECT_NEAR(std::hypot(pts[3 * i], pts[3 * i + 1]), 1.0, 1e-9);
-            if (i > 0) { EXPECT_GT(par[i], par[i - 1]); }
+            if (i > 0) {
+                EXPECT_GT(par[i], par[i - 1]);
+            }
         }
     }
 }
@@ -118,7 +120,8 @@ TEST(CurveJoins, MergedCurveRunsThroughBothParts) {
     for (int i = 0; i < 9; ++i) a.poles[i] = pa[i], b.poles[i] = pb[i];
     for (int i = 0; i < 3; ++i) a.weights[i] = b.weights[i] = wa[i];
     for (int i = 0; i < 6; ++i) a.knots[i] = b.knots[i] = kn[i];
-    for (Room *r : {&a, &b}) r->cv.order = 3, r->cv.num_poles = 3, r->cv.num_knots = 6, r->cv.rational = 1;
+    for (Room *r : {&a, &b})
+        r->cv.order = 3, r->cv.num_poles = 3, r->cv.num_knots = 6, r->cv.rational = 1;
     Room out(10, 4);
     bs_long rc = RC_OK;
     ASSERT_TRUE(BSmerge_cv(&rc, &a.cv, &b.cv, &out.cv));
@@ -182,7 +185,9 @@ TEST(NodePoints, GrevilleValuesAndMidpoints) {
     EXPECT_EQ(n, 13);
     for (bs_long i = 0; i < n; ++i) {
         EXPECT_NEAR(std::hypot(pts[3 * i], pts[3 * i + 1]), 1.0, 1e-12);
-        if (i > 0) { EXPECT_GT(par[i], par[i - 1]); }
+        if (i > 0) {
+            EXPECT_GT(par[i], par[i - 1]);
+        }
     }
     double interval[2];
     ASSERT_TRUE(BSfndneighb(par[0], n, par, 0, 1e-9, 1, interval, &rc));

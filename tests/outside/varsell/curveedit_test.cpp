@@ -65,8 +65,12 @@ TEST(VarsellCurveEdit, SplitPartsEvaluateAsTheCurve) {
         double x[3], y[3];
         BScveval(c, k.t, 0, x, &rc);
         for (int i = 0; i <= 10; ++i) {
-            if (!k.first_point) { EXPECT_LT(gap_at(a, c, k.t * i / 10), 1e-12); }
-            if (!k.second_point) { EXPECT_LT(gap_at(b, c, k.t + (3 - k.t) * i / 10), 1e-12); }
+            if (!k.first_point) {
+                EXPECT_LT(gap_at(a, c, k.t * i / 10), 1e-12);
+            }
+            if (!k.second_point) {
+                EXPECT_LT(gap_at(b, c, k.t + (3 - k.t) * i / 10), 1e-12);
+            }
         }
         // Both parts meet at the split point, a point part sits there.
         BScveval(a, a->knots[a->num_poles], 0, y, &rc);
@@ -127,10 +131,10 @@ TEST(VarsellCurveEdit, OneSidedTangentsAtACorner) {
 }
 
 TEST(VarsellCurveEdit, KnotInsertionToAMultiplicityKeepsTheShape) {
-    bspline_curve *c = make(4, {0, 0, 0, 1, 2, 0, 3, 3, 1, 4, 0, 0, 6, 1, 0},
-                            {0, 0, 0, 0, 1, 2, 2, 2, 2});
-    bspline_curve *ref = make(4, {0, 0, 0, 1, 2, 0, 3, 3, 1, 4, 0, 0, 6, 1, 0},
-                              {0, 0, 0, 0, 1, 2, 2, 2, 2});
+    bspline_curve *c =
+        make(4, {0, 0, 0, 1, 2, 0, 3, 3, 1, 4, 0, 0, 6, 1, 0}, {0, 0, 0, 0, 1, 2, 2, 2, 2});
+    bspline_curve *ref =
+        make(4, {0, 0, 0, 1, 2, 0, 3, 3, 1, 4, 0, 0, 6, 1, 0}, {0, 0, 0, 0, 1, 2, 2, 2, 2});
     bs_long rc = RC_OK, mult = 3;
     const double knot = 1.0;
     ASSERT_EQ(BSadd_kt(&rc, c, &knot, &mult), TRUE);

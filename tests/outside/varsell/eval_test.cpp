@@ -39,8 +39,8 @@ Curve quarter_circle() {
 
 // The full unit circle as four quadratic arcs joined at double knots.
 Curve full_circle() {
-    std::vector<double> p = {1, 0, 0, 1, 1, 0, 0, 1, 0, -1, 1, 0, -1, 0, 0,
-                             -1, -1, 0, 0, -1, 0, 1, -1, 0, 1, 0, 0};
+    std::vector<double> p = {1, 0,  0,  1, 1, 0,  0, 1, 0,  -1, 1, 0, -1, 0,
+                             0, -1, -1, 0, 0, -1, 0, 1, -1, 0,  1, 0, 0};
     std::vector<double> w = {1, kHalfRoot2, 1, kHalfRoot2, 1, kHalfRoot2, 1, kHalfRoot2, 1};
     return Curve(3, p, {0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 4}, w);
 }
@@ -93,8 +93,8 @@ TEST(VarsellEval, BezierCubicMatchesItsPolynomial) {
     double out[15];
     for (double t : {0.0, 0.25, 0.5, 0.9, 1.0}) {
         ASSERT_TRUE(BScveval(&c.cv, t, 4, out, &rc));
-        const double expected[15] = {t, t * t * t, 0, 1, 3 * t * t, 0, 0, 6 * t, 0,
-                                     0, 6,         0, 0, 0,         0};
+        const double expected[15] = {t, t * t * t, 0, 1, 3 * t * t, 0, 0, 6 * t,
+                                     0, 0,         6, 0, 0,         0, 0};
         for (int k = 0; k < 15; ++k) EXPECT_NEAR(out[k], expected[k], 1e-13) << t << " " << k;
     }
 }
@@ -125,8 +125,8 @@ TEST(VarsellEval, RationalDerivativesMatchFiniteDifferences) {
 
 TEST(VarsellEval, PeriodicCurveWrapsItsParameter) {
     // uniform periodic cubic: six distinct poles, the first three repeated
-    std::vector<double> p = {1, 0, 0, 0.5, 0.9, 0, -0.5, 0.9, 0, -1, 0, 0.2,
-                             -0.5, -0.9, 0, 0.5, -0.9, 0};
+    std::vector<double> p = {1,  0, 0,   0.5,  0.9,  0, -0.5, 0.9,  0,
+                             -1, 0, 0.2, -0.5, -0.9, 0, 0.5,  -0.9, 0};
     for (int i = 0; i < 9; ++i) p.push_back(p[i]);
     std::vector<double> k;
     for (int i = 0; i <= 12; ++i) k.push_back(i);
@@ -236,14 +236,10 @@ TEST(VarsellEval, BadRecordsAndArgumentsAreRefused) {
         bs_long nder;
         bs_long code;
     } cases[] = {
-        {nullptr, 0.5, 0, RC_INVALID},
-        {&short_knots.cv, 0.5, 0, RC_INVALID},
-        {&no_weights.cv, 0.5, 0, RC_INVALID},
-        {&empty_range.cv, 0.5, 0, RC_INVALID},
-        {&good.cv, std::nan(""), 0, RC_INVALID},
-        {&good.cv, INFINITY, 0, RC_INVALID},
-        {&good.cv, 0.5, -1, RC_NEGATIVE_COUNT},
-        {&zero_weights.cv, 0.5, 0, RC_WEIGHT_TOO_SMALL},
+        {nullptr, 0.5, 0, RC_INVALID},           {&short_knots.cv, 0.5, 0, RC_INVALID},
+        {&no_weights.cv, 0.5, 0, RC_INVALID},    {&empty_range.cv, 0.5, 0, RC_INVALID},
+        {&good.cv, std::nan(""), 0, RC_INVALID}, {&good.cv, INFINITY, 0, RC_INVALID},
+        {&good.cv, 0.5, -1, RC_NEGATIVE_COUNT},  {&zero_weights.cv, 0.5, 0, RC_WEIGHT_TOO_SMALL},
     };
     for (const Case &c : cases) {
         bs_long rc = RC_OK;

@@ -16,16 +16,17 @@ double value_at(bs_long d, const double *c, double x, double y) {
     double f = 0.0;
     bs_long k = 0;
     for (bs_long w = 0; w <= d; ++w)
-        for (bs_long b = 0; b <= w; ++b) f += c[k++] * std::pow(x, (double)(w - b)) * std::pow(y, (double)b);
+        for (bs_long b = 0; b <= w; ++b)
+            f += c[k++] * std::pow(x, (double)(w - b)) * std::pow(y, (double)b);
     return f;
 }
 
 TEST(VarsellImplicitFit, PassesThroughEveryPoint) {
     // Four points on no line: a line cannot hold them, a conic can.
     const std::vector<std::vector<double>> sets = {
-        {0, 0, 1, 0, 1, 1, 0, 2},          // 4 points: degree 2
-        {0, 0, 2, 1},                      // 2 points: a line
-        {0, 0, 1, 0, 0, 1},                // 3 points: a conic
+        {0, 0, 1, 0, 1, 1, 0, 2},                        // 4 points: degree 2
+        {0, 0, 2, 1},                                    // 2 points: a line
+        {0, 0, 1, 0, 0, 1},                              // 3 points: a conic
         {0, 0, 1, 0, 2, 1, 3, 3, 1, 2, -1, 1, 0.5, -2}}; // 7 points: a cubic
     const bs_long want[] = {2, 1, 2, 3};
     for (size_t s = 0; s < sets.size(); ++s) {

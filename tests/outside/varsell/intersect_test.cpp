@@ -118,7 +118,7 @@ TEST(VarsellIntersect, WavyQuadraticCrossesAxisAtEverySignChange) {
 }
 
 TEST(VarsellIntersect, OverlapsAndEndContacts) {
-    {   // Collinear segments sharing [1, 2]: one overlap, no single hit.
+    { // Collinear segments sharing [1, 2]: one overlap, no single hit.
         Curve a = line(0, 0, 2, 0), b = line(1, 0, 3, 0);
         Result r = intersect(a.cv, b.cv);
         EXPECT_EQ(r.n, 0);
@@ -128,7 +128,7 @@ TEST(VarsellIntersect, OverlapsAndEndContacts) {
         EXPECT_NEAR(r.ovl_t[0], 0.0, 1e-9);
         EXPECT_NEAR(r.ovl_t[1], 0.5, 1e-9);
     }
-    {   // A corner: the end of a is the start of b.
+    { // A corner: the end of a is the start of b.
         Curve a = line(0, 0, 1, 0), b = line(1, 0, 1, 1);
         Result r = intersect(a.cv, b.cv);
         ASSERT_EQ(r.n, 1);
@@ -136,7 +136,7 @@ TEST(VarsellIntersect, OverlapsAndEndContacts) {
         EXPECT_NEAR(r.s[0], 1.0, 1e-12);
         EXPECT_NEAR(r.t[0], 0.0, 1e-12);
     }
-    {   // Parallel, apart: nothing.
+    { // Parallel, apart: nothing.
         Curve a = line(0, 0, 1, 0), b = line(0, 1, 1, 1);
         Result r = intersect(a.cv, b.cv);
         EXPECT_EQ(r.n + r.m, 0);
@@ -152,8 +152,8 @@ TEST(VarsellIntersect, FixedArraysUntilTheyAreFull) {
         double *ap, *as, *at, *aop, *aos, *aot;
         bs_long n = -1, m = -1, rc = RC_OK;
         bs_short fa = 7, fo = 7;
-        BScvcvint(l.cv, c.cv, 0, room, room, pts, s, t, op, os, ot, &n, &m, &fa, &fo, &ap, &as,
-                  &at, &aop, &aos, &aot, &rc);
+        BScvcvint(l.cv, c.cv, 0, room, room, pts, s, t, op, os, ot, &n, &m, &fa, &fo, &ap, &as, &at,
+                  &aop, &aos, &aot, &rc);
         ASSERT_EQ(rc, RC_OK);
         ASSERT_EQ(n, 2);
         EXPECT_EQ(m, 0);

@@ -39,8 +39,8 @@ TEST(VarsellIsoCurves, RestrictionOfTheSurfaceInEitherDirection) {
         bs_short direction;
         double value;
     };
-    for (const Case &c : {Case{2, 0.0}, Case{2, 0.4}, Case{2, 1.0}, Case{1, 0.0}, Case{1, 0.3},
-                          Case{1, 1.0}}) {
+    for (const Case &c :
+         {Case{2, 0.0}, Case{2, 0.4}, Case{2, 1.0}, Case{1, 0.0}, Case{1, 0.3}, Case{1, 1.0}}) {
         double poles[9], weights[3], knots[6];
         bspline_curve cv{};
         cv.poles = poles, cv.weights = weights, cv.knots = knots;

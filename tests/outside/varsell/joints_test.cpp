@@ -16,9 +16,8 @@ TEST(VarsellJoints, ZigzagKindsByTurnAndSide) {
         {{1, 1e-7, 0}, -1, 1}, // within sin_tol
         {{1, 1, 0}, 1, 2},     // left turn, offset to the left: overlap
         {{1, 1, 0}, -1, 3},    // left turn, offset to the right: gap
-        {{1, -1, 0}, -1, 2},
-        {{1, -1, 0}, 1, 3},
-        {{-1, 0.1, 0}, 1, 2},  // nearly reversing to the left
+        {{1, -1, 0}, -1, 2},   {{1, -1, 0}, 1, 3},
+        {{-1, 0.1, 0}, 1, 2}, // nearly reversing to the left
     };
     for (const auto &k : cases) {
         bs_long rc = RC_OK, kind = 0;

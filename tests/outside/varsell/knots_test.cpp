@@ -18,9 +18,10 @@ namespace {
 
 // A rational cubic with a double knot and two knots closer than knot_tol.
 bspline_curve *awkward_cubic() {
-    return fx::curve(4, {0, 0, 0, 0, 0.3, 0.5, 0.5, 0.7, 0.7 + 1e-11, 1, 1, 1, 1},
-                     {0, 0, 0, 1, 2, 0, 2, 3, 1, 3, 1, 2, 4, 0, 1, 5, 2, 0, 6, 1, 1, 7, 0, 0, 8, 2, 1},
-                     {1, 0.5, 2, 1, 1.5, 0.8, 1, 1.2, 1});
+    return fx::curve(
+        4, {0, 0, 0, 0, 0.3, 0.5, 0.5, 0.7, 0.7 + 1e-11, 1, 1, 1, 1},
+        {0, 0, 0, 1, 2, 0, 2, 3, 1, 3, 1, 2, 4, 0, 1, 5, 2, 0, 6, 1, 1, 7, 0, 0, 8, 2, 1},
+        {1, 0.5, 2, 1, 1.5, 0.8, 1, 1.2, 1});
 }
 
 // Uniform (unclamped, periodic-style) cubic.
@@ -194,8 +195,10 @@ TEST(VarsellSpans, BinomialsPowersAndModulus) {
 
 TEST(VarsellApprox, RemovalResidualsFindTheRemovableKnot) {
     // Bezier cubic with 0.4 inserted: only that knot is removable.
-    bspline_curve *cv = fx::curve(4, {0, 0, 0, 0, 1, 1, 1, 1}, {0, 0, 0, 1, 3, 0, 3, 3, 1, 4, 0, 2});
-    bspline_curve *bez = fx::curve(4, {0, 0, 0, 0, 1, 1, 1, 1}, {0, 0, 0, 1, 3, 0, 3, 3, 1, 4, 0, 2});
+    bspline_curve *cv =
+        fx::curve(4, {0, 0, 0, 0, 1, 1, 1, 1}, {0, 0, 0, 1, 3, 0, 3, 3, 1, 4, 0, 2});
+    bspline_curve *bez =
+        fx::curve(4, {0, 0, 0, 0, 1, 1, 1, 1}, {0, 0, 0, 1, 3, 0, 3, 3, 1, 4, 0, 2});
     const double x = 0.4;
     bs_long rc = RC_OK, one = 1;
     BSadd_kt2(&rc, cv, &x, &one);
@@ -205,14 +208,15 @@ TEST(VarsellApprox, RemovalResidualsFindTheRemovableKnot) {
     for (double r : res) EXPECT_LT(r, 1e-12);
     // Re-approximation on the Bezier knots gives the Bezier poles back.
     bs_long rc2 = RC_OK;
-    bspline_curve *out = fx::curve(4, {0, 0, 0, 0, 1, 1, 1, 1}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    bspline_curve *out =
+        fx::curve(4, {0, 0, 0, 0, 1, 1, 1, 1}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     const double kv[] = {0, 0, 0, 0, 1, 1, 1, 1};
     BSbrapproxs(1, &cv, 4, kv, 0, 0, &out, &rc2);
     ASSERT_EQ(rc2, RC_OK);
     for (int i = 0; i < 12; ++i) EXPECT_NEAR(out->poles[i], bez->poles[i], 1e-12);
     // A needed knot has a residual of the size of the change it encodes.
-    bspline_curve *bent = fx::curve(4, {0, 0, 0, 0, 0.5, 1, 1, 1, 1},
-                                    {0, 0, 0, 1, 0, 0, 2, 2, 0, 3, 0, 0, 4, 0, 0});
+    bspline_curve *bent =
+        fx::curve(4, {0, 0, 0, 0, 0.5, 1, 1, 1, 1}, {0, 0, 0, 1, 0, 0, 2, 2, 0, 3, 0, 0, 4, 0, 0});
     BSrkv_f_kts(bent, res, &rc);
     EXPECT_GT(res[1], 0.1);
     // Deviation: moving the middle pole of a quadratic Bezier by 0.2 moves

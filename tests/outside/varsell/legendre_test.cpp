@@ -21,7 +21,8 @@ double leg_series(const double *c, int d, double x) {
 
 std::vector<double> coefs(size_t n, double seed, double decay = 0.5) {
     std::vector<double> c(n);
-    for (size_t i = 0; i < n; ++i) c[i] = std::sin(seed + 1.3 * (double)i) / (1.0 + decay * (double)i);
+    for (size_t i = 0; i < n; ++i)
+        c[i] = std::sin(seed + 1.3 * (double)i) / (1.0 + decay * (double)i);
     return c;
 }
 
@@ -122,20 +123,25 @@ TEST(VarsellLegendre, UniformBsplinePolesWithinTolerance) {
         int degree;
         bs_long order;
         double tol;
-    } cases[] = {{3, 4, 0.0}, {2, 6, 0.0}, {8, 4, 1e-3}, {12, 4, 1e-6}, {10, 3, 1e-4}, {6, 2, 1e-2}};
+    } cases[] = {{3, 4, 0.0},   {2, 6, 0.0},   {8, 4, 1e-3},
+                 {12, 4, 1e-6}, {10, 3, 1e-4}, {6, 2, 1e-2}};
     for (const Case &c : cases) {
         auto lgd = coefs(3 * (size_t)(c.degree + 1), c.degree);
         bs_long n = 0, rc = RC_OK;
         double *poles = nullptr;
         BSlgdbspl(c.degree, 3, lgd.data(), c.order, c.tol, &n, &poles, &rc);
         ASSERT_EQ(rc, RC_OK) << c.degree;
-        if (c.order - 1 >= c.degree) { EXPECT_EQ(n, c.order); }
+        if (c.order - 1 >= c.degree) {
+            EXPECT_EQ(n, c.order);
+        }
         const double err = spline_error(lgd.data(), c.degree, poles, n, c.order);
         EXPECT_LE(err, std::max(c.tol, 1e-13)) << c.degree << " " << c.order;
         // The ends interpolate the curve's ends.
         for (int a = 0; a < 3; ++a) {
-            EXPECT_NEAR(poles[a * n], leg_series(lgd.data() + a * (c.degree + 1), c.degree, -1), 1e-13);
-            EXPECT_NEAR(poles[a * n + n - 1], leg_series(lgd.data() + a * (c.degree + 1), c.degree, 1), 1e-13);
+            EXPECT_NEAR(poles[a * n], leg_series(lgd.data() + a * (c.degree + 1), c.degree, -1),
+                        1e-13);
+            EXPECT_NEAR(poles[a * n + n - 1],
+                        leg_series(lgd.data() + a * (c.degree + 1), c.degree, 1), 1e-13);
         }
         BSdbgfree(poles);
     }

@@ -103,7 +103,8 @@ TEST(LegendreRoots, KnownRootSetsWithinTheirCondition) {
         std::sort(expect.begin(), expect.end());
         ASSERT_EQ(count, (bs_long)expect.size());
         for (bs_long k = 0; k < count; ++k) {
-            const double ratio = std::fabs(roots[k] - expect[k]) / (DBL_EPSILON * condition(s, sa, expect[k]));
+            const double ratio =
+                std::fabs(roots[k] - expect[k]) / (DBL_EPSILON * condition(s, sa, expect[k]));
             worst = std::max(worst, ratio);
             EXPECT_LT(ratio, 1e3) << expect[k];
         }

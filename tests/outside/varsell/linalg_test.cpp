@@ -35,7 +35,8 @@ TEST(VarsellGauss, SolvesKnownSystems) {
         std::vector<double> B(c.n * c.nrhs, 0.0);
         for (bs_long i = 0; i < c.n; ++i)
             for (bs_long r = 0; r < c.nrhs; ++r)
-                for (bs_long j = 0; j < c.n; ++j) B[i * c.nrhs + r] += c.A[i * c.n + j] * c.X[j * c.nrhs + r];
+                for (bs_long j = 0; j < c.n; ++j)
+                    B[i * c.nrhs + r] += c.A[i * c.n + j] * c.X[j * c.nrhs + r];
         std::vector<double> A = c.A;
         bs_long rc = RC_OK;
         EXPECT_EQ(BSgauss(&rc, &c.n, &c.nrhs, A.data(), B.data()), TRUE);

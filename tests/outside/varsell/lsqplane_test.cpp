@@ -16,12 +16,14 @@ TEST(VarsellLsqPlane, PlaneThroughPointsAndDegenerateSets) {
     // linear function of (x, y), so the least-squares plane is the plane.
     const double n0[3] = {2.0 / 3, -1.0 / 3, 2.0 / 3};
     double pts[24];
-    const double uv[8][2] = {{1, 1}, {-1, -1}, {1, -1}, {-1, 1}, {2, 2}, {-2, -2}, {2, -2}, {-2, 2}};
+    const double uv[8][2] = {{1, 1}, {-1, -1}, {1, -1}, {-1, 1},
+                             {2, 2}, {-2, -2}, {2, -2}, {-2, 2}};
     for (int i = 0; i < 8; ++i) {
         const double x = uv[i][0], y = uv[i][1];
         const double z = (6 - 2 * x + y) / 2;
         const double off = x * y > 0 ? 0.1 : -0.1;
-        pts[3 * i] = x + off * n0[0], pts[3 * i + 1] = y + off * n0[1], pts[3 * i + 2] = z + off * n0[2];
+        pts[3 * i] = x + off * n0[0], pts[3 * i + 1] = y + off * n0[1],
+                pts[3 * i + 2] = z + off * n0[2];
     }
     bs_long rc = RC_OK, n = 8, code = 0;
     double plane[4], worst = 0;

@@ -100,7 +100,11 @@ TEST_P(Newton, FindsTheRootInsideTheBounds) {
         {sqrt2_residual, {0}, {10}, {9}, {std::sqrt(2.0)}},
         {sqrt2_residual, {-10}, {-0.5}, {-0.6}, {-std::sqrt(2.0)}},
         // unit circle and y = 2x in the first quadrant
-        {circle_line_residual, {0, 0}, {2, 2}, {1.5, 0.2}, {1 / std::sqrt(5.0), 2 / std::sqrt(5.0)}},
+        {circle_line_residual,
+         {0, 0},
+         {2, 2},
+         {1.5, 0.2},
+         {1 / std::sqrt(5.0), 2 / std::sqrt(5.0)}},
     };
     for (const Case &c : cases) {
         Problem p(c.lo, c.hi, c.start, false);

@@ -35,8 +35,8 @@ TEST(VarsellPointSets, PlanarityClassesAndPlane) {
     for (const Case &c : cases) {
         bs_long rc = RC_OK, cls = 0;
         double plane[4] = {};
-        BSplanar2((bs_long)c.pts.size() / 3, c.pts.data(), c.weights.empty() ? nullptr : c.weights.data(),
-                  &cls, plane, &rc);
+        BSplanar2((bs_long)c.pts.size() / 3, c.pts.data(),
+                  c.weights.empty() ? nullptr : c.weights.data(), &cls, plane, &rc);
         ASSERT_EQ(rc, RC_OK);
         EXPECT_EQ(cls, c.cls);
         EXPECT_NEAR(std::hypot(plane[0], plane[1], plane[2]), 1.0, 1e-15);
@@ -44,7 +44,8 @@ TEST(VarsellPointSets, PlanarityClassesAndPlane) {
             for (size_t k = 0; k < c.pts.size() / 3; ++k) {
                 const double w = c.weights.empty() ? 1.0 : c.weights[k];
                 const double d = (plane[0] * c.pts[3 * k] + plane[1] * c.pts[3 * k + 1] +
-                                  plane[2] * c.pts[3 * k + 2]) / w;
+                                  plane[2] * c.pts[3 * k + 2]) /
+                                 w;
                 EXPECT_NEAR(d, plane[3], 1e-14);
             }
         }
@@ -65,7 +66,7 @@ TEST(VarsellPointSets, PolarAngleOrder) {
         bs_long axis1, axis2, result;
     };
     const Case cases[] = {
-        {{0, 1, 0}, {1, 0, 0}, 0, 1, 1},      // 90 degrees after 0
+        {{0, 1, 0}, {1, 0, 0}, 0, 1, 1}, // 90 degrees after 0
         {{1, 0, 0}, {0, 1, 0}, 0, 1, -1},
         {{1, -1e-9, 0}, {-1, 0, 0}, 0, 1, 1}, // just below 360 after 180
         {{2, 2, 0}, {1, 1, 7}, 0, 1, 0},      // one ray; z ignored

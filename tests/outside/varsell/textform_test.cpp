@@ -41,7 +41,7 @@ TEST(VarsellReadhexd, ModesReadWholeWordsOnly) {
         {1, "3ff8000000000000", true, 1.5, ""},
         {1, "c000000000000000 1", true, -2.0, " 1"},
         {1, "1", true, tiny, ""},
-        {1, "7ff0000000000000", false, 0, ""}, // infinity
+        {1, "7ff0000000000000", false, 0, ""},  // infinity
         {1, "3ff80000000000000", false, 0, ""}, // 17 digits
         {1, "3ffg", false, 0, ""},
         {2, "0x1.8p+0", true, 1.5, ""},
@@ -180,7 +180,8 @@ TEST(VarsellPrint, RecordsBreakingTheInvariantsAreRefused) {
     // Decreasing knots would not read back: refused too.
     std::vector<double> down = {0, 0, 0, 1, 0.5, 1, 1};
     bspline_curve cv{};
-    cv.order = 3, cv.num_poles = 4, cv.num_knots = 7, cv.poles = poles.data(), cv.knots = down.data();
+    cv.order = 3, cv.num_poles = 4, cv.num_knots = 7, cv.poles = poles.data(),
+    cv.knots = down.data();
     bs_long rc = RC_OK;
     FILE *null = std::fopen("/dev/null", "w");
     BSprintbspc(null, &rc, &cv, 0);

@@ -236,7 +236,9 @@ TEST(ChainsToCurves, BadInputGivesACodeAndLeaksNothing) {
             bs_long n = 7, rc = RC_OK;
             bspline_curve **cvs = reinterpret_cast<bspline_curve **>(&n);
             poly_segment *const *segs = cs.null_segments ? nullptr : ch.data();
-            const char *name = which == 0 ? "BSvdacvtbs2" : which == 1 ? "BSvdacvtbsp" : "BSigscvtbsp";
+            const char *name = which == 0   ? "BSvdacvtbs2"
+                               : which == 1 ? "BSvdacvtbsp"
+                                            : "BSigscvtbsp";
             if (which == 0) BSvdacvtbs2(cs.count, cs.T.data(), 1, segs, &n, &cvs, &rc);
             if (which == 1) BSvdacvtbsp(cs.count, cs.T.data(), segs, &n, &cvs, &rc);
             if (which == 2) BSigscvtbsp(cs.count, cs.T.data(), segs, &n, &cvs, &rc);

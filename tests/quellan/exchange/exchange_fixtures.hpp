@@ -65,7 +65,8 @@ struct Chain {
         std::vector<double> c[3];
         for (int d = 0; d < 3; ++d) {
             double Lm = 1;
-            for (size_t m = 0; m < p.coef[d].size(); ++m, Lm *= L) c[d].push_back(p.taylor(d, m, T0) * Lm);
+            for (size_t m = 0; m < p.coef[d].size(); ++m, Lm *= L)
+                c[d].push_back(p.taylor(d, m, T0) * Lm);
         }
         add(c[0], c[1], c[2]);
     }

@@ -49,7 +49,8 @@ TEST(GridsToSurfaces, BandingChoosesRowsThenColumnsThenPatches) {
     };
     for (const Case &cs : cases) {
         xf::Grid g;
-        for (size_t q = 0; q < cs.orders.size(); ++q) add_random(g, cs.orders[q], cs.orders[q], 5 * (int)q);
+        for (size_t q = 0; q < cs.orders.size(); ++q)
+            add_random(g, cs.orders[q], cs.orders[q], 5 * (int)q);
         std::vector<double> U, V;
         for (int i = 0; i <= cs.nu; ++i) U.push_back(1.5 * i);
         for (int j = 0; j <= cs.nv; ++j) V.push_back(j * j + j);
@@ -312,7 +313,9 @@ TEST(GridsToSurfaces, BadInputGivesACodeAndLeaksNothing) {
             VStest_trace_clear();
             bs_long n = 9, rc = RC_OK;
             bspline_surface **sfs = nullptr;
-            const char *name = which == 0 ? "BSvdasftbs2" : which == 1 ? "BSvdasftbsp" : "BSigssftbsp";
+            const char *name = which == 0   ? "BSvdasftbs2"
+                               : which == 1 ? "BSvdasftbsp"
+                                            : "BSigssftbsp";
             if (which == 0) BSvdasftbs2(cs.nu, cs.nv, cs.U.data(), V, 1, g.data(), &n, &sfs, &rc);
             if (which == 1) BSvdasftbsp(cs.nu, cs.nv, cs.U.data(), V, g.data(), &n, &sfs, &rc);
             if (which == 2) BSigssftbsp(cs.nu, cs.nv, cs.U.data(), V, g.data(), &n, &sfs, &rc);

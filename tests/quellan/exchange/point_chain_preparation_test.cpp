@@ -45,13 +45,15 @@ bspline_surface *grid_surface(int ku, int kv, int su, int sv) {
     const int nu = su + ku - 1, nv = sv + kv - 1;
     std::vector<double> pts;
     for (int j = 0; j < nv; ++j)
-        for (int i = 0; i < nu; ++i) pts.insert(pts.end(), {1.0 * i, 1.0 * j, std::sin(0.3 * i + j)});
+        for (int i = 0; i < nu; ++i)
+            pts.insert(pts.end(), {1.0 * i, 1.0 * j, std::sin(0.3 * i + j)});
     return fx::surface(ku, kv, uniform_knots(ku, su), uniform_knots(kv, sv), pts);
 }
 
 TEST(PointChainPreparation, BilinearPatchTakesTheRuledPath) {
     const double chord = BSparameters[BSTOLPAR_chord_height_tol];
-    bspline_surface *sf = fx::surface(2, 2, {0, 0, 1, 1}, {0, 0, 1, 1}, {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 1});
+    bspline_surface *sf =
+        fx::surface(2, 2, {0, 0, 1, 1}, {0, 0, 1, 1}, {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 1});
     {
         Prepared p(sf);
         ASSERT_EQ(p.rc, RC_OK);
@@ -110,8 +112,8 @@ TEST(PointChainPreparation, SurfaceLinearInUIsExchangedAndReversed) {
 
 TEST(PointChainPreparation, LargeSurfacesAreSubdividedIntoPiecesOfAtMost105Poles) {
     struct Case {
-        int su, sv;        // biquadratic spans
-        bs_long nu, nv;    // expected piece counts
+        int su, sv;     // biquadratic spans
+        bs_long nu, nv; // expected piece counts
     };
     const Case cases[] = {{52, 3, 1, 1}, {100, 2, 2, 1}, {60, 120, 2, 3}};
     for (const Case &cs : cases) {

@@ -36,7 +36,8 @@ std::vector<double> uniform_knots(int pieces) {
 }
 
 // Biquadratic piece with poles f(i, j) on uniform knots.
-template <class F> bspline_surface *piece(int pu, int pv, F f) {
+template <class F>
+bspline_surface *piece(int pu, int pv, F f) {
     const int nu = 2 * pu + 1, nv = 2 * pv + 1;
     std::vector<double> pts;
     for (int j = 0; j < nv; ++j)
@@ -101,7 +102,8 @@ TEST(PointChainSurfaces, CollapsedFirstRowIsDegenerate) {
     BScnvsftstf(2, sf, &room.rec, &rc);
     ASSERT_EQ(rc, RC_OK);
     EXPECT_EQ(room.rec.degenerate, 2);
-    bspline_surface *bad = fx::surface(2, 2, {0, 0, 1, 1}, {0, 0, 1, 1}, std::vector<double>(12, 0.0));
+    bspline_surface *bad =
+        fx::surface(2, 2, {0, 0, 1, 1}, {0, 0, 1, 1}, std::vector<double>(12, 0.0));
     BScnvsftstf(2, bad, &room.rec, &rc);
     EXPECT_EQ(rc, RC_INVALID);
     BSfreesf(&rc, bad);
@@ -111,7 +113,8 @@ TEST(PointChainSurfaces, CollapsedFirstRowIsDegenerate) {
 TEST(PointChainSurfaces, TranslationalSurfaceComesBackWhole) {
     // S(u, v) = f(u) + g(v) is its own Coons patch on every cell.
     bspline_surface *sf = piece(3, 2, [](int i, int j, double *p) {
-        p[0] = i + 0.5 * std::cos(1.0 * j), p[1] = 0.3 * i * i + j, p[2] = std::sin(1.0 * i) + j * j;
+        p[0] = i + 0.5 * std::cos(1.0 * j), p[1] = 0.3 * i * i + j,
+        p[2] = std::sin(1.0 * i) + j * j;
     });
     StfRoom room(7, 5);
     bs_long rc = -1;
@@ -164,7 +167,8 @@ TEST(PointChainSurfaces, RuledRecordsGiveTheRuledSurfaceInEitherDirection) {
     // Quadratic in u, linear in v raised to order 3 (middle row the mean).
     for (short orient : {1, 0}) {
         bspline_surface *sf = piece(2, 1, [](int i, int j, double *p) {
-            const double a[3] = {1.0 * i, 0.2 * i * i, 0.0}, b[3] = {0.5 * i, 1.0 + 0.1 * i, 2.0 - i};
+            const double a[3] = {1.0 * i, 0.2 * i * i, 0.0},
+                         b[3] = {0.5 * i, 1.0 + 0.1 * i, 2.0 - i};
             for (int c = 0; c < 3; ++c) p[c] = a[c] + (b[c] - a[c]) * j / 2.0;
         });
         sf->pos_orient = orient;
@@ -202,9 +206,12 @@ TEST(PointChainSurfaces, BlendedNetworkContainsEveryChain) {
         bool whole;
     } cases[] = {
         {"saddle", [](int i, int j, double *p) { p[0] = i, p[1] = j, p[2] = 0.1 * i * j; }, true},
-        {"curved", [](int i, int j, double *p) {
-             p[0] = i + 0.2 * std::cos(1.0 * j), p[1] = 0.3 * i * i + j, p[2] = std::sin(i + 0.7 * j);
-         }, false},
+        {"curved",
+         [](int i, int j, double *p) {
+             p[0] = i + 0.2 * std::cos(1.0 * j), p[1] = 0.3 * i * i + j,
+             p[2] = std::sin(i + 0.7 * j);
+         },
+         false},
     };
     for (const Case &cs : cases)
         for (bs_long blend : {1, 2}) {
@@ -242,7 +249,9 @@ TEST(PointChainSurfaces, BlendedNetworkContainsEveryChain) {
                 }
             }
             EXPECT_LT(worst, 1e-12) << cs.what << " " << blend;
-            if (cs.whole) { EXPECT_LT(whole, 1e-12) << cs.what << " " << blend; }
+            if (cs.whole) {
+                EXPECT_LT(whole, 1e-12) << cs.what << " " << blend;
+            }
             xf::free_surfaces(1, out);
             live.expect_same();
             BSfreesf(&rc, sf);
@@ -250,7 +259,8 @@ TEST(PointChainSurfaces, BlendedNetworkContainsEveryChain) {
 }
 
 TEST(PointChainSurfaces, RefusedAllocationsOfABlendedNetworkLeakNothing) {
-    bspline_surface *sf = piece(2, 2, [](int i, int j, double *p) { p[0] = i, p[1] = j, p[2] = std::sin(i - 0.5 * j); });
+    bspline_surface *sf = piece(
+        2, 2, [](int i, int j, double *p) { p[0] = i, p[1] = j, p[2] = std::sin(i - 0.5 * j); });
     StfRoom room(5, 5);
     bs_long rc = -1;
     BScnvsftstf(2, sf, &room.rec, &rc);
@@ -266,7 +276,9 @@ TEST(PointChainSurfaces, RefusedAllocationsOfABlendedNetworkLeakNothing) {
         succeeded = rc == RC_OK;
         if (!succeeded) {
             EXPECT_TRUE(rc == RC_NO_MEMORY || rc == RC_NO_SCRATCH) << nth << " " << rc;
-            if (out) { EXPECT_EQ(out[0], nullptr); }
+            if (out) {
+                EXPECT_EQ(out[0], nullptr);
+            }
         }
         xf::free_surfaces(1, out);
         live.expect_same();
@@ -276,7 +288,8 @@ TEST(PointChainSurfaces, RefusedAllocationsOfABlendedNetworkLeakNothing) {
 }
 
 TEST(PointChainSurfaces, BadRecordsLeaveNullSlotsAndTheOthersConvert) {
-    bspline_surface *sf = piece(1, 1, [](int i, int j, double *p) { p[0] = i, p[1] = j, p[2] = i * j; });
+    bspline_surface *sf =
+        piece(1, 1, [](int i, int j, double *p) { p[0] = i, p[1] = j, p[2] = i * j; });
     struct Case {
         const char *what;
         void (*spoil)(stf_surface &);
@@ -322,7 +335,8 @@ TEST(PointChainSurfaces, BadRecordsLeaveNullSlotsAndTheOthersConvert) {
 }
 
 TEST(PointChainSurfaces, RefusedAllocationsLeakNothing) {
-    bspline_surface *sf = piece(2, 1, [](int i, int j, double *p) { p[0] = i, p[1] = j, p[2] = i - j; });
+    bspline_surface *sf =
+        piece(2, 1, [](int i, int j, double *p) { p[0] = i, p[1] = j, p[2] = i - j; });
     StfRoom a(5, 3), b(5, 3);
     bs_long rc = -1;
     BScnvsftstf(2, sf, &a.rec, &rc);

@@ -30,7 +30,8 @@ double distance_to(const bspline_curve *cv, const double *q) {
     int best = 0;
     for (int i = 1; i <= N; ++i)
         if (d(t0 + (t1 - t0) * i / N) < d(t0 + (t1 - t0) * best / N)) best = i;
-    double a = t0 + (t1 - t0) * std::max(0, best - 1) / N, b = t0 + (t1 - t0) * std::min(N, best + 1) / N;
+    double a = t0 + (t1 - t0) * std::max(0, best - 1) / N,
+           b = t0 + (t1 - t0) * std::min(N, best + 1) / N;
     for (int it = 0; it < 60; ++it) {
         const double m1 = a + (b - a) * 0.382, m2 = a + (b - a) * 0.618;
         if (d(m1) < d(m2))
@@ -113,7 +114,8 @@ TEST(PointChains, CubicAndRationalCurvesAreFittedWithinChordHeight) {
         bspline_curve *cv = fx::curve(cs.order, cs.knots, cs.pts, cs.w);
         const ChainResult r = to_chain(cv);
         ASSERT_GE(r.n, 2);
-        for (bs_long i = 0; i < 2 * r.n + 1; ++i) EXPECT_LE(distance_to(cv, &r.pts[3 * i]), 2 * tol) << i;
+        for (bs_long i = 0; i < 2 * r.n + 1; ++i)
+            EXPECT_LE(distance_to(cv, &r.pts[3 * i]), 2 * tol) << i;
         for (size_t i = 0; i < r.flags.size(); ++i) EXPECT_EQ(r.flags[i], 1) << i;
         if (!cs.w.empty()) {
             for (bs_long i = 0; i < 2 * r.n + 1; ++i)
@@ -204,7 +206,10 @@ TEST(PointChains, BadInputGivesACode) {
         const double *p;
         bs_long code;
     };
-    const Case cases[] = {{0, pts, RC_INVALID}, {-1, pts, RC_NEGATIVE_COUNT}, {1, nullptr, RC_INVALID}, {1, pts, RC_INVALID}};
+    const Case cases[] = {{0, pts, RC_INVALID},
+                          {-1, pts, RC_NEGATIVE_COUNT},
+                          {1, nullptr, RC_INVALID},
+                          {1, pts, RC_INVALID}};
     for (const Case &cs : cases) {
         VStest_trace_clear();
         BSccypbtbsp(cs.n, cs.p, cv, &rc);
@@ -228,7 +233,8 @@ TEST(PointChains, BadInputGivesACode) {
 }
 
 TEST(PointChains, RefusedAllocationsLeakNothing) {
-    bspline_curve *cv = fx::curve(4, {0, 0, 0, 0, 1, 1, 1, 1}, {0, 0, 0, 1, 2, 0, 3, 2, 0, 4, 0, 0});
+    bspline_curve *cv =
+        fx::curve(4, {0, 0, 0, 0, 1, 1, 1, 1}, {0, 0, 0, 1, 2, 0, 3, 2, 0, 4, 0, 0});
     bool succeeded = false;
     for (bs_long nth = 1; nth < 300 && !succeeded; ++nth) {
         xf::LiveBlocks live;

@@ -16,7 +16,8 @@ TEST(ToVdaAllocation, CurveSegmentsAskForNoMemory) {
     // a rational quadratic with an unclamped start: three segments
     const std::vector<double> knots = {-2, -1, 0, 1, 2, 3, 3, 3}, weights = {1, 0.5, 2, 1, 0.75};
     std::vector<double> pts;
-    for (int i = 0; i < 5; ++i) pts.insert(pts.end(), {std::cos(1.3 * i), std::sin(0.7 * i) + i, 0.1 * i * i});
+    for (int i = 0; i < 5; ++i)
+        pts.insert(pts.end(), {std::cos(1.3 * i), std::sin(0.7 * i) + i, 0.1 * i * i});
     bspline_curve *cv = fx::curve(3, knots, pts, weights);
     xf::Chain room;
     const std::vector<double> z(3, -99.0);

@@ -104,7 +104,8 @@ TEST(ToVda, SegmentsAreTheSpanPolynomialsAndConvertBackToTheCurve) {
 }
 
 TEST(ToVda, CubicBezierGivesItsPowerCoefficients) {
-    bspline_curve *cv = fx::curve(4, {0, 0, 0, 0, 1, 1, 1, 1}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0});
+    bspline_curve *cv =
+        fx::curve(4, {0, 0, 0, 0, 1, 1, 1, 1}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0});
     SegmentRoom room(1, 4, false);
     double T[2];
     bs_long ns = 0, rc = -1;
@@ -120,7 +121,8 @@ TEST(ToVda, CubicBezierGivesItsPowerCoefficients) {
 
 TEST(ToVda, SpanShorterThanTheKnotToleranceIsDropped) {
     const double tiny = 0.1 * BSparameters[BSTOLPAR_knot_tol];
-    bspline_curve *cv = fx::curve(2, {0, 0, 1, 1 + tiny, 2, 2}, {0, 0, 0, 1, 1, 0, 1, 1, 0, 2, 0, 0});
+    bspline_curve *cv =
+        fx::curve(2, {0, 0, 1, 1 + tiny, 2, 2}, {0, 0, 0, 1, 1, 0, 1, 1, 0, 2, 0, 0});
     SegmentRoom room(3, 2, false);
     double T[4];
     bs_long ns = 0, rc = -1;
@@ -141,7 +143,8 @@ bspline_surface *sample_surface(int ku, int kv, const std::vector<double> &uk,
     std::vector<double> pts, w;
     for (int j = 0; j < nv; ++j)
         for (int i = 0; i < nu; ++i) {
-            pts.insert(pts.end(), {1.0 * i + 0.1 * j * j, 1.0 * j - 0.2 * i, std::sin(i + 2.0 * j)});
+            pts.insert(pts.end(),
+                       {1.0 * i + 0.1 * j * j, 1.0 * j - 0.2 * i, std::sin(i + 2.0 * j)});
             if (rational) w.push_back(1.0 + 0.3 * std::cos(i * j + 1.0));
         }
     return fx::surface(ku, kv, uk, vk, pts, w);
@@ -149,8 +152,8 @@ bspline_surface *sample_surface(int ku, int kv, const std::vector<double> &uk,
 
 TEST(ToVda, PatchesAreTheSpanPolynomialsInGridOrder) {
     for (bool rational : {false, true}) {
-        bspline_surface *sf = sample_surface(4, 3, {0, 0, 0, 0, 1, 2, 3, 3, 3, 3},
-                                             {0, 0, 0, 0.5, 2, 2, 2}, rational);
+        bspline_surface *sf =
+            sample_surface(4, 3, {0, 0, 0, 0, 1, 2, 3, 3, 3, 3}, {0, 0, 0, 0.5, 2, 2, 2}, rational);
         xf::Grid room;
         const std::vector<double> z(12, -99.0);
         for (int p = 0; p < 6; ++p) room.add(4, 3, z, z, z, rational ? z : std::vector<double>{});
@@ -169,7 +172,8 @@ TEST(ToVda, PatchesAreTheSpanPolynomialsInGridOrder) {
                     for (int r = 0; r <= 4; ++r) {
                         const double s = q / 4.0, t = r / 4.0;
                         double pt[3];
-                        BSsfeval(sf, U[i] + s * (U[i + 1] - U[i]), V[j] + t * (V[j + 1] - V[j]), 0, pt, &rc);
+                        BSsfeval(sf, U[i] + s * (U[i + 1] - U[i]), V[j] + t * (V[j + 1] - V[j]), 0,
+                                 pt, &rc);
                         auto val = [&](const double *c) {
                             double v = 0;
                             for (int b = 2; b >= 0; --b) v = v * t + horner(c + 4 * b, 4, s);

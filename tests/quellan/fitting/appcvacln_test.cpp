@@ -48,7 +48,8 @@ double len3(const double *a, const double *b) {
 
 double elem_dist(const geom_curve &g, const double *q) {
     if (g.type == GEOM_CV_LINESEG) return arcfix::seg_dist(g.vectors[0], g.vectors[1], q);
-    return arcfix::arc_dist(g.vectors[0], g.scalars[0], g.vectors[6], g.vectors[5], g.scalars[1], q);
+    return arcfix::arc_dist(g.vectors[0], g.scalars[0], g.vectors[6], g.vectors[5], g.scalars[1],
+                            q);
 }
 
 // Unit tangent of a curve at t.
@@ -74,8 +75,12 @@ void check_elements(const Elements &el, const bspline_curve *cv, double tol, boo
         const bspline_curve *b = g.bspline;
         const double b0 = b->knots[b->order - 1], b1 = b->knots[b->num_poles];
         // Its curve runs from its start slot to its end slot.
-        EXPECT_LT(opfix::dist(opfix::at(b, b0), g.vectors[g.type == GEOM_CV_LINESEG ? 0 : 1]), 1e-9);
-        if (g.type != GEOM_CV_CIRCLE) { EXPECT_LT(opfix::dist(opfix::at(b, b1), g.vectors[g.type == GEOM_CV_LINESEG ? 1 : 2]), 1e-9); }
+        EXPECT_LT(opfix::dist(opfix::at(b, b0), g.vectors[g.type == GEOM_CV_LINESEG ? 0 : 1]),
+                  1e-9);
+        if (g.type != GEOM_CV_CIRCLE) {
+            EXPECT_LT(opfix::dist(opfix::at(b, b1), g.vectors[g.type == GEOM_CV_LINESEG ? 1 : 2]),
+                      1e-9);
+        }
         if (g.type == GEOM_CV_LINESEG) {
             EXPECT_NEAR(len3(g.vectors[0], g.vectors[1]), g.scalars[0], 1e-12 * (1 + g.scalars[0]));
             EXPECT_NEAR(std::hypot(g.vectors[5][0], g.vectors[5][1], g.vectors[5][2]), 1.0, 1e-12);
@@ -141,15 +146,17 @@ TEST_F(LinesArcs, ChainsOfTypicalCurvesStayWithinChordHeight) {
     };
     std::vector<Case> cases;
     for (arcfix::ChordCase &c : arcfix::smooth_chord_cases()) cases.push_back({std::move(c), true});
-    cases.push_back({{"S-curve", Curve(4, {0, 0, 0, 1, 1, 0, 2, -1, 0, 3, 0, 0}, {0, 0, 0, 0, 1, 1, 1, 1}),
-                      1e-4},
-                     true});
+    cases.push_back(
+        {{"S-curve", Curve(4, {0, 0, 0, 1, 1, 0, 2, -1, 0, 3, 0, 0}, {0, 0, 0, 0, 1, 1, 1, 1}),
+          1e-4},
+         true});
     // A corner at a triple knot: the chain meets there without a tangent.
-    cases.push_back({{"triple knot corner",
-                      Curve(4, {0, 0, 0, 1, 0.5, 0, 2, 0.5, 0, 3, 0, 0, 3.5, 1, 0, 3, 2, 0, 2, 2.5, 0},
-                            {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2}),
-                      1e-3},
-                     false});
+    cases.push_back(
+        {{"triple knot corner",
+          Curve(4, {0, 0, 0, 1, 0.5, 0, 2, 0.5, 0, 3, 0, 0, 3.5, 1, 0, 3, 2, 0, 2, 2.5, 0},
+                {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2}),
+          1e-3},
+         false});
     bs_long grc = RC_OK;
     bs::ToleranceOverride guard(BSTOLPAR_chord_height_tol, 1e-3, &grc);
     for (const Case &k : cases) {
@@ -195,7 +202,8 @@ TEST_F(LinesArcs, ArcsAboutOneCentreMergeAcrossCuts) {
     // Three quarters of a circle of radius 2 about (1, 1, 0) in three
     // quarter spans at double knots: one arc element of sweep 3 pi / 2.
     {
-        std::vector<double> poles = {3, 1, 0, 3, 3, 0, 1, 3, 0, -1, 3, 0, -1, 1, 0, -1, -1, 0, 1, -1, 0};
+        std::vector<double> poles = {3, 1,  0, 3, 3,  0,  1, 3, 0,  -1, 3,
+                                     0, -1, 1, 0, -1, -1, 0, 1, -1, 0};
         Curve cv(3, poles, {0, 0, 0, 1, 1, 2, 2, 3, 3, 3}, {1, w, 1, w, 1, w, 1});
         Elements el(cv.cv);
         ASSERT_EQ(el.rc, RC_OK);
@@ -239,7 +247,8 @@ TEST_F(LinesArcs, ManyElementsGrowTheArray) {
 TEST_F(LinesArcs, BadCurvesFail) {
     Curve point(3, {1, 1, 1, 1, 1, 1, 1, 1, 1}, {0, 0, 0, 1, 1, 1});
     Curve twisted(4, {0, 0, 0, 1, 0, 0, 1, 1, 0, 1, 1, 1}, {0, 0, 0, 0, 1, 1, 1, 1});
-    for (const bspline_curve *cv : {(const bspline_curve *)point.cv, (const bspline_curve *)twisted.cv}) {
+    for (const bspline_curve *cv :
+         {(const bspline_curve *)point.cv, (const bspline_curve *)twisted.cv}) {
         VStest_trace_clear();
         Elements el(cv);
         EXPECT_EQ(el.rc, RC_INVALID);

@@ -43,7 +43,8 @@ inline double seg_dist(const double *a, const double *b, const double *q) {
 // a rational quadratic with double interior knots.
 inline opfix::Curve three_quarter_ellipse() {
     const double w = std::sqrt(0.5);
-    opfix::Curve cv(3, {10, 0, 0, 10, 10, 0, 0, 10, 0, -10, 10, 0, -10, 0, 0, -10, -10, 0, 0, -10, 0},
+    opfix::Curve cv(3,
+                    {10, 0, 0, 10, 10, 0, 0, 10, 0, -10, 10, 0, -10, 0, 0, -10, -10, 0, 0, -10, 0},
                     {0, 0, 0, 1, 1, 2, 2, 3, 3, 3}, {1, w, 1, w, 1, w, 1});
     for (int i = 0; i < 7; ++i) cv->poles[3 * i + 1] *= 0.4;
     return cv;

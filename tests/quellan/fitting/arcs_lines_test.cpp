@@ -70,13 +70,15 @@ void check_chain(const Chain &ch, const bspline_curve *cv, double tol) {
         EXPECT_NEAR(len(b.start, a.centre), r, 1e-7 * (1 + r)) << e;
         if (e + 2 < ch.count) {
             double u[3], v[3];
-            for (int c = 0; c < 3; ++c) u[c] = a.centre[c] - b.start[c], v[c] = b.centre[c] - b.start[c];
+            for (int c = 0; c < 3; ++c)
+                u[c] = a.centre[c] - b.start[c], v[c] = b.centre[c] - b.start[c];
             const double cr = std::hypot(u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
                                          u[0] * v[1] - u[1] * v[0]);
             EXPECT_LT(cr, 1e-6 * (1 + len(a.centre, b.start)) * (1 + len(b.centre, b.start))) << e;
         }
         A arc{};
-        for (int c = 0; c < 3; ++c) arc.c[c] = a.centre[c], arc.u[c] = (a.start[c] - a.centre[c]) / r;
+        for (int c = 0; c < 3; ++c)
+            arc.c[c] = a.centre[c], arc.u[c] = (a.start[c] - a.centre[c]) / r;
         arc.r = r;
         double ub[3];
         for (int c = 0; c < 3; ++c) ub[c] = (b.start[c] - a.centre[c]) / r;
@@ -89,7 +91,8 @@ void check_chain(const Chain &ch, const bspline_curve *cv, double tol) {
         for (int k = 0; k <= 200; ++k) {
             const double th = arc.sweep * k / 200.0;
             double q[3];
-            for (int c = 0; c < 3; ++c) q[c] = a.centre[c] + r * (std::cos(th) * arc.u[c] + std::sin(th) * w[c]);
+            for (int c = 0; c < 3; ++c)
+                q[c] = a.centre[c] + r * (std::cos(th) * arc.u[c] + std::sin(th) * w[c]);
             double t = 0, foot[3], d = 0;
             BSmdstptcv(cv, q, &t, foot, &d, &rc);
             EXPECT_LE(d, tol) << "arc " << e << " sample " << k;
@@ -208,7 +211,7 @@ TEST_F(ArcChain, BadInputIsRejected) {
         const double *n;
         arc_piece **b;
     } cases[] = {{nullptr, normal, blocks}, {cv.cv, nullptr, blocks}, {cv.cv, normal, nullptr},
-                 {cv.cv, normal, noblock}, {cv.cv, zero, blocks},     {cv.cv, nan3, blocks}};
+                 {cv.cv, normal, noblock},  {cv.cv, zero, blocks},    {cv.cv, nan3, blocks}};
     for (const Case &c : cases) {
         bs_long rc = RC_OK;
         BSapcnvcvac(c.cv, c.n, c.b, &count, on, &rc);

@@ -33,8 +33,10 @@ struct Dst {
 Surface bicubic() {
     std::vector<double> poles;
     for (int j = 0; j < 4; ++j)
-        for (int i = 0; i < 5; ++i) poles.insert(poles.end(), {(double)i, (double)j, 0.3 * std::sin(i + 2.0 * j)});
-    return testsurf::make(4, 4, 5, 4, poles, {}, {0, 0, 0, 0, 0.5, 1, 1, 1, 1}, {0, 0, 0, 0, 1, 1, 1, 1});
+        for (int i = 0; i < 5; ++i)
+            poles.insert(poles.end(), {(double)i, (double)j, 0.3 * std::sin(i + 2.0 * j)});
+    return testsurf::make(4, 4, 5, 4, poles, {}, {0, 0, 0, 0, 0.5, 1, 1, 1, 1},
+                          {0, 0, 0, 0, 1, 1, 1, 1});
 }
 
 std::vector<double> at(const bspline_surface *s, double u, double v) {
@@ -78,7 +80,8 @@ TEST_F(ChordFit, OneDirectionRefitKeepsTheOtherKnots) {
     for (int k = 0; k < 8; ++k) EXPECT_EQ(e.r.v_knots[k], s->v_knots[k]);
     for (double u : {0.0, 0.4, 1.0}) {
         const auto p = at(s.s, u, 0.6), q = at(&e.r, u, 0.6);
-        EXPECT_LT(std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]), 3 * BSparameters[BSTOLPAR_chord_height_tol] + 1e-3);
+        EXPECT_LT(std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]),
+                  3 * BSparameters[BSTOLPAR_chord_height_tol] + 1e-3);
     }
 }
 
@@ -93,7 +96,8 @@ TEST_F(ChordFit, RationalCylinderIsFittedInBothDirections) {
     for (double u : {0.0, 0.2, 0.5, 0.7, 1.0})
         for (double v : {0.0, 0.5, 1.0}) {
             const auto q = at(&d.r, u, v);
-            EXPECT_NEAR(std::hypot(q[0], q[1]), 2.0, 3 * BSparameters[BSTOLPAR_chord_height_tol] + 1e-3);
+            EXPECT_NEAR(std::hypot(q[0], q[1]), 2.0,
+                        3 * BSparameters[BSTOLPAR_chord_height_tol] + 1e-3);
             EXPECT_NEAR(q[2], 3 * v, 1e-9);
         }
 }
@@ -122,7 +126,8 @@ TEST_F(ChordFit, BadCountsAreRefused) {
     const double pts[9] = {0};
     Dst d;
     bs_long rc = 99;
-    BSchtfittsf(s.s, 4, 3, 3, const_cast<double *>(u), 0, nullptr, const_cast<double *>(pts), &d.r, &rc);
+    BSchtfittsf(s.s, 4, 3, 3, const_cast<double *>(u), 0, nullptr, const_cast<double *>(pts), &d.r,
+                &rc);
     EXPECT_EQ(rc, RC_INVALID);
     BSchtfittsf(s.s, 1, 3, 0, nullptr, 0, nullptr, nullptr, &d.r, &rc);
     EXPECT_EQ(rc, RC_INVALID);

@@ -36,7 +36,8 @@ Curve saddle_line(const std::vector<double> &p0, const std::vector<double> &p1, 
         const double x = p0[0] + s * (p1[0] - p0[0]), y = p0[1] + s * (p1[1] - p0[1]);
         poles.insert(poles.end(), {x, y, x * y});
     }
-    for (int s = 1; s < n_spans; ++s) knots.insert(knots.end(), {(double)s / n_spans, (double)s / n_spans});
+    for (int s = 1; s < n_spans; ++s)
+        knots.insert(knots.end(), {(double)s / n_spans, (double)s / n_spans});
     knots.insert(knots.end(), {1, 1, 1});
     return Curve(3, poles, knots);
 }
@@ -66,10 +67,18 @@ TEST_F(Coons, CurvedBoundariesAreReproduced) {
     // cubic boundaries with arbitrary interior poles, meeting at the corners
     const double c00[3] = {0, 0, 0}, c10[3] = {3, 0, 1}, c01[3] = {0, 2, 0}, c11[3] = {3, 2, -1};
     const std::vector<double> ku = {0, 0, 0, 0, 0.4, 1, 1, 1, 1}, kv = {0, 0, 0, 0, 1, 1, 1, 1};
-    Curve u0(4, {c00[0], c00[1], c00[2], 1, -0.5, 0.3, 2, 0.4, 0.8, 2.5, -0.2, 1.5, c10[0], c10[1], c10[2]}, ku);
-    Curve u1(4, {c01[0], c01[1], c01[2], 1, 2.5, 0.2, 2, 1.7, -0.4, 2.7, 2.3, -1, c11[0], c11[1], c11[2]}, ku);
-    Curve v0(4, {c00[0], c00[1], c00[2], -0.4, 0.7, 0.5, 0.3, 1.3, -0.2, c01[0], c01[1], c01[2]}, kv);
-    Curve v1(4, {c10[0], c10[1], c10[2], 3.3, 0.6, 0.4, 2.8, 1.5, -0.6, c11[0], c11[1], c11[2]}, kv);
+    Curve u0(
+        4,
+        {c00[0], c00[1], c00[2], 1, -0.5, 0.3, 2, 0.4, 0.8, 2.5, -0.2, 1.5, c10[0], c10[1], c10[2]},
+        ku);
+    Curve u1(
+        4,
+        {c01[0], c01[1], c01[2], 1, 2.5, 0.2, 2, 1.7, -0.4, 2.7, 2.3, -1, c11[0], c11[1], c11[2]},
+        ku);
+    Curve v0(4, {c00[0], c00[1], c00[2], -0.4, 0.7, 0.5, 0.3, 1.3, -0.2, c01[0], c01[1], c01[2]},
+             kv);
+    Curve v1(4, {c10[0], c10[1], c10[2], 3.3, 0.6, 0.4, 2.8, 1.5, -0.6, c11[0], c11[1], c11[2]},
+             kv);
     bspline_curve *u[2] = {u0.cv, u1.cv}, *v[2] = {v0.cv, v1.cv};
     bspline_surface *s = nullptr;
     bs_long rc = 99;

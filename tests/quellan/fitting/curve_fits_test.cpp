@@ -68,7 +68,9 @@ TEST_F(CurveFits, PointsOnKnownCurvesAreFittedWithinTolerance) {
         EXPECT_LT(max_distance(&h.c, cs.pts), cs.radius * std::pow(span, cs.order) / 100);
         EXPECT_EQ(h.c.planar, 1);
         // an open fit starts and ends at the end points
-        if (!cs.periodic) { for (int c = 0; c < 3; ++c) EXPECT_NEAR(h.c.poles[c], cs.pts[c], 1e-15); }
+        if (!cs.periodic) {
+            for (int c = 0; c < 3; ++c) EXPECT_NEAR(h.c.poles[c], cs.pts[c], 1e-15);
+        }
     }
 }
 
@@ -89,7 +91,8 @@ TEST_F(CurveFits, PlanarPointsGivePolesInTheirPlane) {
     const double e2[3] = {1 / std::sqrt(6.0), 1 / std::sqrt(6.0), -2 / std::sqrt(6.0)};
     for (int i = 0; i < 30; ++i) {
         const double a = 2.0 * i / 29;
-        for (int c = 0; c < 3; ++c) pts.push_back(1.0 / 3 + std::cos(a) * e1[c] + std::sin(a) * e2[c]);
+        for (int c = 0; c < 3; ++c)
+            pts.push_back(1.0 / 3 + std::cos(a) * e1[c] + std::sin(a) * e2[c]);
     }
     const double ts[3] = {0, 0, 1}, te[3] = {1, 0, 0};
     Header h(6, 4);
@@ -147,9 +150,9 @@ TEST_F(CurveFits, InvalidFitsAreRefusedAndTheKnotToleranceRestored) {
         bs_short order, periodic;
         bs_long spans;
     } cases[] = {
-        {&arc, 6, 1, 0, 1},  {&arc, 3, 3, 0, 3},  {&arc, 6, 2, 0, 1}, {&arc, 6, 4, 1, 2},
-        {&arc, 2, 3, 0, 1},  {&arc, 4, 4, 0, 2},  {&arc, 6, 3, 1, 3}, // open string, periodic
-        {&same, 6, 3, 0, 2}, // coincident points
+        {&arc, 6, 1, 0, 1},  {&arc, 3, 3, 0, 3}, {&arc, 6, 2, 0, 1}, {&arc, 6, 4, 1, 2},
+        {&arc, 2, 3, 0, 1},  {&arc, 4, 4, 0, 2}, {&arc, 6, 3, 1, 3}, // open string, periodic
+        {&same, 6, 3, 0, 2},                                         // coincident points
     };
     for (const auto &cs : cases) {
         Header h(12, 6);

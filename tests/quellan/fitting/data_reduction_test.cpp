@@ -95,7 +95,8 @@ TEST_F(DataReduction, EndTangentsAreImposed) {
     const double ts[3] = {0, 1, 0.1}, te[3] = {-std::sin(1.5), std::cos(1.5), 0.1};
     bspline_curve *res = nullptr;
     bs_long rc = 99;
-    BSdtardptsl(31, pts.data(), 4, 1, 1, 1, ts, te, 0, nullptr, nullptr, nullptr, nullptr, &res, &rc);
+    BSdtardptsl(31, pts.data(), 4, 1, 1, 1, ts, te, 0, nullptr, nullptr, nullptr, nullptr, &res,
+                &rc);
     ASSERT_EQ(rc, RC_OK);
     double d[6];
     BScveval(res, res->knots[3], 1, d, &rc);
@@ -116,13 +117,13 @@ TEST_F(DataReduction, BadStringsAreRefused) {
         bs_long n;
         bs_short order;
         bs_long k;
-    } cases[] = {{pts.data(), 1, 4, 1}, {pts.data(), 10, 1, 1}, {pts.data(), 10, 4, 4},
+    } cases[] = {{pts.data(), 1, 4, 1},  {pts.data(), 10, 1, 1}, {pts.data(), 10, 4, 4},
                  {pts.data(), 10, 4, 0}, {dup.data(), 10, 4, 1}, {nullptr, 10, 4, 1}};
     for (const auto &cs : cases) {
         bspline_curve *res = nullptr;
         bs_long rc = 99;
-        BSdtardptsl(cs.n, cs.p, cs.order, cs.k, 0, 0, nullptr, nullptr, 0, nullptr, nullptr, nullptr,
-                    nullptr, &res, &rc);
+        BSdtardptsl(cs.n, cs.p, cs.order, cs.k, 0, 0, nullptr, nullptr, 0, nullptr, nullptr,
+                    nullptr, nullptr, &res, &rc);
         EXPECT_EQ(rc, RC_INVALID);
         EXPECT_EQ(res, nullptr);
     }
@@ -153,7 +154,8 @@ TEST_F(DataReduction, StringsAreReducedToCompatibleCurves) {
         ASSERT_NE(res[0], nullptr);
         ASSERT_NE(res[1], nullptr);
         ASSERT_EQ(res[0]->num_knots, res[1]->num_knots);
-        for (bs_long i = 0; i < res[0]->num_knots; ++i) EXPECT_EQ(res[0]->knots[i], res[1]->knots[i]);
+        for (bs_long i = 0; i < res[0]->num_knots; ++i)
+            EXPECT_EQ(res[0]->knots[i], res[1]->knots[i]);
         EXPECT_LT(res[0]->num_poles, 31);
         const double wa = worst_distance(res[0], a), wb = worst_distance(res[1], b);
         EXPECT_LE(wa, 1e-2 * (1 + 1e-6));
@@ -170,8 +172,8 @@ TEST_F(DataReduction, StringsAreReducedToCompatibleCurves) {
     const bs_long bad[2] = {31, 1};
     bspline_curve *res[2];
     bs_long rc = 99;
-    BSdtardlstl(2, bad, pts.data(), 4, 1, 1, flags, flags, vecs, vecs, 0, nullptr, nullptr,
-                nullptr, nullptr, nullptr, nullptr, res, &rc);
+    BSdtardlstl(2, bad, pts.data(), 4, 1, 1, flags, flags, vecs, vecs, 0, nullptr, nullptr, nullptr,
+                nullptr, nullptr, nullptr, res, &rc);
     EXPECT_EQ(rc, RC_INVALID);
 }
 
@@ -185,18 +187,20 @@ namespace {
 TEST_F(DataReduction, EveryFailedAllocationFreesTheWorkCurves) {
     const auto pts = arc(9, 2.0, 2.0);
     const double ts[3] = {0, 1, 0.1}, te[3] = {-std::sin(2.0), std::cos(2.0), 0.1};
-    allocfail::sweep_all({
-        {"BSdtardptsl",
-         [&] {
-             bspline_curve *res = nullptr;
-             double dev = 0, par = 0, pt[3];
-             bs_long idx = 0, rc = RC_OK;
-             BSdtardptsl(9, pts.data(), 4, 1, 1, 1, ts, te, 1, &dev, &par, &idx, pt, &res, &rc);
-             bs_long local = RC_OK;
-             BSfreecv(&local, res);
-             return rc;
-         }},
-    }, 200);
+    allocfail::sweep_all(
+        {
+            {"BSdtardptsl",
+             [&] {
+                 bspline_curve *res = nullptr;
+                 double dev = 0, par = 0, pt[3];
+                 bs_long idx = 0, rc = RC_OK;
+                 BSdtardptsl(9, pts.data(), 4, 1, 1, 1, ts, te, 1, &dev, &par, &idx, pt, &res, &rc);
+                 bs_long local = RC_OK;
+                 BSfreecv(&local, res);
+                 return rc;
+             }},
+        },
+        200);
 }
 
 } // namespace

@@ -26,7 +26,8 @@ struct Result {
     bs_long *starts = nullptr;
     bs_short *kinds = nullptr;
     Result(const std::vector<double> &pts, double L, double tol) {
-        BSftptlnarc((bs_long)pts.size() / 3, pts.data(), L, tol, &count, &curves, &starts, &kinds, &rc);
+        BSftptlnarc((bs_long)pts.size() / 3, pts.data(), L, tol, &count, &curves, &starts, &kinds,
+                    &rc);
     }
     ~Result() {
         for (bs_long i = 0; curves && i < count; ++i) {
@@ -45,7 +46,8 @@ void circle_pts(std::vector<double> &out, const double *c, double r, const doubl
                 const double *v, double a0, double a1, int m, bool skip_first = false) {
     for (int k = skip_first ? 1 : 0; k <= m; ++k) {
         const double a = a0 + (a1 - a0) * k / m;
-        for (int i = 0; i < 3; ++i) out.push_back(c[i] + r * (std::cos(a) * u[i] + std::sin(a) * v[i]));
+        for (int i = 0; i < 3; ++i)
+            out.push_back(c[i] + r * (std::cos(a) * u[i] + std::sin(a) * v[i]));
     }
 }
 
@@ -81,7 +83,8 @@ void check(const Result &res, const std::vector<double> &pts, double tol,
             const double a = c->knots[c->order - 1], b = c->knots[c->num_poles];
             for (int k = 0; k <= 50; ++k) {
                 auto p = opfix::at(c, a + (b - a) * k / 50.0);
-                EXPECT_NEAR(opfix::dist(p, want[i].centre), want[i].radius, 1e-9 * (1 + want[i].radius));
+                EXPECT_NEAR(opfix::dist(p, want[i].centre), want[i].radius,
+                            1e-9 * (1 + want[i].radius));
             }
         } else {
             EXPECT_EQ(c->order, 2);

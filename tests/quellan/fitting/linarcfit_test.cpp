@@ -170,7 +170,10 @@ TEST_F(LinArcFit, BadSequencesAreRefused) {
 TEST_F(LinArcFit, AllocationFailuresLeaveNothingBehind) {
     const std::vector<double> pts = {0, 0, 0, 1, 0, 0, 2, 0, 0, 2, 1, 0, 2, 2, 0, 3, 3, 0};
     VStest_reset_alloc_count();
-    { Chain c(pts, 0, 0.3); ASSERT_EQ(c.rc, RC_OK); }
+    {
+        Chain c(pts, 0, 0.3);
+        ASSERT_EQ(c.rc, RC_OK);
+    }
     const bs_long total = VStest_alloc_count();
     for (bs_long n = 1; n <= total; ++n) {
         VStest_fail_nth_alloc(n);

@@ -306,7 +306,7 @@ TEST_F(Networks, ThreeByFourSaddleNetworkIsReproduced) {
 // interior ones included, and is tangent-continuous across the interior
 // u-curve (its joint rows stay the curve's poles).
 TEST_F(Networks, CurvedNetworkContainsEveryCurve) {
-    const testnet::Field F3{{{0, 0, -0.2}, {0, 0, 0.4}, {0.3, 0, 0.1}}};   // degree 2 in x and y
+    const testnet::Field F3{{{0, 0, -0.2}, {0, 0, 0.4}, {0.3, 0, 0.1}}};      // degree 2 in x and y
     const testnet::Field F4{{{0, 0, 0, 0.2}, {0, 0, -0.5}, {0, 0.4}, {0.3}}}; // degree 3
     struct Case {
         int order, mult;
@@ -341,9 +341,12 @@ TEST_F(Networks, CurvedNetworkContainsEveryCurve) {
         ASSERT_GE(row, 1) << tag;
         for (bs_long c = 1; c + 1 < nu; ++c) {
             const double *a = s->poles + 3 * ((row - 1) * nu + c), *b = a + 3 * nu, *d = b + 3 * nu;
-            double e[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, f[3] = {d[0] - b[0], d[1] - b[1], d[2] - b[2]};
-            const double cr = std::hypot(e[1] * f[2] - e[2] * f[1], e[2] * f[0] - e[0] * f[2], e[0] * f[1] - e[1] * f[0]);
-            EXPECT_LT(cr, 1e-12 * (1 + std::hypot(e[0], e[1], e[2]) * std::hypot(f[0], f[1], f[2]))) << tag << " " << c;
+            double e[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]},
+                   f[3] = {d[0] - b[0], d[1] - b[1], d[2] - b[2]};
+            const double cr = std::hypot(e[1] * f[2] - e[2] * f[1], e[2] * f[0] - e[0] * f[2],
+                                         e[0] * f[1] - e[1] * f[0]);
+            EXPECT_LT(cr, 1e-12 * (1 + std::hypot(e[0], e[1], e[2]) * std::hypot(f[0], f[1], f[2])))
+                << tag << " " << c;
         }
     }
 }
@@ -556,9 +559,13 @@ TEST_F(Networks, PatchNetworkIsTangentToItsSupports) {
     const bs_long nu = s->u_num_poles, nv = s->v_num_poles;
     // (poles of the joints between patches are the network curves' own)
     for (bs_long c = 1; c + 1 < nu; ++c)
-        if (s->u_knots[c + 1] != s->u_knots[c + 2]) { EXPECT_NEAR(s->poles[3 * (nu + c) + 1], 0.0, 1e-12) << c; }
+        if (s->u_knots[c + 1] != s->u_knots[c + 2]) {
+            EXPECT_NEAR(s->poles[3 * (nu + c) + 1], 0.0, 1e-12) << c;
+        }
     for (bs_long r = 1; r + 1 < nv; ++r)
-        if (s->v_knots[r + 1] != s->v_knots[r + 2]) { EXPECT_NEAR(s->poles[3 * (r * nu + 1)], 0.0, 1e-12) << r; }
+        if (s->v_knots[r + 1] != s->v_knots[r + 2]) {
+            EXPECT_NEAR(s->poles[3 * (r * nu + 1)], 0.0, 1e-12) << r;
+        }
     // without supports the second row leaves the plane
     const bspline_surface *none[2] = {nullptr, nullptr};
     Out plain;

@@ -140,7 +140,8 @@ TEST_F(Patches, TranslationalSurfaceIsTheSumOfItsCurves) {
     struct Case {
         const Curve *a, *b;
         bool rational;
-    } cases[] = {{&cubic, &line, false}, {&arc2, &line, true}, {&cubic, &arc3, true}, {&arc2, &arc3, true}};
+    } cases[] = {
+        {&cubic, &line, false}, {&arc2, &line, true}, {&cubic, &arc3, true}, {&arc2, &arc3, true}};
     for (const auto &cs : cases) {
         bspline_surface *s = nullptr;
         bs_long rc = 99;
@@ -150,7 +151,8 @@ TEST_F(Patches, TranslationalSurfaceIsTheSumOfItsCurves) {
         const auto q0 = opfix::at(cs.b->cv, 0.0);
         for (double u : {0.0, 0.3, 0.8, 1.0})
             for (double v : {0.0, 0.25, 0.6, 1.0}) {
-                const auto p = sf_at(s, u, v), a = opfix::at(cs.a->cv, u), b = opfix::at(cs.b->cv, v);
+                const auto p = sf_at(s, u, v), a = opfix::at(cs.a->cv, u),
+                           b = opfix::at(cs.b->cv, v);
                 for (int c = 0; c < 3; ++c) EXPECT_NEAR(p[c], a[c] + b[c] - q0[c], 1e-14);
             }
         BSfreesf(&rc, s);
@@ -174,8 +176,10 @@ TEST_F(Patches, TranslationalSurfaceFlagsAndErrors) {
         VStest_fail_nth_alloc(n);
         BSsfbsumcvs(arc.cv, arc.cv, &s, &rc);
         VStest_fail_nth_alloc(0);
-        if (rc == RC_OK) BSfreesf(&rc, s);
-        else EXPECT_EQ(s, nullptr);
+        if (rc == RC_OK)
+            BSfreesf(&rc, s);
+        else
+            EXPECT_EQ(s, nullptr);
     }
 }
 

@@ -60,8 +60,8 @@ TEST_F(PiecewiseRefit, CylinderCutInUStaysWithinTheChordHeight) {
     for (const auto &cs : cases) {
         Dst d;
         bs_long rc = 99;
-        BSnrsffit(cyl.s, 0, 4, 2, (bs_long)cs.cuts.size(), cs.cuts.data(), 0.0, 1.0, 25, g.u.data(), 5,
-                  g.v.data(), g.p.data(), &d.r, &rc);
+        BSnrsffit(cyl.s, 0, 4, 2, (bs_long)cs.cuts.size(), cs.cuts.data(), 0.0, 1.0, 25, g.u.data(),
+                  5, g.v.data(), g.p.data(), &d.r, &rc);
         ASSERT_EQ(rc, RC_OK) << cs.cuts.size();
         std::vector<double> bounds = {0.0};
         bounds.insert(bounds.end(), cs.cuts.begin(), cs.cuts.end());
@@ -76,7 +76,8 @@ TEST_F(PiecewiseRefit, CylinderCutInUStaysWithinTheChordHeight) {
         for (int j = 0; j < 5; ++j)
             for (int i = 0; i < 25; ++i) {
                 const auto q = at(&d.r, mapped(g.u[i], bounds), g.v[j]);
-                worst = std::fmax(worst, std::hypot(q[0] - g.p[3 * (25 * j + i)], q[1] - g.p[3 * (25 * j + i) + 1],
+                worst = std::fmax(worst, std::hypot(q[0] - g.p[3 * (25 * j + i)],
+                                                    q[1] - g.p[3 * (25 * j + i) + 1],
                                                     q[2] - g.p[3 * (25 * j + i) + 2]));
             }
         EXPECT_LT(worst, tol) << pieces;
@@ -110,7 +111,8 @@ TEST_F(PiecewiseRefit, SphereCutInVIsJoinedAlongV) {
         gp.insert(gp.end(), g.p.begin() + 3 * (17 * j + 4), g.p.begin() + 3 * (17 * j + 17));
     Dst d;
     bs_long rc = 99;
-    BSnrsffit(sph.s, 1, 4, 4, 2, cuts, 0.25, 1.0, 13, gu.data(), 21, g.v.data(), gp.data(), &d.r, &rc);
+    BSnrsffit(sph.s, 1, 4, 4, 2, cuts, 0.25, 1.0, 13, gu.data(), 21, g.v.data(), gp.data(), &d.r,
+              &rc);
     ASSERT_EQ(rc, RC_OK);
     EXPECT_EQ(d.r.v_knots[d.r.v_num_poles], 3.0);
     double worst = 0, radial = 0;
@@ -152,15 +154,16 @@ TEST_F(PiecewiseRefit, BadInputIsRefused) {
     for (const auto &cs : cases) {
         Dst d;
         bs_long rc = 99;
-        BSnrsffit(cyl.s, cs.direction, cs.u_order, 2, cs.num_cuts, cs.cuts.data(), cs.start, cs.end, 9,
-                  g.u.data(), 3, g.v.data(), g.p.data(), &d.r, &rc);
+        BSnrsffit(cyl.s, cs.direction, cs.u_order, 2, cs.num_cuts, cs.cuts.data(), cs.start, cs.end,
+                  9, g.u.data(), 3, g.v.data(), g.p.data(), &d.r, &rc);
         EXPECT_EQ(rc, RC_INVALID) << cs.what;
         EXPECT_EQ(d.r.poles, nullptr) << cs.what;
         EXPECT_STREQ(VStest_trace_name(VStest_trace_count() - 1), "BSnrsffit") << cs.what;
     }
     Dst d;
     bs_long rc = 99;
-    BSnrsffit(nullptr, 0, 4, 2, 1, g.u.data() + 4, 0, 1, 9, g.u.data(), 3, g.v.data(), g.p.data(), &d.r, &rc);
+    BSnrsffit(nullptr, 0, 4, 2, 1, g.u.data() + 4, 0, 1, 9, g.u.data(), 3, g.v.data(), g.p.data(),
+              &d.r, &rc);
     EXPECT_EQ(rc, RC_INVALID);
     // too few data rows in a piece for the order: the fit's code
     const double cut = 0.125;
@@ -177,7 +180,8 @@ TEST_F(PiecewiseRefit, RefusedAllocationsLeaveNothing) {
     {
         Dst d;
         bs_long rc = 99;
-        BSnrsffit(cyl.s, 0, 3, 2, 2, cuts, 0, 1, 13, g.u.data(), 3, g.v.data(), g.p.data(), &d.r, &rc);
+        BSnrsffit(cyl.s, 0, 3, 2, 2, cuts, 0, 1, 13, g.u.data(), 3, g.v.data(), g.p.data(), &d.r,
+                  &rc);
         ASSERT_EQ(rc, RC_OK);
     }
     const bs_long total = VStest_alloc_count();
@@ -185,7 +189,8 @@ TEST_F(PiecewiseRefit, RefusedAllocationsLeaveNothing) {
         Dst d;
         bs_long rc = 99;
         VStest_fail_nth_alloc(n);
-        BSnrsffit(cyl.s, 0, 3, 2, 2, cuts, 0, 1, 13, g.u.data(), 3, g.v.data(), g.p.data(), &d.r, &rc);
+        BSnrsffit(cyl.s, 0, 3, 2, 2, cuts, 0, 1, 13, g.u.data(), 3, g.v.data(), g.p.data(), &d.r,
+                  &rc);
         VStest_fail_nth_alloc(0);
         EXPECT_TRUE(rc == RC_NO_MEMORY || rc == RC_NO_SCRATCH) << n << " " << rc;
         EXPECT_EQ(d.r.poles, nullptr) << n;
@@ -215,7 +220,8 @@ TEST_F(PiecewiseRefit, PartAndJoinKeepTheSurface) {
             const auto p = at(a, u, v), q = at(sph.s, u, v);
             EXPECT_LT(std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]), 1e-14);
         }
-        const bs_long n = (dir ? a->v_num_poles + b->v_num_poles : a->u_num_poles + b->u_num_poles) - 1;
+        const bs_long n =
+            (dir ? a->v_num_poles + b->v_num_poles : a->u_num_poles + b->u_num_poles) - 1;
         BSallocsf(3, 3, dir ? 3 : n, dir ? n : 3, 1, 0, &j, &rc);
         BS2sfsto1(dir == 0 ? 1 : 0, 0, a, b, j, &rc);
         ASSERT_EQ(rc, RC_OK) << dir;

@@ -92,7 +92,8 @@ TEST_F(Refit, NonRationalInputsPassOrAreApproximatedByTheFlag) {
         } else {
             EXPECT_LE(d.r.u_order, 3);
             EXPECT_LE(d.r.v_order, 3);
-            EXPECT_LE(testsurf::max_deviation(in.s, &d.r, 41), BSparameters[BSTOLPAR_chord_height_tol]);
+            EXPECT_LE(testsurf::max_deviation(in.s, &d.r, 41),
+                      BSparameters[BSTOLPAR_chord_height_tol]);
         }
         d.release();
     }
@@ -101,9 +102,9 @@ TEST_F(Refit, NonRationalInputsPassOrAreApproximatedByTheFlag) {
 TEST_F(Refit, EqualWeightsAreDividedOut) {
     Surface in = bicubic();
     std::vector<double> poles(in->poles, in->poles + 60), w(20, 2.0);
-    Surface rat = testsurf::make(4, 4, 5, 4, poles, w,
-                                 std::vector<double>(in->u_knots, in->u_knots + 9),
-                                 std::vector<double>(in->v_knots, in->v_knots + 8));
+    Surface rat =
+        testsurf::make(4, 4, 5, 4, poles, w, std::vector<double>(in->u_knots, in->u_knots + 9),
+                       std::vector<double>(in->v_knots, in->v_knots + 8));
     // Weights 2 within zero_tol of each other: the divided copy, also with
     // keep_orders when the orders equal the maxima.
     for (bs_short keep : {0, 1}) {
@@ -129,9 +130,9 @@ TEST_F(Refit, EqualWeightsAreDividedOut) {
     const double z = BSparameters[BSTOLPAR_zero_tol];
     w[19] = 2.0 + 2 * z;
     w[0] = 2.0 + 1e-3;
-    Surface uneq = testsurf::make(4, 4, 5, 4, poles, w,
-                                  std::vector<double>(in->u_knots, in->u_knots + 9),
-                                  std::vector<double>(in->v_knots, in->v_knots + 8));
+    Surface uneq =
+        testsurf::make(4, 4, 5, 4, poles, w, std::vector<double>(in->u_knots, in->u_knots + 9),
+                       std::vector<double>(in->v_knots, in->v_knots + 8));
     Dst e;
     BSftnrsftsf(uneq.s, 4, 4, 0, &e.r, &rc);
     ASSERT_EQ(rc, RC_OK);
@@ -143,13 +144,13 @@ TEST_F(Refit, EqualWeightsAreDividedOut) {
 // Refits the quadric pieces (cylinder, sphere, torus) at each chord-height
 // tolerance of tols and each maximal order 3, 4, 6 with the flag set, and
 // hands each input and its refit to check(in, out, tol, maxo).
-template <class Check> void refit_quadric_pieces(std::initializer_list<double> tols, Check check) {
+template <class Check>
+void refit_quadric_pieces(std::initializer_list<double> tols, Check check) {
     struct Case {
         const char *name;
         Surface (*make)();
-    } cases[] = {{"cylinder", testsurf::cylinder},
-                 {"sphere", testsurf::sphere},
-                 {"torus", testsurf::torus}};
+    } cases[] = {
+        {"cylinder", testsurf::cylinder}, {"sphere", testsurf::sphere}, {"torus", testsurf::torus}};
     for (const Case &c : cases)
         for (double tol : tols)
             for (bs_short maxo : {3, 4, 6}) {
@@ -167,14 +168,14 @@ template <class Check> void refit_quadric_pieces(std::initializer_list<double> t
 }
 
 TEST_F(Refit, QuadricPiecesComeBackWithinChordHeight) {
-    refit_quadric_pieces({1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7},
-                         [](const bspline_surface *in, const bspline_surface &out, double tol,
-                            bs_short maxo) {
-                             EXPECT_EQ(out.rational, 0);
-                             EXPECT_LE(out.u_order, maxo);
-                             EXPECT_LE(out.v_order, maxo);
-                             EXPECT_LE(testsurf::max_deviation(in, &out, 81), tol);
-                         });
+    refit_quadric_pieces(
+        {1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7},
+        [](const bspline_surface *in, const bspline_surface &out, double tol, bs_short maxo) {
+            EXPECT_EQ(out.rational, 0);
+            EXPECT_LE(out.u_order, maxo);
+            EXPECT_LE(out.v_order, maxo);
+            EXPECT_LE(testsurf::max_deviation(in, &out, 81), tol);
+        });
 }
 
 // Derivative across direction dir (0 = u) at the knot t, from the side of
@@ -189,8 +190,10 @@ void one_sided_derivative(const bspline_surface &s, int dir, bs_long order, doub
     for (bs_long i = 0; i < order; ++i) {
         x[i] = 0.5 * (a + b) + 0.5 * (b - a) * std::cos(M_PI * (i + 0.5) / order);
         double pt[3];
-        if (dir == 0) BSsfeval(&s, x[i], w, 0, pt, &rc);
-        else BSsfeval(&s, w, x[i], 0, pt, &rc);
+        if (dir == 0)
+            BSsfeval(&s, x[i], w, 0, pt, &rc);
+        else
+            BSsfeval(&s, w, x[i], 0, pt, &rc);
         for (int c = 0; c < 3; ++c) y[3 * i + c] = pt[c];
     }
     out[0] = out[1] = out[2] = 0;
@@ -244,17 +247,17 @@ double worst_joint_angle(const bspline_surface &s, int dir, int *joints) {
 // smooth quadric pieces and stay within the tolerance; the order-3 results
 // (nothing repaired) stay within it as well.
 TEST_F(Refit, ResultsAreTangentContinuousWithinTheTolerance) {
-    refit_quadric_pieces({1e-3, 1e-5, 1e-7}, [](const bspline_surface *in,
-                                                const bspline_surface &out, double tol,
-                                                bs_short maxo) {
-        EXPECT_LE(testsurf::max_deviation(in, &out, 201), tol);
-        if (maxo > 3) {
-            int ju = 0, jv = 0;
-            EXPECT_LE(worst_joint_angle(out, 0, &ju), 1e-9);
-            EXPECT_LE(worst_joint_angle(out, 1, &jv), 1e-9);
-            EXPECT_EQ(ju + jv, 0) << "a knot copy was kept at a smooth joint";
-        }
-    });
+    refit_quadric_pieces(
+        {1e-3, 1e-5, 1e-7},
+        [](const bspline_surface *in, const bspline_surface &out, double tol, bs_short maxo) {
+            EXPECT_LE(testsurf::max_deviation(in, &out, 201), tol);
+            if (maxo > 3) {
+                int ju = 0, jv = 0;
+                EXPECT_LE(worst_joint_angle(out, 0, &ju), 1e-9);
+                EXPECT_LE(worst_joint_angle(out, 1, &jv), 1e-9);
+                EXPECT_EQ(ju + jv, 0) << "a knot copy was kept at a smooth joint";
+            }
+        });
 }
 
 TEST_F(Refit, JointsAreRepairedExceptAtInputCusps) {
@@ -265,10 +268,8 @@ TEST_F(Refit, JointsAreRepairedExceptAtInputCusps) {
     struct Case {
         double crease, tol, sin_tol;
         bs_long mult;
-    } cases[] = {{0.0, 1e-6, 1e-5, 2},
-                 {1e-7, 1e-6, 1e-5, 2},
-                 {1e-7, 1e-6, 1e-9, 3},
-                 {0.3, 1e-2, 1e-5, 3}};
+    } cases[] = {
+        {0.0, 1e-6, 1e-5, 2}, {1e-7, 1e-6, 1e-5, 2}, {1e-7, 1e-6, 1e-9, 3}, {0.3, 1e-2, 1e-5, 3}};
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.crease) + " " + std::to_string(c.sin_tol));
         Surface in = jointed(c.crease);

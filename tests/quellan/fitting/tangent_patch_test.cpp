@@ -63,7 +63,8 @@ struct Translational {
         up.resize(a->num_poles), vp.resize(b->num_poles);
         BSnodevals(a->order, a->num_knots, a->knots, 0, &n, up.data(), &rc);
         BSnodevals(b->order, b->num_knots, b->knots, 0, &n, vp.data(), &rc);
-        const auto da0 = eval(a, 0.0, 1), da1 = eval(a, 1.0, 1), db0 = eval(b, 0.0, 1), db1 = eval(b, 1.0, 1);
+        const auto da0 = eval(a, 0.0, 1), da1 = eval(a, 1.0, 1), db0 = eval(b, 0.0, 1),
+                   db1 = eval(b, 1.0, 1);
         for (double t : up) {
             const auto x = eval(a, t);
             for (int k = 0; k < 3; ++k) {
@@ -98,8 +99,8 @@ struct Out {
     }
 };
 
-bspline_curve *poly(int order, std::vector<double> knots, std::vector<double> x, std::vector<double> y,
-                    std::vector<double> z) {
+bspline_curve *poly(int order, std::vector<double> knots, std::vector<double> x,
+                    std::vector<double> y, std::vector<double> z) {
     const std::vector<double> p[3] = {x, y, z};
     return testnet::poly_curve(order, knots, p);
 }
@@ -110,7 +111,8 @@ TEST_F(TangentPatch, TranslationalSurfaceIsRebuiltPoleForPole) {
         bspline_curve *a, *b;
     } cases[] = {
         {"cubic by quadratic",
-         poly(4, {0, 0, 0, 0, 1.0 / 3, 2.0 / 3, 1, 1, 1, 1}, {0, 1}, {0, 0, 0.5}, {0, -0.2, 0, 0.3}),
+         poly(4, {0, 0, 0, 0, 1.0 / 3, 2.0 / 3, 1, 1, 1, 1}, {0, 1}, {0, 0, 0.5},
+              {0, -0.2, 0, 0.3}),
          poly(3, {0, 0, 0, 0.3, 0.6, 1, 1, 1}, {0, 0, 0.2}, {0, 1}, {0, 0.4, -0.3})},
         {"seven by six poles",
          poly(4, {0, 0, 0, 0, 0.2, 0.4, 0.6, 1, 1, 1, 1}, {0, 1}, {0, 0.3, -0.4}, {0, 0.1, 0, 0.5}),
@@ -132,8 +134,9 @@ TEST_F(TangentPatch, TranslationalSurfaceIsRebuiltPoleForPole) {
         for (bs_long r = 0; r < nv; ++r)
             for (bs_long c = 0; c < nu; ++c)
                 for (int k = 0; k < 3; ++k)
-                    worst = std::fmax(worst, std::fabs(out.s->poles[3 * (r * nu + c) + k] -
-                                                       (cs.a->poles[3 * c + k] + cs.b->poles[3 * r + k])));
+                    worst = std::fmax(worst,
+                                      std::fabs(out.s->poles[3 * (r * nu + c) + k] -
+                                                (cs.a->poles[3 * c + k] + cs.b->poles[3 * r + k])));
         EXPECT_LT(worst, 1e-12) << cs.what;
         // the boundary rows are the u-curves' poles exactly
         for (bs_long i = 0; i < 3 * nu; ++i) {
@@ -152,7 +155,8 @@ TEST_F(TangentPatch, TranslationalSurfaceIsRebuiltPoleForPole) {
 
 TEST_F(TangentPatch, SharedMultipleKnotsStayTangentContinuous) {
     // u-curves with a double knot at 0.5 (the curves are smooth there)
-    bspline_curve *a = poly(3, {0, 0, 0, 0.25, 0.5, 0.5, 0.75, 1, 1, 1}, {0, 1}, {0, 0.4, -0.6}, {0, 0.3, 0.5});
+    bspline_curve *a =
+        poly(3, {0, 0, 0, 0.25, 0.5, 0.5, 0.75, 1, 1, 1}, {0, 1}, {0, 0.4, -0.6}, {0, 0.3, 0.5});
     bspline_curve *b = poly(3, {0, 0, 0, 0.3, 0.6, 1, 1, 1}, {0, 0, 0.2}, {0, 1}, {0, 0.4, -0.3});
     Translational t(a, b);
     // a bend in the second u-curve's junction leg: its pole leaves the chord
@@ -167,12 +171,14 @@ TEST_F(TangentPatch, SharedMultipleKnotsStayTangentContinuous) {
         const double *A = out.s->poles + 3 * (r * nu + m - 2), *B = A + 3, *C = A + 6;
         double e[3], f[3];
         for (int k = 0; k < 3; ++k) e[k] = B[k] - A[k], f[k] = C[k] - B[k];
-        const double cr = std::hypot(e[1] * f[2] - e[2] * f[1], e[2] * f[0] - e[0] * f[2], e[0] * f[1] - e[1] * f[0]);
+        const double cr = std::hypot(e[1] * f[2] - e[2] * f[1], e[2] * f[0] - e[0] * f[2],
+                                     e[0] * f[1] - e[1] * f[0]);
         EXPECT_LT(cr, 1e-12) << r;
     }
     for (bs_long i = 0; i < 3 * nu; ++i) EXPECT_EQ(out.s->poles[i], a->poles[i]);
     for (bs_long r = 0; r < nv; ++r)
-        for (int k = 0; k < 3; ++k) EXPECT_NEAR(out.s->poles[3 * r * nu + k], b->poles[3 * r + k], 1e-15);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(out.s->poles[3 * r * nu + k], b->poles[3 * r + k], 1e-15);
 }
 
 TEST_F(TangentPatch, RationalUCurvesGiveARationalPatchThroughThem) {
@@ -184,7 +190,8 @@ TEST_F(TangentPatch, RationalUCurvesGiveARationalPatchThroughThem) {
     for (int k = 0; k < 2; ++k) {
         BSalloccv(3, 4, 1, 0, &u[k], &rc);
         for (int i = 0; i < 4; ++i) {
-            for (int c = 0; c < 3; ++c) u[k]->poles[3 * i + c] = (P[i][c] + (c == 1 ? k : 0)) * w[i];
+            for (int c = 0; c < 3; ++c)
+                u[k]->poles[3 * i + c] = (P[i][c] + (c == 1 ? k : 0)) * w[i];
             u[k]->weights[i] = w[i];
         }
         for (int i = 0; i < 7; ++i) u[k]->knots[i] = ku[i];
@@ -217,13 +224,15 @@ TEST_F(TangentPatch, RationalUCurvesGiveARationalPatchThroughThem) {
     BSft4cvtpch(u, v, rpp, cpp, tt, ct, up, vp, &out.s, &rc);
     ASSERT_EQ(rc, RC_OK);
     ASSERT_TRUE(out.s->rational);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(out.s->weights[i], w[i]); // end weights from the v-curves: 1
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(out.s->weights[i], w[i]); // end weights from the v-curves: 1
     for (double t : {0.0, 0.2, 0.5, 0.85, 1.0})
         for (int k = 0; k < 2; ++k) {
             double x[3];
             BSsfeval(out.s, t, k, 0, x, &rc);
             const auto y = eval(u[k], t);
-            EXPECT_NEAR(std::hypot(x[0] - y[0], x[1] - y[1], x[2] - y[2]), 0.0, 1e-13) << t << " " << k;
+            EXPECT_NEAR(std::hypot(x[0] - y[0], x[1] - y[1], x[2] - y[2]), 0.0, 1e-13)
+                << t << " " << k;
         }
 }
 
@@ -238,16 +247,18 @@ TEST_F(TangentPatch, BadInputIsRefused) {
     struct Case {
         const char *what;
         int spoil;
-    } cases[] = {{"null field", 0}, {"parameters falling", 1}, {"incompatible pair", 2}, {"three poles", 3}};
+    } cases[] = {
+        {"null field", 0}, {"parameters falling", 1}, {"incompatible pair", 2}, {"three poles", 3}};
     for (const auto &cs : cases) {
         Translational &x = t;
         const double *rpp[2] = {x.rp[0].data(), cs.spoil == 0 ? nullptr : x.rp[1].data()};
         const double *cpp[2] = {x.cp[0].data(), x.cp[1].data()};
-        const double *rtp[2] = {x.rt[0].data(), x.rt[1].data()}, *ctp[2] = {x.ct[0].data(), x.ct[1].data()};
+        const double *rtp[2] = {x.rt[0].data(), x.rt[1].data()},
+                     *ctp[2] = {x.ct[0].data(), x.ct[1].data()};
         bspline_curve *u[2] = {x.u[0], cs.spoil == 2 ? three.c : x.u[1]};
         bspline_curve *v[2] = {cs.spoil == 3 ? three.c : x.v[0], cs.spoil == 3 ? three.c : x.v[1]};
-        BSft4cvtpch(u, v, rpp, cpp, rtp, ctp, cs.spoil == 1 ? back.data() : x.up.data(), x.vp.data(),
-                    &out.s, &rc);
+        BSft4cvtpch(u, v, rpp, cpp, rtp, ctp, cs.spoil == 1 ? back.data() : x.up.data(),
+                    x.vp.data(), &out.s, &rc);
         EXPECT_EQ(rc, RC_INVALID) << cs.what;
         EXPECT_EQ(out.s, nullptr) << cs.what;
         EXPECT_STREQ(VStest_trace_name(VStest_trace_count() - 1), "BSft4cvtpch");
@@ -255,8 +266,10 @@ TEST_F(TangentPatch, BadInputIsRefused) {
 }
 
 TEST_F(TangentPatch, RefusedMemoryLeavesOnlyThePatch) {
-    bspline_curve *a = poly(4, {0, 0, 0, 0, 0.2, 0.4, 0.6, 1, 1, 1, 1}, {0, 1}, {0, 0.3}, {0, 0.1, 0, 0.5});
-    bspline_curve *b = poly(3, {0, 0, 0, 0.25, 0.5, 0.5, 0.75, 1, 1, 1}, {0, 0, 0.2}, {0, 1}, {0, 0.4});
+    bspline_curve *a =
+        poly(4, {0, 0, 0, 0, 0.2, 0.4, 0.6, 1, 1, 1, 1}, {0, 1}, {0, 0.3}, {0, 0.1, 0, 0.5});
+    bspline_curve *b =
+        poly(3, {0, 0, 0, 0.25, 0.5, 0.5, 0.75, 1, 1, 1}, {0, 0, 0.2}, {0, 1}, {0, 0.4});
     Translational t(a, b);
     VStest_reset_alloc_count();
     {
@@ -286,7 +299,9 @@ TEST_F(TangentPatch, PrescribedEndInterpolationAndNearestPoints) {
     bs_long rc = RC_OK, n = 0, spans[5];
     BSnodevals(3, 8, knots, 0, &n, nodes, &rc);
     std::vector<double> data(30), out(30, 0.0);
-    auto row = [](double t, double *r) { r[0] = t, r[1] = t * t, r[2] = 1 - t, r[3] = 2 * t, r[4] = 0, r[5] = t * t; };
+    auto row = [](double t, double *r) {
+        r[0] = t, r[1] = t * t, r[2] = 1 - t, r[3] = 2 * t, r[4] = 0, r[5] = t * t;
+    };
     for (int i = 0; i < 5; ++i) row(nodes[i], &data[6 * i]);
     row(0, &out[0]);
     // end pole of t^2 on these knots is 1 (the curve's end), of 2t also 2

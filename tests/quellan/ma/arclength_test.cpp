@@ -165,9 +165,9 @@ TEST(MAbcparatlen, LengthsSpanBySpan) {
         bs_short ok;
         bs_long rc;
     };
-    const Case cases[] = {{0, 0, 1, MA_SUCCESS},    {3, 0.5, 1, MA_SUCCESS},
+    const Case cases[] = {{0, 0, 1, MA_SUCCESS},      {3, 0.5, 1, MA_SUCCESS},
                           {1.5, 0.25, 1, MA_SUCCESS}, {5, 0.75, 1, MA_SUCCESS},
-                          {7, 1, 1, MA_SUCCESS},    {8, 1, 0, MA_OUT_OF_RANGE},
+                          {7, 1, 1, MA_SUCCESS},      {8, 1, 0, MA_OUT_OF_RANGE},
                           {-1, 0, 0, MA_OUT_OF_RANGE}};
     for (const Case &c : cases) {
         bs_long rc = 0;
@@ -197,7 +197,8 @@ TEST(MAbcparatlen, LengthsSpanBySpan) {
         double t = -1, p[3];
         ASSERT_TRUE(MAbcparatlen(&rc, &circle, &tol2, &bound, &L, &t)) << frac;
         point_at(circle, t, p);
-        const double expected[3] = {1 + 2 * std::cos(MA_TWO_PI * frac), 2 * std::sin(MA_TWO_PI * frac), 0};
+        const double expected[3] = {1 + 2 * std::cos(MA_TWO_PI * frac),
+                                    2 * std::sin(MA_TWO_PI * frac), 0};
         EXPECT_LT(dist(p, expected), 1e-5) << frac;
     }
     // an order above the span record's room
@@ -273,8 +274,11 @@ TEST(MAbcukinsert, InsertionKeepsTheShape) {
         bs_short m;
         bs_long rc;
     };
-    const Bad bad[] = {{0.5, 5, MA_FAILURE}, {0.5, 0, MA_FAILURE}, {0.0, 1, MA_OUT_OF_RANGE},
-                       {1.0, 1, MA_OUT_OF_RANGE}, {2.0, 1, MA_OUT_OF_RANGE}};
+    const Bad bad[] = {{0.5, 5, MA_FAILURE},
+                       {0.5, 0, MA_FAILURE},
+                       {0.0, 1, MA_OUT_OF_RANGE},
+                       {1.0, 1, MA_OUT_OF_RANGE},
+                       {2.0, 1, MA_OUT_OF_RANGE}};
     for (const Bad &b : bad) {
         Curve o(4, bezier.poles, bezier.knots, {}, 5);
         EXPECT_FALSE(MAbcukinsert(&rc, &bezier.cv, &b.u, &b.m, &o.cv)) << b.u << " " << b.m;
@@ -300,7 +304,8 @@ TEST(BSarclength, NonFiniteInputIsRefusedQuickly) {
     const double t0 = 0, t1 = 1;
     double len = 0;
     bs_long rc = RC_OK;
-    const double s = seconds_of([&] { EXPECT_FALSE(BSarclength(&rc, &nan_pole.cv, &t0, &t1, &len)); });
+    const double s =
+        seconds_of([&] { EXPECT_FALSE(BSarclength(&rc, &nan_pole.cv, &t0, &t1, &len)); });
     EXPECT_EQ(rc, RC_INVALID);
     EXPECT_LT(s, 0.5);
     bs_long mrc = 0;

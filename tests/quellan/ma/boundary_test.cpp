@@ -57,14 +57,10 @@ TEST(MAbbuintersect, CrossingsAtEdgesAndVertices) {
         double hit[2];
     };
     const Case cases[] = {
-        {{0, 0}, {2, 2}, 0, 2, 1, 1, {2, 2}},
-        {{0, 0}, {2, 2}, 0, 0.5, 1, 0, {0.5, 0.5}},
-        {{0, 0}, {2, 4}, 1, 1, 1, 0, {0.5, 1}},
-        {{1, 0}, {1, 3}, 0, 1, 2, 1, {1, 0}},
-        {{1, 0}, {1, 3}, 0, 2, 0, 0, {0, 0}},
-        {{0, 3}, {5, 3}, 1, 3, 2, 1, {0, 3}},
-        {{0, 0}, {2, 2}, 0, 2.5, 0, 0, {0, 0}},
-        {{2, 2}, {0, 0}, 0, 2, 1, 1, {2, 2}},
+        {{0, 0}, {2, 2}, 0, 2, 1, 1, {2, 2}},   {{0, 0}, {2, 2}, 0, 0.5, 1, 0, {0.5, 0.5}},
+        {{0, 0}, {2, 4}, 1, 1, 1, 0, {0.5, 1}}, {{1, 0}, {1, 3}, 0, 1, 2, 1, {1, 0}},
+        {{1, 0}, {1, 3}, 0, 2, 0, 0, {0, 0}},   {{0, 3}, {5, 3}, 1, 3, 2, 1, {0, 3}},
+        {{0, 0}, {2, 2}, 0, 2.5, 0, 0, {0, 0}}, {{2, 2}, {0, 0}, 0, 2, 1, 1, {2, 2}},
     };
     for (const Case &c : cases) {
         bs_long rc = 0;
@@ -111,7 +107,8 @@ TEST(MAbbubldintersects, KnownCrossingsOfASquareAndAnLShape) {
         {"diamond through two vertices", {1, 0, 2, 1, 1, 2, 0, 1, 1, 0}, 0, 1, {0, 2}},
         {"diamond starting on the line", {1, 0, 2, 1, 1, 2, 0, 1, 1, 0}, 1, 0, {}},
     };
-    for (const Case &c : cases) EXPECT_EQ(scan({c.polygon}, c.direction, c.c), c.expected) << c.what;
+    for (const Case &c : cases)
+        EXPECT_EQ(scan({c.polygon}, c.direction, c.c), c.expected) << c.what;
 }
 
 TEST(MAbbubldintersects, LoopsScanIntoOneToggledList) {

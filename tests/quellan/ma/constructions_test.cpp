@@ -68,7 +68,13 @@ struct TwoCurves {
 };
 
 TEST(MAarc2ptconstr, ArcsRunFromTheFirstPointToTheSecondOnTheCircle) {
-    struct Case { const char *what; double c[3]; double r; double u[3], v[3]; double angle; };
+    struct Case {
+        const char *what;
+        double c[3];
+        double r;
+        double u[3], v[3];
+        double angle;
+    };
     const double s = std::sqrt(0.5);
     const Case cases[] = {
         {"quarter", {0, 0, 0}, 1, {1, 0, 0}, {0, 1, 0}, M_PI / 2},
@@ -143,11 +149,15 @@ TEST(MAarc2ptconstr, CollinearCoincidentAndOffCirclePoints) {
 
 void arc_point(const ma_arc &a, double w, double *p) {
     for (int k = 0; k < 3; ++k)
-        p[k] = a.origin[k] + a.frame[4 * k] * a.a * std::cos(w) + a.frame[4 * k + 1] * a.b * std::sin(w);
+        p[k] = a.origin[k] + a.frame[4 * k] * a.a * std::cos(w) +
+               a.frame[4 * k + 1] * a.b * std::sin(w);
 }
 
 TEST(MAartlnlr, ArcsLeaveTheLineTangentially) {
-    struct Case { double x[3], d[3], n[3]; double r, s; };
+    struct Case {
+        double x[3], d[3], n[3];
+        double r, s;
+    };
     const Case cases[] = {
         {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 1, M_PI / 2},
         {{1, 2, 3}, {1, 1, 0}, {1, -1, 1}, 0.5, 1.2},
@@ -178,7 +188,7 @@ TEST(MAartlnlr, ArcsLeaveTheLineTangentially) {
             EXPECT_NEAR(dist(p, x), 0, 1e-12); // starts at the point
             double radial[3] = {p[0] - a.origin[0], p[1] - a.origin[1], p[2] - a.origin[2]};
             EXPECT_NEAR(dot(radial, dir), 0, 1e-12); // tangent to the line there
-            arc_point(a, a.start + a.sweep, q);       // chord of arc length s
+            arc_point(a, a.start + a.sweep, q);      // chord of arc length s
             EXPECT_NEAR(dist(q, x), std::fabs(2 * c.r * std::sin(c.s / c.r / 2)), 1e-12);
             arc_point(a, a.start + 1e-6 * a.sweep, q);
             leave[i] = (q[0] - x[0]) * dir[0] + (q[1] - x[1]) * dir[1] + (q[2] - x[2]) * dir[2];
@@ -217,17 +227,23 @@ TEST(MAartlnlr, CentresOfTheTextbookCase) {
 }
 
 TEST(MAcct2ln, CentresLieAtTheRadiusFromBothLines) {
-    struct Case { double a0[3], a1[3], b0[3], b1[3]; double r; };
+    struct Case {
+        double a0[3], a1[3], b0[3], b1[3];
+        double r;
+    };
     const Case cases[] = {
         {{0, 0, 0}, {1, 0, 0}, {0, 0, 0}, {0, 1, 0}, 1},
         {{1, 1, 1}, {3, 1, 2}, {1, 1, 1}, {2, 4, 1}, 0.7},
-        {{5, 0, 0}, {6, 0, 0}, {0, 3, 0}, {0, 4, 0}, 2},     // meeting at (0,0) off the points
+        {{5, 0, 0}, {6, 0, 0}, {0, 3, 0}, {0, 4, 0}, 2}, // meeting at (0,0) off the points
         {{0, 0, 0}, {1, 0.001, 0}, {0, 0, 0}, {1, -0.001, 0}, 0.01},
     };
     for (const Case &c : cases) {
         double a0[3], a1[3], b0[3], b1[3];
         for (int k = 0; k < 3; ++k) {
-            a0[k] = c.a0[k]; a1[k] = c.a1[k]; b0[k] = c.b0[k]; b1[k] = c.b1[k];
+            a0[k] = c.a0[k];
+            a1[k] = c.a1[k];
+            b0[k] = c.b0[k];
+            b1[k] = c.b1[k];
         }
         ma_line l1 = {a0, a1}, l2 = {b0, b1};
         const double tol = 1e-9;
@@ -294,7 +310,11 @@ TEST(MAltto2cr, TangentsTouchBothCirclesOnTheSameSide) {
     const double s = std::sqrt(0.5);
     // tilted frame: columns (s, 0, -s), (0, 1, 0), (s, 0, s)
     const double tilt[16] = {s, 0, s, 0, 0, 1, 0, 0, -s, 0, s, 0, 0, 0, 0, 1};
-    struct Case { const char *what; double r1, c1[3], r2, c2[3]; const double *frame; };
+    struct Case {
+        const char *what;
+        double r1, c1[3], r2, c2[3];
+        const double *frame;
+    };
     const Case cases[] = {
         {"equal circles", 1, {0, 0, 0}, 1, {4, 0, 0}, id},
         {"different radii", 1, {0, 0, 0}, 2, {5, 1, 0}, id},
@@ -327,7 +347,9 @@ TEST(MAltto2cr, TangentsTouchBothCirclesOnTheSameSide) {
             }
             cross(u, w1, n1);
             cross(u, w2, n2);
-            if (c.r1 > 0 && c.r2 > 0) { EXPECT_GT(dot(n1, n2), 0) << c.what; }
+            if (c.r1 > 0 && c.r2 > 0) {
+                EXPECT_GT(dot(n1, n2), 0) << c.what;
+            }
             for (int k = 0; k < 3; ++k) side[i][k] = n1[k] + n2[k];
         }
         EXPECT_LT(dot(side[0], side[1]), 0) << c.what; // the two tangents: one on each side

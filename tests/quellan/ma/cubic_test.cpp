@@ -48,7 +48,10 @@ TEST(MAcsdeval, ValueAndDerivative) {
 }
 
 TEST(MAcspyeval, SamplesFromT0ToT1) {
-    struct Case { bs_long count; double t0, t1; };
+    struct Case {
+        bs_long count;
+        double t0, t1;
+    };
     const Case cases[] = {{2, 0.5, 2.0}, {11, 0, 1}, {1, 0.25, 9.0}, {5, 2.0, -1.0}};
     for (const Case &c : cases) {
         std::vector<double> pts(3 * c.count);

@@ -279,7 +279,9 @@ TEST(MAlsarisect, SegmentKeepsCrossingsInsideAndEndsOnTheArc) {
         const bs_short ok = MAlsarisect(&rc, &seg, &arc, &tol, pts, prm, &count);
         ASSERT_EQ(count, c.count) << c.what;
         EXPECT_EQ(ok != 0, c.count > 0) << c.what;
-        if (c.count > 0) { EXPECT_NEAR(count > 1 ? std::fmin(prm[0], prm[1]) : prm[0], c.t0, 1e-12) << c.what; }
+        if (c.count > 0) {
+            EXPECT_NEAR(count > 1 ? std::fmin(prm[0], prm[1]) : prm[0], c.t0, 1e-12) << c.what;
+        }
         for (int i = 0; i < count; ++i) {
             EXPECT_NEAR(dist(pts + 3 * i, centre), 2.0, 1e-9) << c.what;
             EXPECT_GE(prm[i], 0.0);
@@ -311,7 +313,8 @@ double dense_segment_arc(const double *p0, const double *p1, const ma_arc &arc) 
             u[k] = p1[k] - p0[k];
             v[k] = e[k] - p0[k];
         }
-        double t = (u[0] * v[0] + u[1] * v[1] + u[2] * v[2]) / (u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+        double t =
+            (u[0] * v[0] + u[1] * v[1] + u[2] * v[2]) / (u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
         t = std::fmax(0.0, std::fmin(1.0, t));
         const double f[3] = {p0[0] + t * u[0], p0[1] + t * u[1], p0[2] + t * u[2]};
         best = std::fmin(best, dist(e, f));
@@ -383,7 +386,9 @@ TEST(MAlnesisect, DiscCrossingsRimAndMisses) {
         EXPECT_EQ(rc, c.rc) << c.what;
         ASSERT_EQ(count, c.count) << c.what;
         EXPECT_EQ(rim, c.rim) << c.what;
-        if (count > 0) { EXPECT_NEAR(std::fmin(prm[0], count > 1 ? prm[1] : prm[0]), c.t0, 1e-12); }
+        if (count > 0) {
+            EXPECT_NEAR(std::fmin(prm[0], count > 1 ? prm[1] : prm[0]), c.t0, 1e-12);
+        }
     }
 }
 
@@ -466,12 +471,40 @@ TEST(MAlncnaisect, LinesAndARightCone) {
     };
     // r0 = 2 at z = 0, r1 = 1 at z = 2: R(z) = 2 - z / 2
     const std::vector<Case> cases = {
-        {"across at half height", false, {-5, 0, 1}, {5, 0, 1}, false, MA_SUCCESS, {1, 1}, {0.35, 0.65}},
-        {"along the axis with caps", false, {0, 0, -1}, {0, 0, 3}, true, MA_SUCCESS, {2, 0}, {0.75, 0.25}},
+        {"across at half height",
+         false,
+         {-5, 0, 1},
+         {5, 0, 1},
+         false,
+         MA_SUCCESS,
+         {1, 1},
+         {0.35, 0.65}},
+        {"along the axis with caps",
+         false,
+         {0, 0, -1},
+         {0, 0, 3},
+         true,
+         MA_SUCCESS,
+         {2, 0},
+         {0.75, 0.25}},
         {"on a generator", false, {2, 0, 0}, {1, 0, 2}, false, MA_COINCIDENT, {2, 0}, {1, 0}},
         // parallel to a generator, inside: the two discs
-        {"slanted through both discs", false, {0, 0, 3}, {1.8, 0, -0.6}, true, MA_SUCCESS, {2, 0}, {1 / 3.6, 3 / 3.6}},
-        {"frame pointing the other way", true, {-5, 0, -1}, {5, 0, -1}, false, MA_SUCCESS, {-1, -1}, {0.35, 0.65}},
+        {"slanted through both discs",
+         false,
+         {0, 0, 3},
+         {1.8, 0, -0.6},
+         true,
+         MA_SUCCESS,
+         {2, 0},
+         {1 / 3.6, 3 / 3.6}},
+        {"frame pointing the other way",
+         true,
+         {-5, 0, -1},
+         {5, 0, -1},
+         false,
+         MA_SUCCESS,
+         {-1, -1},
+         {0.35, 0.65}},
     };
     for (const Case &c : cases) {
         const ma_cone cone = make_cone(2, 1, c0, 0, 0, c.flipped ? -2 : 2, false);
@@ -506,7 +539,8 @@ TEST(MAlncnaisect, LateralPointsOfAnObliqueConeSatisfyItsEquation) {
     EXPECT_NEAR(std::fmin(xs[0], xs[1]), -0.5, 1e-9);
     EXPECT_NEAR(std::fmax(xs[0], xs[1]), 1.5, 1e-9);
     // arbitrary lines: every point on the lateral surface between the planes
-    const double lines[][6] = {{-3, -2, 0.3, 3, 2, 1.7}, {0.2, -3, 0.5, 0.6, 3, 1.5}, {-2, 1, -1, 2, -1, 3}};
+    const double lines[][6] = {
+        {-3, -2, 0.3, 3, 2, 1.7}, {0.2, -3, 0.5, 0.6, 3, 1.5}, {-2, 1, -1, 2, -1, 3}};
     for (const auto &ln : lines) {
         ConeHits g = line_cone(cone, ln, ln + 3, false);
         for (int i = 0; i < g.count; ++i) {
@@ -546,9 +580,11 @@ TEST(MAlncnaisect, MissesAndDegenerateCones) {
     // distance (a squared distance of 2.25 tol^2 is not within tol)
     const ma_cone point = make_cone(0, 0, c0, 0, 0, 0);
     const double tol = 1e-3;
-    const double p0[3] = {c0[0] - 1, c0[1] + 1.5 * tol, c0[2]}, p1[3] = {c0[0] + 3, c0[1] + 1.5 * tol, c0[2]};
+    const double p0[3] = {c0[0] - 1, c0[1] + 1.5 * tol, c0[2]},
+                 p1[3] = {c0[0] + 3, c0[1] + 1.5 * tol, c0[2]};
     EXPECT_EQ(line_cone(point, p0, p1, false, tol, false).count, 0);
-    const double q0[3] = {c0[0] - 1, c0[1] + 0.5 * tol, c0[2]}, q1[3] = {c0[0] + 3, c0[1] + 0.5 * tol, c0[2]};
+    const double q0[3] = {c0[0] - 1, c0[1] + 0.5 * tol, c0[2]},
+                 q1[3] = {c0[0] + 3, c0[1] + 0.5 * tol, c0[2]};
     h = line_cone(point, q0, q1, false, tol, false);
     ASSERT_EQ(h.count, 1);
     EXPECT_NEAR(h.params[0], 0.25, 1e-12);
@@ -666,8 +702,8 @@ TEST(MAptincn, FlatConeIsTheHullOfItsCircles) {
         bs_short ok;
     };
     // the upper tangent is 0.25 x + (sqrt 15 / 4) y = 2
-    const Case cases[] = {{0.5, 0.5, 0, 1}, {4.2, 0.3, 0, 1}, {2.5, 0, 0, 1}, {2.5, 1.0, 0, 1},
-                          {2.5, -1.0, 0, 1}, {2.5, 1.8, 0, 0}, {6, 0, 0, 0}, {2.5, 0, 0.1, 0}};
+    const Case cases[] = {{0.5, 0.5, 0, 1},  {4.2, 0.3, 0, 1}, {2.5, 0, 0, 1}, {2.5, 1.0, 0, 1},
+                          {2.5, -1.0, 0, 1}, {2.5, 1.8, 0, 0}, {6, 0, 0, 0},   {2.5, 0, 0.1, 0}};
     for (const Case &c : cases) {
         double p[3];
         cone_world(flat, c.x, c.y, c.z, p);
@@ -718,8 +754,8 @@ TEST(MAptel2dis, SquaredDistancesAgreeWithADenseSearch) {
     EXPECT_NEAR(d2, 4.0, 1e-12); // squared, not 2
     const ma_ellipse e = make_ellipse(3.0, 1.0, centre, true);
     const ma_arc full = make_arc(e, 0.0, MA_TWO_PI);
-    const double locals[][3] = {{0, 0, 0},   {0.5, 0.2, 0}, {2.9, 0.1, 0}, {4, 3, 1},
-                                {-1, -2, -2}, {0, 5, 0},     {2.6, 0, 0},  {-0.3, 0.1, 4}};
+    const double locals[][3] = {{0, 0, 0},    {0.5, 0.2, 0}, {2.9, 0.1, 0}, {4, 3, 1},
+                                {-1, -2, -2}, {0, 5, 0},     {2.6, 0, 0},   {-0.3, 0.1, 4}};
     for (const auto &l : locals) {
         double p[3];
         world(e, l[0], l[1], l[2], p);

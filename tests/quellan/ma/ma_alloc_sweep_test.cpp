@@ -17,7 +17,9 @@ namespace {
 // The returned flag and the MA status word (low bit set on success) as a
 // status code: RC_OK for a successful call.  The word is read by
 // reference, after the call that sets it.
-bs_long succeeded(bs_short ret, const bs_long &rc) { return ret && MA_STATUS_OK(rc) ? RC_OK : RC_FAILED; }
+bs_long succeeded(bs_short ret, const bs_long &rc) {
+    return ret && MA_STATUS_OK(rc) ? RC_OK : RC_FAILED;
+}
 
 void identity(double *f) {
     for (int i = 0; i < 16; ++i) f[i] = (i % 5 == 0) ? 1.0 : 0.0;
@@ -124,81 +126,168 @@ TEST(MaAllocation, NoRoutineAsksForMemory) {
     inserted.cv.num_poles = 4, inserted.cv.num_knots = 8;
 
     allocfree::expect_no_allocation({
-        {"MAlnarisect", [&] { return succeeded(MAlnarisect(&rc, &horizontal, &arc, &tol, pts, prm, &count), rc); }},
-        {"MAlnelisect", [&] { return succeeded(MAlnelisect(&rc, &horizontal, &ellipse, &tol, pts, prm, &count), rc); }},
-        {"MAlnesisect", [&] { return succeeded(MAlnesisect(&rc, &axial, &unit, &tol, pts, prm, &count, &rim), rc); }},
-        {"MAlncnaisect", [&] { return succeeded(MAlncnaisect(&rc, &horizontal, &cone, &tol, &caps, pts, prm, &count), rc); }},
-        {"MAlsarisect", [&] { return succeeded(MAlsarisect(&rc, &segment, &arc, &tol, pts, prm, &count), rc); }},
-        {"MAlselisect", [&] { return succeeded(MAlselisect(&rc, &segment, &ellipse, &tol, pts, prm, &count), rc); }},
-        {"MAlsarproj", [&] { return succeeded(MAlsarproj(&rc, &segment, &arc, pts, more, prm, &count), rc); }},
+        {"MAlnarisect",
+         [&] {
+             return succeeded(MAlnarisect(&rc, &horizontal, &arc, &tol, pts, prm, &count), rc);
+         }},
+        {"MAlnelisect",
+         [&] {
+             return succeeded(MAlnelisect(&rc, &horizontal, &ellipse, &tol, pts, prm, &count), rc);
+         }},
+        {"MAlnesisect",
+         [&] {
+             return succeeded(MAlnesisect(&rc, &axial, &unit, &tol, pts, prm, &count, &rim), rc);
+         }},
+        {"MAlncnaisect",
+         [&] {
+             return succeeded(MAlncnaisect(&rc, &horizontal, &cone, &tol, &caps, pts, prm, &count),
+                              rc);
+         }},
+        {"MAlsarisect",
+         [&] { return succeeded(MAlsarisect(&rc, &segment, &arc, &tol, pts, prm, &count), rc); }},
+        {"MAlselisect",
+         [&] {
+             return succeeded(MAlselisect(&rc, &segment, &ellipse, &tol, pts, prm, &count), rc);
+         }},
+        {"MAlsarproj",
+         [&] { return succeeded(MAlsarproj(&rc, &segment, &arc, pts, more, prm, &count), rc); }},
         {"MAptar2dis", [&] { return succeeded(MAptar2dis(&rc, a0, &arc, &d2), rc); }},
         {"MAptel2dis", [&] { return succeeded(MAptel2dis(&rc, a0, &ellipse, &d2), rc); }},
         {"MAptinel", [&] { return succeeded(MAptinel(&rc, s0, &unit, &tol, &on), rc); }},
         {"MAptincn", [&] { return succeeded(MAptincn(&rc, inside, &cone, &tol, &caps, &on), rc); }},
         {"MAvcnrel", [&] { return succeeded(MAvcnrel(&rc, &ellipse, vec), rc); }},
-        {"MAlnlsisect", [&] { return succeeded(MAlnlsisect(&rc, &horizontal, &vertical, &tol, pts, prm, prm + 1), rc); }},
-        {"MAlnpyaisect", [&] { return succeeded(MAlnpyaisect(&rc, &horizontal, &zigzag, &tol, pts, prm, more, segs, &lcount), rc); }},
-        {"MAlnpyisect", [&] { return succeeded(MAlnpyisect(&rc, &horizontal, &zigzag, &tol, pts, prm, prm + 1, segs), rc); }},
-        {"MAlspyisect", [&] { return succeeded(MAlspyisect(&rc, &horizontal, &zigzag, &tol, pts, prm, prm + 1, segs), rc); }},
-        {"MApyoffset", [&] { return succeeded(MApyoffset(&rc, &zigzag, &half, normal, &out), rc); }},
-        {"MApgoffset", [&] { return succeeded(MApgoffset(&rc, &polygon, &half, normal, &out), rc); }},
-        {"MApyarclen", [&] { const bs_long seg = 2; return succeeded(MApyarclen(&rc, &zigzag, &half, &seg, prm), rc); }},
-        {"MApyparatlen", [&] { return succeeded(MApyparatlen(&rc, &zigzag, &length, prm, segs), rc); }},
-        {"MAptalpy", [&] { const bs_short dir = 1; return succeeded(MAptalpy(&rc, &zigzag, s1, &dir, &half, pts), rc); }},
-        {"MApyfrel", [&] { const bs_long n = 17; return succeeded(MApyfrel(&rc, &ellipse, &n, &out), rc); }},
-        {"MAarc2ptconstr", [&] {
+        {"MAlnlsisect",
+         [&] {
+             return succeeded(MAlnlsisect(&rc, &horizontal, &vertical, &tol, pts, prm, prm + 1),
+                              rc);
+         }},
+        {"MAlnpyaisect",
+         [&] {
+             return succeeded(
+                 MAlnpyaisect(&rc, &horizontal, &zigzag, &tol, pts, prm, more, segs, &lcount), rc);
+         }},
+        {"MAlnpyisect",
+         [&] {
+             return succeeded(MAlnpyisect(&rc, &horizontal, &zigzag, &tol, pts, prm, prm + 1, segs),
+                              rc);
+         }},
+        {"MAlspyisect",
+         [&] {
+             return succeeded(MAlspyisect(&rc, &horizontal, &zigzag, &tol, pts, prm, prm + 1, segs),
+                              rc);
+         }},
+        {"MApyoffset",
+         [&] { return succeeded(MApyoffset(&rc, &zigzag, &half, normal, &out), rc); }},
+        {"MApgoffset",
+         [&] { return succeeded(MApgoffset(&rc, &polygon, &half, normal, &out), rc); }},
+        {"MApyarclen",
+         [&] {
+             const bs_long seg = 2;
+             return succeeded(MApyarclen(&rc, &zigzag, &half, &seg, prm), rc);
+         }},
+        {"MApyparatlen",
+         [&] { return succeeded(MApyparatlen(&rc, &zigzag, &length, prm, segs), rc); }},
+        {"MAptalpy",
+         [&] {
+             const bs_short dir = 1;
+             return succeeded(MAptalpy(&rc, &zigzag, s1, &dir, &half, pts), rc);
+         }},
+        {"MApyfrel",
+         [&] {
+             const bs_long n = 17;
+             return succeeded(MApyfrel(&rc, &ellipse, &n, &out), rc);
+         }},
+        {"MAarc2ptconstr",
+         [&] {
              const double c[3] = {0, 0, 0}, two_pts[6] = {1, 0, 0, 0, 1, 0};
              return succeeded(MAarc2ptconstr(&rc, c, two_pts, two_arcs), rc);
          }},
-        {"MAartlnlr", [&] {
+        {"MAartlnlr",
+         [&] {
              const double r = 1, s = MA_PI / 2;
              return succeeded(MAartlnlr(&rc, a0, &horizontal, &s, &r, normal, &count, arcs), rc);
          }},
-        {"MAcct2ln", [&] { const double r = 0.25; return succeeded(MAcct2ln(&rc, &horizontal, &vertical, &r, &tol, &count, pts), rc); }},
-        {"MAltto2cr", [&] { return succeeded(MAltto2cr(&rc, &unit, &other, &l1, &l2, &count), rc); }},
-        {"MAbezarclen", [&] { return succeeded(MAbezarclen(&rc, &quarter.cv, &arc_tol, &bound, &half, prm), rc); }},
-        {"MAbezparatlen", [&] { return succeeded(MAbezparatlen(&rc, &line.cv, &arc_tol, &bound, &length, prm), rc); }},
-        {"MAbcparatlen", [&] { return succeeded(MAbcparatlen(&rc, &chain.cv, &arc_tol, &bound, &length, prm), rc); }},
-        {"MAbcukinsert", [&] {
+        {"MAcct2ln",
+         [&] {
+             const double r = 0.25;
+             return succeeded(MAcct2ln(&rc, &horizontal, &vertical, &r, &tol, &count, pts), rc);
+         }},
+        {"MAltto2cr",
+         [&] { return succeeded(MAltto2cr(&rc, &unit, &other, &l1, &l2, &count), rc); }},
+        {"MAbezarclen",
+         [&] {
+             return succeeded(MAbezarclen(&rc, &quarter.cv, &arc_tol, &bound, &half, prm), rc);
+         }},
+        {"MAbezparatlen",
+         [&] {
+             return succeeded(MAbezparatlen(&rc, &line.cv, &arc_tol, &bound, &length, prm), rc);
+         }},
+        {"MAbcparatlen",
+         [&] {
+             return succeeded(MAbcparatlen(&rc, &chain.cv, &arc_tol, &bound, &length, prm), rc);
+         }},
+        {"MAbcukinsert",
+         [&] {
              inserted.cv.num_poles = 4, inserted.cv.num_knots = 8;
              return succeeded(MAbcukinsert(&rc, &bezier.cv, &u, &two, &inserted.cv), rc);
          }},
-        {"MAbbudirection", [&] {
+        {"MAbbudirection",
+         [&] {
              const bs_short n = 5;
              return succeeded(MAbbudirection(&rc, &n, ccw.data(), &on), rc);
          }},
-        {"MAbbuintersect", [&] {
+        {"MAbbuintersect",
+         [&] {
              const double p[2] = {0, 0}, q[2] = {2, 2}, c = 1;
              const bs_short dir = 0;
              return succeeded(MAbbuintersect(&rc, p, q, &dir, &c, &kind, pts, &at_vertex), rc);
          }},
-        {"MAbbubldintersects", [&] {
+        {"MAbbubldintersects",
+         [&] {
              const bs_long n = 5;
              const bs_short o = 1, dir = 0;
              const double c = 0.5;
              lcount = 0;
-             return succeeded(MAbbubldintersects(&rc, &n, ccw.data(), &o, &dir, &c, &lcount, pts), rc);
+             return succeeded(MAbbubldintersects(&rc, &n, ccw.data(), &o, &dir, &c, &lcount, pts),
+                              rc);
          }},
-        {"MAcs1derivative", [&] { return succeeded(MAcs1derivative(&rc, &cubic, &half, vec), rc); }},
+        {"MAcs1derivative",
+         [&] { return succeeded(MAcs1derivative(&rc, &cubic, &half, vec), rc); }},
         {"MAcsdeval", [&] { return succeeded(MAcsdeval(&rc, &cubic, &half, vec), rc); }},
-        {"MAcsdfind", [&] {
+        {"MAcsdfind",
+         [&] {
              const double t_max = 1, target[3] = {0.4, 0, 0}, t_start = 0.5;
-             return succeeded(MAcsdfind(&rc, &t_max, &straight, target, &arc_tol, &t_start, prm, pts), rc);
+             return succeeded(
+                 MAcsdfind(&rc, &t_max, &straight, target, &arc_tol, &t_start, prm, pts), rc);
          }},
-        {"MAcspyeval", [&] {
+        {"MAcspyeval",
+         [&] {
              const double t0 = 0, t1 = 1;
              const bs_long n = 9;
              return succeeded(MAcspyeval(&rc, &cubic, &t0, &t1, &out, &n), rc);
          }},
-        {"MAcsendpts", [&] { const bs_short which = 0; return succeeded(MAcsendpts(&rc, &end_list, &which, pts), rc); }},
-        {"MApyfrcs", [&] { const bs_long n = 4; return succeeded(MApyfrcs(&rc, &spline, &n, &out), rc); }},
-        {"MAptcsroots", [&] {
+        {"MAcsendpts",
+         [&] {
+             const bs_short which = 0;
+             return succeeded(MAcsendpts(&rc, &end_list, &which, pts), rc);
+         }},
+        {"MApyfrcs",
+         [&] {
+             const bs_long n = 4;
+             return succeeded(MApyfrcs(&rc, &spline, &n, &out), rc);
+         }},
+        {"MAptcsroots",
+         [&] {
              const double p[3] = {0.3, 1, 0}, tols[2] = {1e-10, 1e-12};
              const bs_short use = 0;
              return succeeded(MAptcsroots(&rc, p, &straight, tols, &use, prm, &count), rc);
          }},
-        {"MAptcsproj", [&] { return succeeded(MAptcsproj(&rc, near_helix, &spline, &tol, pts, prm, &span), rc); }},
-        {"MAptcs2dis", [&] { return succeeded(MAptcs2dis(&rc, near_helix, &spline, &tol, &d2), rc); }},
+        {"MAptcsproj",
+         [&] {
+             return succeeded(MAptcsproj(&rc, near_helix, &spline, &tol, pts, prm, &span), rc);
+         }},
+        {"MAptcs2dis",
+         [&] { return succeeded(MAptcs2dis(&rc, near_helix, &spline, &tol, &d2), rc); }},
         {"MAuvctncs", [&] { return succeeded(MAuvctncs(&rc, &spline, on_helix, vec), rc); }},
         {"MAltfrcs", [&] { return succeeded(MAltfrcs(&rc, &spline, on_helix, &l1), rc); }},
     });

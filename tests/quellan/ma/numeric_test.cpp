@@ -121,7 +121,11 @@ bs_short integrand(void *user, double *t, double *value) {
 }
 
 TEST(MAintegration, ExactForCubicsAndWithinTheBoundForSine) {
-    struct Case { int power; double a, b; bs_long n; };
+    struct Case {
+        int power;
+        double a, b;
+        bs_long n;
+    };
     const Case cases[] = {{0, 0, 1, 1}, {1, -1, 2, 1}, {2, 0, 1, 1}, {3, -1, 2, 3}, {3, 0.5, 4, 7}};
     for (const Case &c : cases) {
         Integrand f;
@@ -166,7 +170,14 @@ TEST(MAintegration, BadArgumentsAndFailingCallback) {
 }
 
 TEST(MAinvintegration, ReturnsTheUpperLimitOfKnownIntegrals) {
-    struct Case { int power; double a, b; bs_long n; double target; double x; double tol; };
+    struct Case {
+        int power;
+        double a, b;
+        bs_long n;
+        double target;
+        double x;
+        double tol;
+    };
     const Case cases[] = {
         {0, 0, 2, 2, 1.5, 1.5, 1e-15},
         {1, 0, 2, 4, 0.5, 1.0, 1e-14},            // linear integrand: exact
@@ -229,14 +240,19 @@ void expect_near(const Mat &a, const Mat &b, const char *what) {
 }
 
 TEST(MAginvmx, SatisfiesThePenroseConditions) {
-    struct Case { const char *what; int m, n; Mat a; };
+    struct Case {
+        const char *what;
+        int m, n;
+        Mat a;
+    };
     const Case cases[] = {
         {"invertible 2x2", 2, 2, {4, 7, 2, 6}},
         {"row (1, 1)", 1, 2, {1, 1}},
         {"3x2 full column rank", 3, 2, {1, 0, 0, 1, 0, 0}},
         {"singular 3x3 of rank 2", 3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
         {"2x4 of rank 1", 2, 4, {1, 2, 3, 4, 2, 4, 6, 8}},
-        {"4x5 of rank 2 (scratch)", 4, 5, {1, 0, 2, 1, 3, 0, 1, 1, 0, 2, 1, 1, 3, 1, 5, 2, -1, 3, 2, 4}},
+        {"4x5 of rank 2 (scratch)", 4, 5, {1, 0, 2, 1, 3, 0, 1,  1, 0, 2,
+                                           1, 1, 3, 1, 5, 2, -1, 3, 2, 4}},
         {"zero 2x3", 2, 3, {0, 0, 0, 0, 0, 0}},
     };
     for (const Case &c : cases) {

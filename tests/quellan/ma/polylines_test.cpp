@@ -78,11 +78,17 @@ TEST(MApyoffset, JointsAtTheIntersectionsOfTheOffsetLines) {
     };
     const Case cases[] = {
         {"L shape", {0, 0, 0, 10, 0, 0, 10, 10, 0}, 1, {0, 1, 0, 9, 1, 0, 9, 10, 0}},
-        {"L shape, negative distance", {0, 0, 0, 10, 0, 0, 10, 10, 0}, -1,
+        {"L shape, negative distance",
+         {0, 0, 0, 10, 0, 0, 10, 10, 0},
+         -1,
          {0, -1, 0, 11, -1, 0, 11, 10, 0}},
-        {"repeated inner point", {0, 0, 0, 10, 0, 0, 10, 0, 0, 10, 10, 0}, 1,
+        {"repeated inner point",
+         {0, 0, 0, 10, 0, 0, 10, 0, 0, 10, 10, 0},
+         1,
          {0, 1, 0, 9, 1, 0, 9, 1, 0, 9, 10, 0}},
-        {"zero-length last segment", {0, 0, 0, 10, 0, 0, 10, 10, 0, 10, 10, 0}, 1,
+        {"zero-length last segment",
+         {0, 0, 0, 10, 0, 0, 10, 10, 0, 10, 10, 0},
+         1,
          {0, 1, 0, 9, 1, 0, 9, 10, 0, 9, 10, 0}},
         {"collinear neighbours", {0, 0, 0, 5, 0, 0, 10, 0, 0}, 2, {0, 2, 0, 5, 2, 0, 10, 2, 0}},
         {"single segment", {0, 0, 0, 0, 4, 0}, 0.5, {-0.5, 0, 0, -0.5, 4, 0}},
@@ -93,14 +99,17 @@ TEST(MApyoffset, JointsAtTheIntersectionsOfTheOffsetLines) {
         EXPECT_EQ(o.rc, MA_SUCCESS) << c.what;
         EXPECT_TRUE(o.ok) << c.what;
         ASSERT_EQ(o.out.size(), c.expected.size()) << c.what;
-        for (size_t i = 0; i < o.out.size(); ++i) EXPECT_NEAR(o.out[i], c.expected[i], 1e-12) << c.what;
+        for (size_t i = 0; i < o.out.size(); ++i)
+            EXPECT_NEAR(o.out[i], c.expected[i], 1e-12) << c.what;
         // every offset segment lies at |d| from its input segment
         for (size_t k = 0; k + 1 < c.in.size() / 3; ++k) {
             if (dist(&c.in[3 * k], &c.in[3 * k + 3]) == 0) continue;
-            EXPECT_NEAR(dist_to_line(&o.out[3 * k], &c.in[3 * k], &c.in[3 * k + 3]),
-                        std::fabs(c.d), 1e-12) << c.what << " seg " << k;
+            EXPECT_NEAR(dist_to_line(&o.out[3 * k], &c.in[3 * k], &c.in[3 * k + 3]), std::fabs(c.d),
+                        1e-12)
+                << c.what << " seg " << k;
             EXPECT_NEAR(dist_to_line(&o.out[3 * k + 3], &c.in[3 * k], &c.in[3 * k + 3]),
-                        std::fabs(c.d), 1e-12) << c.what << " seg " << k;
+                        std::fabs(c.d), 1e-12)
+                << c.what << " seg " << k;
         }
     }
 }
@@ -123,19 +132,28 @@ TEST(MApyoffset, FailuresAndTheirTraces) {
     EXPECT_EQ(o.rc, MA_NO_SOLUTION);
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(o.out.size(), 3u); // the one point written
-    EXPECT_EQ(traces(), (std::vector<std::string>{"MApyoffse", "MApyoffse", "MApyoffse", "MApyoffse"}));
+    EXPECT_EQ(traces(),
+              (std::vector<std::string>{"MApyoffse", "MApyoffse", "MApyoffse", "MApyoffse"}));
 }
 
 TEST(MApgoffset, SquareGrowsByTheDistanceWithSharpCorners) {
     const Pts ccw = {0, 0, 0, 10, 0, 0, 10, 10, 0, 0, 10, 0, 0, 0, 0};
     const Pts cw = {0, 0, 0, 0, 10, 0, 10, 10, 0, 10, 0, 0, 0, 0, 0};
-    struct Case { const char *what; Pts in; double d; Pts expected; };
+    struct Case {
+        const char *what;
+        Pts in;
+        double d;
+        Pts expected;
+    };
     const Case cases[] = {
-        {"counter-clockwise, d = -1 grows", ccw, -1,
+        {"counter-clockwise, d = -1 grows",
+         ccw,
+         -1,
          {-1, -1, 0, 11, -1, 0, 11, 11, 0, -1, 11, 0, -1, -1, 0}},
-        {"counter-clockwise, d = 1 shrinks", ccw, 1,
-         {1, 1, 0, 9, 1, 0, 9, 9, 0, 1, 9, 0, 1, 1, 0}},
-        {"clockwise, d = 2.5 grows", cw, 2.5,
+        {"counter-clockwise, d = 1 shrinks", ccw, 1, {1, 1, 0, 9, 1, 0, 9, 9, 0, 1, 9, 0, 1, 1, 0}},
+        {"clockwise, d = 2.5 grows",
+         cw,
+         2.5,
          {-2.5, -2.5, 0, -2.5, 12.5, 0, 12.5, 12.5, 0, 12.5, -2.5, 0, -2.5, -2.5, 0}},
     };
     for (const Case &c : cases) {
@@ -143,7 +161,8 @@ TEST(MApgoffset, SquareGrowsByTheDistanceWithSharpCorners) {
         EXPECT_EQ(o.rc, MA_SUCCESS) << c.what;
         EXPECT_TRUE(o.ok) << c.what;
         ASSERT_EQ(o.out.size(), c.expected.size()) << c.what;
-        for (size_t i = 0; i < o.out.size(); ++i) EXPECT_NEAR(o.out[i], c.expected[i], 1e-12) << c.what;
+        for (size_t i = 0; i < o.out.size(); ++i)
+            EXPECT_NEAR(o.out[i], c.expected[i], 1e-12) << c.what;
     }
     // a closed triangle: every corner at distance |d| from both its edges
     const Pts tri = {0, 0, 0, 6, 0, 0, 2, 5, 0, 0, 0, 0};
@@ -271,9 +290,14 @@ TEST(MAlspyisect, SegmentAgainstPolyline) {
 TEST(MApyparatlen, PositionsAlongTheRightAngle) {
     Pts pts = {0, 0, 0, 3, 0, 0, 3, 4, 0};
     ma_polyline py = {3, pts.data()};
-    struct Case { double s; bs_long seg; double frac; bs_long rc; };
-    const Case cases[] = {{0, 1, 0, MA_SUCCESS},  {1.5, 1, 0.5, MA_SUCCESS},
-                          {5, 2, 0.5, MA_SUCCESS}, {7, 2, 1.0, MA_SUCCESS},
+    struct Case {
+        double s;
+        bs_long seg;
+        double frac;
+        bs_long rc;
+    };
+    const Case cases[] = {{0, 1, 0, MA_SUCCESS},        {1.5, 1, 0.5, MA_SUCCESS},
+                          {5, 2, 0.5, MA_SUCCESS},      {7, 2, 1.0, MA_SUCCESS},
                           {8, 2, 1.0, MA_OUT_OF_RANGE}, {-1, 1, 0.0, MA_OUT_OF_RANGE}};
     for (const Case &c : cases) {
         bs_long rc = 0, seg = 0;
@@ -300,7 +324,12 @@ TEST(MApyparatlen, PositionsAlongTheRightAngle) {
 TEST(MAptalpy, DistanceAlongFromTheFoot) {
     Pts pts = {0, 0, 0, 3, 0, 0, 3, 4, 0};
     ma_polyline py = {3, pts.data()};
-    struct Case { double p[3]; bs_short dir; double d; double expected[3]; };
+    struct Case {
+        double p[3];
+        bs_short dir;
+        double d;
+        double expected[3];
+    };
     const Case cases[] = {
         {{1, 1, 0}, 1, 3, {3, 1, 0}},
         {{1, 1, 0}, -1, 0.5, {0.5, 0, 0}},

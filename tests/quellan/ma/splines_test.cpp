@@ -217,7 +217,8 @@ TEST(MAuvctncs, TangentAndTangentLineAtTheProjection) {
     }
     // a straight list: the tangent is its direction
     Pts straight;
-    for (int i = 0; i < 8; ++i) straight.insert(straight.end(), {1.0 + 2 * i, 2.0 + i, 3.0 - 2 * i});
+    for (int i = 0; i < 8; ++i)
+        straight.insert(straight.end(), {1.0 + 2 * i, 2.0 + i, 3.0 - 2 * i});
     const ma_polyline sl = {8, straight.data()};
     const double p[3] = {5, 9, 0};
     bs_long rc = 0;

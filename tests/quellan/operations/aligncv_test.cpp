@@ -16,7 +16,9 @@ using opfix::Curve;
 
 // Curve 1 ends at the origin, curve 2 starts there; both bend upwards, so
 // B1 and B2 lie above the line A1 A2.
-Curve left_curve() { return Curve(4, {-3, 2, 0, -2, 1, 0, -1, 0.2, 0, 0, 0, 0}, {0, 0, 0, 0, 1, 1, 1, 1}); }
+Curve left_curve() {
+    return Curve(4, {-3, 2, 0, -2, 1, 0, -1, 0.2, 0, 0, 0, 0}, {0, 0, 0, 0, 1, 1, 1, 1});
+}
 Curve right_curve() {
     return Curve(4, {0, 0, 0, 1, 0.3, 0, 2, 1.5, 0, 3, 3, 0}, {0, 0, 0, 0, 1, 1, 1, 1});
 }
@@ -26,8 +28,10 @@ const double *pole(const bspline_curve *c, bs_long i) { return c->poles + 3 * i;
 double collinearity(const double *a, const double *e, const double *b) {
     const double u[3] = {e[0] - a[0], e[1] - a[1], e[2] - a[2]};
     const double v[3] = {b[0] - e[0], b[1] - e[1], b[2] - e[2]};
-    const double c[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
-    return std::hypot(c[0], c[1], c[2]) / (std::hypot(u[0], u[1], u[2]) * std::hypot(v[0], v[1], v[2]));
+    const double c[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                         u[0] * v[1] - u[1] * v[0]};
+    return std::hypot(c[0], c[1], c[2]) /
+           (std::hypot(u[0], u[1], u[2]) * std::hypot(v[0], v[1], v[2]));
 }
 
 TEST(Aligncv, JointAndInnerPolesEndOnOneLine) {
@@ -77,8 +81,10 @@ TEST(Aligncv, MultiSpanCurveIsRefinedAndKnotTolRestored) {
     // Curve 2 has two spans; its joint is at its end (pick near its last pole),
     // curve 1's joint at its start.
     Curve c1(4, {0, 0, 0, -1, 0.3, 0, -2, 1.5, 0, -3, 3, 0}, {0, 0, 0, 0, 1, 1, 1, 1});
-    Curve c2(4, {-4, 3, 0, -3, 1, 0, -2, 0.5, 0, -1, 0.2, 0, 0, 0, 0}, {0, 0, 0, 0, 0.5, 1, 1, 1, 1});
-    Curve ref(4, {-4, 3, 0, -3, 1, 0, -2, 0.5, 0, -1, 0.2, 0, 0, 0, 0}, {0, 0, 0, 0, 0.5, 1, 1, 1, 1});
+    Curve c2(4, {-4, 3, 0, -3, 1, 0, -2, 0.5, 0, -1, 0.2, 0, 0, 0, 0},
+             {0, 0, 0, 0, 0.5, 1, 1, 1, 1});
+    Curve ref(4, {-4, 3, 0, -3, 1, 0, -2, 0.5, 0, -1, 0.2, 0, 0, 0, 0},
+              {0, 0, 0, 0, 0.5, 1, 1, 1, 1});
     bs_long prc = RC_OK;
     BSchangepar(&prc, BSTOLPAR_knot_tol, 3e-10);
     double pick1[3] = {7, 7, 7}, pick2[3] = {0, 0, 0};
@@ -88,7 +94,8 @@ TEST(Aligncv, MultiSpanCurveIsRefinedAndKnotTolRestored) {
     EXPECT_EQ(c2->num_poles, 7); // 0.5 raised to multiplicity 3
     EXPECT_EQ(c1->num_poles, 4);
     // The refined curve keeps its first span.
-    for (int i = 0; i <= 10; ++i) EXPECT_LT(opfix::dist(at(c2.cv, 0.05 * i), at(ref.cv, 0.05 * i)), 1e-12);
+    for (int i = 0; i <= 10; ++i)
+        EXPECT_LT(opfix::dist(at(c2.cv, 0.05 * i), at(ref.cv, 0.05 * i)), 1e-12);
     // It ends where curve 1 starts, its inner poles in line with the joint.
     EXPECT_LT(collinearity(pole(c2.cv, 5), pole(c2.cv, 6), pole(c1.cv, 1)), 1e-12);
     BSresetpar();
@@ -103,7 +110,7 @@ TEST(Aligncv, RefusedGeometry) {
     } cases[] = {
         {{0, 0, 0, 1, 0.3, 0, 2, 1.5, 0, 3, 3, 0}, 4, false, RC_INVALID},
         {{0, 0, 0, 1, 0.3, 0, 2, 1.5, 0, 3, 3, 0}, 0, true, RC_INVALID},
-        {{0.1, 0, 0, 1, 0.3, 0, 2, 1.5, 0, 3, 3, 0}, 0, false, RC_FAILED},  // apart
+        {{0.1, 0, 0, 1, 0.3, 0, 2, 1.5, 0, 3, 3, 0}, 0, false, RC_FAILED}, // apart
         {{0, 0, 0, 1, 0.3, 0, 2, -1.5, 0, 3, -3, 0}, 3, false, RC_FAILED}, // an S
     };
     for (const auto &k : cases) {

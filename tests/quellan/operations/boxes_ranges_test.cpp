@@ -35,14 +35,30 @@ TEST(CurveBox, ContainsTheCurveAndIsTighterForOneBezierSpan) {
         const char *what;
     } cases[] = {
         {3, {0, 0, 0, 1, 1, 1}, {{0, 0, 0}, {1, 2, 0}, {2, 0, 0}}, {}, 8.0 / 6.0, "quadratic"},
-        {4, {0, 0, 0, 0, 2, 2, 2, 2}, {{0, 0, 0}, {1, 3, 0}, {2, 3, 1}, {3, 0, 0}}, {},
-         (56 * 0 + 96 * 3 + 24 * 3 - 16 * 0) / 160.0, "cubic"},
+        {4,
+         {0, 0, 0, 0, 2, 2, 2, 2},
+         {{0, 0, 0}, {1, 3, 0}, {2, 3, 1}, {3, 0, 0}},
+         {},
+         (56 * 0 + 96 * 3 + 24 * 3 - 16 * 0) / 160.0,
+         "cubic"},
         {3, {0, 0, 0, 1, 1, 1}, {{0, 0, 0}, {1, 2, 0}, {2, 0, 0}}, {1, 3, 1}, -1, "rational"},
-        {3, {0, 0, 0, 1, 1, 1}, {{0, 0, 0}, {1, 2, 0}, {2, 0, 0}}, {1, 1, 20}, 2.0,
+        {3,
+         {0, 0, 0, 1, 1, 1},
+         {{0, 0, 0}, {1, 2, 0}, {2, 0, 0}},
+         {1, 1, 20},
+         2.0,
          "rational with a derived weight below 0: pole box"},
-        {3, {0, 0, 0, 0.5, 1, 1, 1}, {{0, 0, 0}, {1, 2, 0}, {2, 2, 0}, {3, 0, 0}}, {}, 2.0,
+        {3,
+         {0, 0, 0, 0.5, 1, 1, 1},
+         {{0, 0, 0}, {1, 2, 0}, {2, 2, 0}, {3, 0, 0}},
+         {},
+         2.0,
          "two spans: pole box"},
-        {3, {-0.5, -0.2, 0, 1, 1, 1}, {{0, 0, 0}, {1, 2, 0}, {2, 0, 0}}, {}, 2.0,
+        {3,
+         {-0.5, -0.2, 0, 1, 1, 1},
+         {{0, 0, 0}, {1, 2, 0}, {2, 0, 0}},
+         {},
+         2.0,
          "one span, not Bezier: pole box"},
         {2, {0, 0, 1, 1}, {{0, 0, 0}, {1, 2, 0}}, {}, 2.0, "line"},
     };
@@ -53,7 +69,9 @@ TEST(CurveBox, ContainsTheCurveAndIsTighterForOneBezierSpan) {
         BScvmnmxbx(cv.cv, mn, mx, &rc);
         ASSERT_EQ(rc, RC_OK) << c.what;
         expect_contains_samples(cv.cv, mn, mx, c.what);
-        if (c.max_y >= 0) { EXPECT_NEAR(mx[1], c.max_y, 1e-12) << c.what; }
+        if (c.max_y >= 0) {
+            EXPECT_NEAR(mx[1], c.max_y, 1e-12) << c.what;
+        }
         double ymax = 0;
         for (const V3 &p : c.poles) ymax = std::max(ymax, p[1]);
         EXPECT_LE(mx[1], ymax + 1e-12) << c.what;
@@ -127,7 +145,8 @@ TEST(SweptRange, StartAndEndBoxesOfAResizingSweepLieOnIt) {
         bs_long rc = RC_OK;
         EXPECT_TRUE(BSprange(r.U, c.S, c.S, r.E, &rc));
         EXPECT_TRUE(BSprange(r.U, c.S, c.T, r.E, &rc));
-        double far[6] = {c.T[3] + 10, c.T[4] + 10, c.T[5] + 10, c.T[3] + 11, c.T[4] + 11, c.T[5] + 11};
+        double far[6] = {c.T[3] + 10, c.T[4] + 10, c.T[5] + 10,
+                         c.T[3] + 11, c.T[4] + 11, c.T[5] + 11};
         EXPECT_FALSE(BSprange(r.U, c.S, far, r.E, &rc));
     }
 }

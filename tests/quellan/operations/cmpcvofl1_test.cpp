@@ -47,8 +47,8 @@ void offset(Chain &ch, bs_long side, bs_short closed, double d, Pieces &out, bs_
     ch.finish();
     double normal[3] = {0, 0, 1};
     BScmpcvofl1((bs_long)ch.comps.size(), ch.ptrs.data(), ch.index.data(), side, normal, law_flag,
-                closed, d, d1, 0, 0, ch.jl.data(), 0, 0, ch.jp.data(), &out.count, out.p,
-                out.index, &out.rc);
+                closed, d, d1, 0, 0, ch.jl.data(), 0, 0, ch.jp.data(), &out.count, out.p, out.index,
+                &out.rc);
 }
 
 double lo(const bspline_curve *c) { return c->knots[c->order - 1]; }
@@ -97,7 +97,7 @@ TEST(Cmpcvofl1, CornerOfTwoLinesIntersectsInsideAndGetsAnArcOutside) {
 }
 
 TEST(Cmpcvofl1, SingleComponentAndSmoothJointsKeepTheirRanges) {
-    {   // One arc: its concentric offset is the only piece.
+    { // One arc: its concentric offset is the only piece.
         Chain ch;
         const double h = std::sqrt(0.5);
         ch.add(Curve(3, {1, 0, 0, 1, 1, 0, 0, 1, 0}, {0, 0, 0, 1, 1, 1}, {1, h, 1}));
@@ -110,7 +110,7 @@ TEST(Cmpcvofl1, SingleComponentAndSmoothJointsKeepTheirRanges) {
             EXPECT_NEAR(std::hypot(x[0], x[1]), 1.5, 1e-9);
         }
     }
-    {   // A line going on as a tangent arc: merged, each piece over its
+    { // A line going on as a tangent arc: merged, each piece over its
         // component's own range whatever the joint parameters.
         Chain ch;
         const double h = std::sqrt(0.5);

@@ -140,7 +140,8 @@ TEST_F(CompositeOffset, SelfCrossingOffsetLosesItsLoop) {
         check_at_distance(r.pieces, r.count, ch, kO, 0.5, false);
         for (bs_long i = 0; i < r.count; ++i)
             for (int j = 0; j <= 40; ++j) {
-                auto x = at(r.pieces[i], lo(r.pieces[i]) + (hi(r.pieces[i]) - lo(r.pieces[i])) * j / 40);
+                auto x =
+                    at(r.pieces[i], lo(r.pieces[i]) + (hi(r.pieces[i]) - lo(r.pieces[i])) * j / 40);
                 EXPECT_GT(x[1], cross_y - 1e-6) << i << " " << j;
             }
         const double p0[3] = {0, 0.5, 0}, p1[3] = {8, 0.5, 0};
@@ -162,7 +163,8 @@ TEST_F(CompositeOffset, SelfCrossingOffsetLosesItsLoop) {
         for (bs_long i = 0; i < m; ++i) {
             const bspline_curve *c = r.loops[i], *next = r.loops[(i + 1) % m];
             EXPECT_LT(opfix::dist(at(c, hi(c)), at(next, lo(next))), 1e-6) << i;
-            for (int j = 0; j <= 20; ++j) lowest = std::min(lowest, at(c, lo(c) + (hi(c) - lo(c)) * j / 20)[1]);
+            for (int j = 0; j <= 20; ++j)
+                lowest = std::min(lowest, at(c, lo(c) + (hi(c) - lo(c)) * j / 20)[1]);
             EXPECT_GE(r.loop_index[i], 0);
             EXPECT_LE(r.loop_index[i], 3);
         }

@@ -21,8 +21,9 @@ using opgeo::V3;
 struct Out {
     Curve c;
     double *poles, *knots, *weights;
-    Out() : c(4, std::vector<double>(200 + 4, 0.0), std::vector<V3>(200, V3{0, 0, 0}),
-              std::vector<double>(200, 1.0)) {
+    Out()
+        : c(4, std::vector<double>(200 + 4, 0.0), std::vector<V3>(200, V3{0, 0, 0}),
+            std::vector<double>(200, 1.0)) {
         poles = c.cv->poles, knots = c.cv->knots, weights = c.cv->weights;
     }
     ~Out() { c.cv->poles = poles, c.cv->knots = knots, c.cv->weights = weights; }
@@ -33,8 +34,9 @@ struct Out {
 
 // The plane x = x0 as a surface over y, z in [-5, 5].
 Surf plane_x(double x0) {
-    return Surf(2, 2, opgeo::clamped(2, {}), opgeo::clamped(2, {}),
-                [x0](int i, int j) { return V3{x0, i == 0 ? -5.0 : 5.0, j == 0 ? -5.0 : 5.0}; });
+    return Surf(2, 2, opgeo::clamped(2, {}), opgeo::clamped(2, {}), [x0](int i, int j) {
+        return V3{x0, i == 0 ? -5.0 : 5.0, j == 0 ? -5.0 : 5.0};
+    });
 }
 
 Curve segment(V3 a, V3 b) { return Curve(2, {0, 0, 1, 1}, {a, b}); }
@@ -101,8 +103,9 @@ TEST(LineExtension, FailuresAreReported) {
     Curve seg = segment({0, 0, 0}, {1, 0, 0});
     Surf behind = plane_x(0.5);
     // A plane parallel to the segment: the line never meets it.
-    Surf parallel(2, 2, opgeo::clamped(2, {}), opgeo::clamped(2, {}),
-                  [](int i, int j) { return V3{i == 0 ? -5.0 : 5.0, 2.0, j == 0 ? -5.0 : 5.0}; });
+    Surf parallel(2, 2, opgeo::clamped(2, {}), opgeo::clamped(2, {}), [](int i, int j) {
+        return V3{i == 0 ? -5.0 : 5.0, 2.0, j == 0 ? -5.0 : 5.0};
+    });
     Curve closed(2, {0, 0, 0.5, 1, 1}, {{0, 0, 0}, {1, 0, 0}, {0, 0, 0}});
     closed.cv->phy_closed = 1;
     struct Case {
@@ -137,7 +140,8 @@ Curve quarter() {
 
 void expect_on_unit_circle(const bspline_curve *c) {
     for (int i = 0; i <= 50; ++i) {
-        const double t = c->knots[c->order - 1] + (c->knots[c->num_poles] - c->knots[c->order - 1]) * i / 50.0;
+        const double t =
+            c->knots[c->order - 1] + (c->knots[c->num_poles] - c->knots[c->order - 1]) * i / 50.0;
         const V3 p = opgeo::eval(c, t);
         EXPECT_NEAR(opgeo::norm(p), 1.0, 1e-9) << i;
         EXPECT_NEAR(p[2], 0.0, 1e-12);

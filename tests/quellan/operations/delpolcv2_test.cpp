@@ -13,7 +13,8 @@ struct Fixture {
     double poles[18], knots[10], weights[6];
     bspline_curve cv{};
     explicit Fixture(bool rational, bs_long n = 6) {
-        for (int i = 0; i < 18; ++i) poles[i] = 10.0 * (i / 3) + i % 3; // pole i = (10 i, 1, 2) + ...
+        for (int i = 0; i < 18; ++i)
+            poles[i] = 10.0 * (i / 3) + i % 3; // pole i = (10 i, 1, 2) + ...
         for (int i = 0; i < 10; ++i) knots[i] = 100.0 + i;
         for (int i = 0; i < 6; ++i) weights[i] = 1.0 + i;
         cv.order = 4, cv.num_poles = n, cv.num_knots = n + 4;

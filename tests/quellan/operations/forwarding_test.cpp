@@ -32,7 +32,8 @@ std::vector<Expect> layout(std::initializer_list<std::pair<Expect::Kind, std::pa
     std::vector<Expect> out;
     for (const auto &p : g) {
         if (p.first == Expect::kWord)
-            for (int i = p.second.first; i <= p.second.second; ++i) out.push_back({Expect::kWord, i});
+            for (int i = p.second.first; i <= p.second.second; ++i)
+                out.push_back({Expect::kWord, i});
         else
             for (int i = 0; i < p.second.first; ++i) out.push_back({p.first, 0});
     }
@@ -46,12 +47,8 @@ void check_record(const char *callee, const std::vector<Expect> &want, Words &w)
     for (size_t i = 0; i < want.size(); ++i) {
         const intptr_t got = VStest_standin_word((bs_long)i);
         switch (want[i].kind) {
-        case Expect::kWord:
-            EXPECT_EQ(got, w.at(want[i].word)) << "position " << i + 1;
-            break;
-        case Expect::kZero:
-            EXPECT_EQ(got, 0) << "position " << i + 1;
-            break;
+        case Expect::kWord: EXPECT_EQ(got, w.at(want[i].word)) << "position " << i + 1; break;
+        case Expect::kZero: EXPECT_EQ(got, 0) << "position " << i + 1; break;
         case Expect::kPair: // four pointers to one pair
         case Expect::kVector:
             EXPECT_NE(got, 0) << "position " << i + 1;
@@ -83,8 +80,10 @@ TEST_F(Forwarding, SurfaceEditsPassTheirWordsAroundTheVectorOptionOff) {
     BSmvcrsnrsf(w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8], w[9], w[10], &rc);
     EXPECT_EQ(rc, RC_UNSUPPORTED);
     check_record("BSmvcsnsfvc",
-                 layout({{Expect::kWord, {1, 8}}, {Expect::kZero, {1, 0}},
-                         {Expect::kVector, {1, 0}}, {Expect::kWord, {9, 10}}}),
+                 layout({{Expect::kWord, {1, 8}},
+                         {Expect::kZero, {1, 0}},
+                         {Expect::kVector, {1, 0}},
+                         {Expect::kWord, {9, 10}}}),
                  w);
     ASSERT_EQ(VStest_standin_value_count(), 3);
     for (int c = 0; c < 3; ++c) EXPECT_EQ(VStest_standin_value(c), 0.0);
@@ -95,8 +94,10 @@ TEST_F(Forwarding, SurfaceEditsPassTheirWordsAroundTheVectorOptionOff) {
     BSortcvonsf(w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8], w[9], &rc);
     EXPECT_EQ(rc, RC_UNSUPPORTED);
     check_record("BSortcvsfvc",
-                 layout({{Expect::kWord, {1, 7}}, {Expect::kZero, {1, 0}},
-                         {Expect::kVector, {1, 0}}, {Expect::kWord, {8, 9}}}),
+                 layout({{Expect::kWord, {1, 7}},
+                         {Expect::kZero, {1, 0}},
+                         {Expect::kVector, {1, 0}},
+                         {Expect::kWord, {8, 9}}}),
                  w);
     ASSERT_EQ(VStest_standin_value_count(), 3);
     for (int c = 0; c < 3; ++c) EXPECT_EQ(VStest_standin_value(c), 0.0);
@@ -110,8 +111,10 @@ TEST_F(Forwarding, PatchIntersectionAndBoxExitAddTheUnitPairAndZeroOptions) {
               w[26], &rc);
     EXPECT_EQ(rc, RC_UNSUPPORTED);
     check_record("BSpch_intop",
-                 layout({{Expect::kWord, {1, 10}}, {Expect::kPair, {4, 0}},
-                         {Expect::kWord, {11, 23}}, {Expect::kZero, {7, 0}},
+                 layout({{Expect::kWord, {1, 10}},
+                         {Expect::kPair, {4, 0}},
+                         {Expect::kWord, {11, 23}},
+                         {Expect::kZero, {7, 0}},
                          {Expect::kWord, {24, 26}}}),
                  w);
     ASSERT_EQ(VStest_standin_value_count(), 8);
@@ -127,8 +130,10 @@ TEST_F(Forwarding, PatchIntersectionAndBoxExitAddTheUnitPairAndZeroOptions) {
               w[26], w[27], w[28], w[29], w[30], &rc);
     EXPECT_EQ(rc, RC_UNSUPPORTED);
     check_record("BSxcvsfbxop",
-                 layout({{Expect::kWord, {1, 18}}, {Expect::kPair, {4, 0}},
-                         {Expect::kWord, {19, 22}}, {Expect::kZero, {7, 0}},
+                 layout({{Expect::kWord, {1, 18}},
+                         {Expect::kPair, {4, 0}},
+                         {Expect::kWord, {19, 22}},
+                         {Expect::kZero, {7, 0}},
                          {Expect::kWord, {23, 30}}}),
                  w);
     ASSERT_EQ(VStest_standin_value_count(), 8);

@@ -51,9 +51,9 @@ TEST(Fragmcv, PolylinesMergeCollinearLegsAndKeepCorners) {
         {{0, 0, 0, 1, 0, 0, 3, 0, 0}, {FRAG_LINE}, {2}},
         {{0, 0, 0, 1, 0, 0, 1, 1, 0, 2, 1, 0}, {FRAG_LINESTRING}, {4}},
         {{0, 0, 0, 1, 0, 0, 2, 0, 0, 2, 1, 0}, {FRAG_LINESTRING}, {3}},
-        {{0, 0, 0, 2, 0, 0, 1, 0, 0}, {FRAG_LINE, FRAG_LINE}, {2, 2}},               // a fold
-        {{0, 0, 0, 1, 0, 0, 1, 0, 0, 2, 0, 0}, {FRAG_LINE, FRAG_LINE}, {2, 2}},      // a point leg
-        {{1, 1, 0, 1, 1, 0, 1, 1, 0}, {FRAG_LINE}, {2}},                             // all points
+        {{0, 0, 0, 2, 0, 0, 1, 0, 0}, {FRAG_LINE, FRAG_LINE}, {2, 2}},          // a fold
+        {{0, 0, 0, 1, 0, 0, 1, 0, 0, 2, 0, 0}, {FRAG_LINE, FRAG_LINE}, {2, 2}}, // a point leg
+        {{1, 1, 0, 1, 1, 0, 1, 1, 0}, {FRAG_LINE}, {2}},                        // all points
     };
     for (const auto &k : cases) {
         Curve c = polyline(k.pts);
@@ -70,7 +70,9 @@ TEST(Fragmcv, PolylinesMergeCollinearLegsAndKeepCorners) {
         const bspline_curve *last = f.curves[f.count - 1];
         EXPECT_LT(dist(at(last, hi(last)), k.pts.data() + k.pts.size() - 3), 1e-12);
         for (bs_long i = 1; i < f.count; ++i)
-            EXPECT_LT(dist(at(f.curves[i - 1], hi(f.curves[i - 1])), at(f.curves[i], lo(f.curves[i]))), 1e-12);
+            EXPECT_LT(
+                dist(at(f.curves[i - 1], hi(f.curves[i - 1])), at(f.curves[i], lo(f.curves[i]))),
+                1e-12);
     }
     // The corner points of the line string are the polyline's corners.
     Curve c = polyline({0, 0, 0, 1, 0, 0, 2, 0, 0, 2, 1, 0});
@@ -87,7 +89,7 @@ void expect_on_circle(const bspline_curve *c, const double *centre, double r) {
 }
 
 TEST(Fragmcv, ArcsOfOneCircleMergeOthersStayApart) {
-    {   // Two quarter arcs of the unit circle: one arc from (1,0) to (-1,0).
+    { // Two quarter arcs of the unit circle: one arc from (1,0) to (-1,0).
         Curve c(3, {1, 0, 0, 1, 1, 0, 0, 1, 0, -1, 1, 0, -1, 0, 0}, {0, 0, 0, 1, 1, 2, 2, 2},
                 {1, h, 1, h, 1});
         Fragments f(c.cv);
@@ -100,7 +102,7 @@ TEST(Fragmcv, ArcsOfOneCircleMergeOthersStayApart) {
         // Its middle is the top of the circle, not the bottom.
         EXPECT_GT(at(f.curves[0], 0.5 * (lo(f.curves[0]) + hi(f.curves[0])))[1], 0.5);
     }
-    {   // A quarter of radius 1 then, tangent, a quarter of radius 2.
+    { // A quarter of radius 1 then, tangent, a quarter of radius 2.
         Curve c(3, {1, 0, 0, 1, 1, 0, 0, 1, 0, -2, 1, 0, -2, -1, 0}, {0, 0, 0, 1, 1, 2, 2, 2},
                 {1, h, 1, h, 1});
         Fragments f(c.cv);
@@ -109,14 +111,15 @@ TEST(Fragmcv, ArcsOfOneCircleMergeOthersStayApart) {
         expect_on_circle(f.curves[0], o1, 1.0);
         expect_on_circle(f.curves[1], o2, 2.0);
     }
-    {   // A whole circle made of three arcs: one closed arc fragment.
+    { // A whole circle made of three arcs: one closed arc fragment.
         Curve c = opfix::circle({1, 2, 0}, 3.0);
         Fragments f(c.cv);
         ASSERT_EQ(f.list(), std::vector<bs_long>{FRAG_ARC});
         const double o[3] = {1, 2, 0};
         expect_on_circle(f.curves[0], o, 3.0);
-        EXPECT_NEAR(at(f.curves[0], 0.25 * (hi(f.curves[0]) - lo(f.curves[0])) + lo(f.curves[0]))[1],
-                    at(c.cv, 0.25)[1], 1.0); // runs the same way round
+        EXPECT_NEAR(
+            at(f.curves[0], 0.25 * (hi(f.curves[0]) - lo(f.curves[0])) + lo(f.curves[0]))[1],
+            at(c.cv, 0.25)[1], 1.0); // runs the same way round
     }
 }
 
@@ -180,7 +183,9 @@ TEST(Fragmcv, FailuresFreeWhatWasMadeOrLeaveItWithTheCaller) {
         VStest_fail_nth_alloc(n);
         {
             Fragments f(c.cv);
-            if (f.rc == RC_OK) { EXPECT_EQ(f.count, 2); }
+            if (f.rc == RC_OK) {
+                EXPECT_EQ(f.count, 2);
+            }
         }
         VStest_fail_nth_alloc(0);
         EXPECT_EQ(VStest_live_scratch(), 0) << n;

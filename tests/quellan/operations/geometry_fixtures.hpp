@@ -43,8 +43,7 @@ inline std::vector<double> uniform_interior(int spans, double lo = 0, double hi 
 struct Surf {
     bspline_surface *sf = nullptr;
     Surf(int ku, int kv, const std::vector<double> &uk, const std::vector<double> &vk,
-         const std::function<V3(int, int)> &f,
-         const std::function<double(int, int)> &w = nullptr) {
+         const std::function<V3(int, int)> &f, const std::function<double(int, int)> &w = nullptr) {
         const int nu = (int)uk.size() - ku, nv = (int)vk.size() - kv;
         bs_long rc = RC_OK;
         BSallocsf((bs_short)ku, (bs_short)kv, nu, nv, w ? 1 : 0, 0, &sf, &rc);
@@ -77,7 +76,8 @@ struct Curve {
         const bool rat = !weights.empty();
         BSalloccv((bs_short)k, (bs_long)poles.size(), rat ? 1 : 0, 0, &cv, &rc);
         for (size_t i = 0; i < poles.size(); ++i)
-            for (int c = 0; c < 3; ++c) cv->poles[3 * i + c] = (rat ? weights[i] : 1.0) * poles[i][c];
+            for (int c = 0; c < 3; ++c)
+                cv->poles[3 * i + c] = (rat ? weights[i] : 1.0) * poles[i][c];
         if (rat)
             for (size_t i = 0; i < poles.size(); ++i) cv->weights[i] = weights[i];
         for (size_t i = 0; i < knots.size(); ++i) cv->knots[i] = knots[i];

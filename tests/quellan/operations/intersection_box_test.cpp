@@ -15,12 +15,14 @@ using opgeo::V3;
 // Plane z = 0 over [0, 4] x [0, 4] and the plane x = y (parameters s, z),
 // meeting along x = y, z = 0.
 Surf floor_plane() {
-    return Surf(2, 2, opgeo::clamped(2, {}, 0, 4), opgeo::clamped(2, {}, 0, 4),
-                [](int i, int j) { return V3{4.0 * i, 4.0 * j, 0.0}; });
+    return Surf(2, 2, opgeo::clamped(2, {}, 0, 4), opgeo::clamped(2, {}, 0, 4), [](int i, int j) {
+        return V3{4.0 * i, 4.0 * j, 0.0};
+    });
 }
 Surf diagonal_wall() {
-    return Surf(2, 2, opgeo::clamped(2, {}, 0, 4), opgeo::clamped(2, {}, -1, 1),
-                [](int i, int j) { return V3{4.0 * i, 4.0 * i, j == 0 ? -1.0 : 1.0}; });
+    return Surf(2, 2, opgeo::clamped(2, {}, 0, 4), opgeo::clamped(2, {}, -1, 1), [](int i, int j) {
+        return V3{4.0 * i, 4.0 * i, j == 0 ? -1.0 : 1.0};
+    });
 }
 
 TEST(IntersectionExit, LeavesThroughTheFirstFaceAwayFromTheStart) {
@@ -43,15 +45,16 @@ TEST(IntersectionExit, LeavesThroughTheFirstFaceAwayFromTheStart) {
         bs_short found = 0;
         double X[3], ua, va, ub, vb;
         bs_long rc = RC_OK;
-        BSxcvsfbx2(a.sf, b.sf, c.box[0], c.box[1], c.box[2], c.box[3], c.box[4], c.box[5],
-                   c.box[6], c.box[7], 1e-9, 1e-9, P, c.start[0], c.start[1], c.start[2],
-                   c.start[3], &found, X, &ua, &va, &ub, &vb, &rc);
+        BSxcvsfbx2(a.sf, b.sf, c.box[0], c.box[1], c.box[2], c.box[3], c.box[4], c.box[5], c.box[6],
+                   c.box[7], 1e-9, 1e-9, P, c.start[0], c.start[1], c.start[2], c.start[3], &found,
+                   X, &ua, &va, &ub, &vb, &rc);
         ASSERT_EQ(rc, RC_OK) << c.what;
         ASSERT_EQ(found, 1) << c.what;
         EXPECT_NEAR(X[0], c.exit_x, 1e-9) << c.what;
         EXPECT_NEAR(X[1], c.exit_x, 1e-9) << c.what;
         EXPECT_NEAR(X[2], 0.0, 1e-9) << c.what;
-        EXPECT_LT(opgeo::norm(opgeo::sub(opgeo::eval(a.sf, ua, va), opgeo::eval(b.sf, ub, vb))), 1e-9);
+        EXPECT_LT(opgeo::norm(opgeo::sub(opgeo::eval(a.sf, ua, va), opgeo::eval(b.sf, ub, vb))),
+                  1e-9);
     }
 }
 

@@ -102,7 +102,7 @@ TEST(Cvoff3dwl, GivenNormalAndSideAndTheSideFlagEntry) {
 }
 
 TEST(Cvoff3dwl, LinesAndRefusals) {
-    {   // A line (planar field not set) passes the plane requirement; its
+    { // A line (planar field not set) passes the plane requirement; its
         // two-pole offset has planar 0.
         Curve l = opfix::line({0, 0, 0}, {4, 0, 0});
         double normal[3] = {0, 0, 1}, frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
@@ -207,8 +207,8 @@ TEST(Varcvoff, EndLegsTurnedToTheInputDirections) {
     BSvrcvoffnt(c.cv, &m, nullptr, dists, nullptr, &side, nullptr, nullptr, nullptr, nullptr,
                 nullptr, nullptr, nullptr, nullptr, nullptr, &plain, &rc);
     ASSERT_EQ(rc, RC_OK);
-    BSvarcvoff(c.cv, &m, nullptr, dists, nullptr, &side, nullptr, nullptr, nullptr, nullptr, nullptr,
-               nullptr, nullptr, nullptr, nullptr, &turned, &rc);
+    BSvarcvoff(c.cv, &m, nullptr, dists, nullptr, &side, nullptr, nullptr, nullptr, nullptr,
+               nullptr, nullptr, nullptr, nullptr, nullptr, &turned, &rc);
     ASSERT_EQ(rc, RC_OK);
     Curve kp(plain), kt(turned);
     const bs_long n = turned->num_poles;

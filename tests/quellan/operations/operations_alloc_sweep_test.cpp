@@ -38,8 +38,9 @@ Surf wave() {
 
 // The plane x = x0 over y, z in [-5, 5].
 Surf plane_x(double x0) {
-    return Surf(2, 2, opgeo::clamped(2, {}), opgeo::clamped(2, {}),
-                [x0](int i, int j) { return V3{x0, i == 0 ? -5.0 : 5.0, j == 0 ? -5.0 : 5.0}; });
+    return Surf(2, 2, opgeo::clamped(2, {}), opgeo::clamped(2, {}), [x0](int i, int j) {
+        return V3{x0, i == 0 ? -5.0 : 5.0, j == 0 ? -5.0 : 5.0};
+    });
 }
 
 Curve segment(V3 a, V3 b) { return Curve(2, {0, 0, 1, 1}, {a, b}); }
@@ -54,8 +55,9 @@ Curve quarter() {
 struct Room {
     Curve c;
     double *poles, *knots, *weights;
-    Room() : c(4, std::vector<double>(204, 0.0), std::vector<V3>(200, V3{0, 0, 0}),
-               std::vector<double>(200, 1.0)) {
+    Room()
+        : c(4, std::vector<double>(204, 0.0), std::vector<V3>(200, V3{0, 0, 0}),
+            std::vector<double>(200, 1.0)) {
         poles = c.cv->poles, knots = c.cv->knots, weights = c.cv->weights;
     }
     ~Room() { reset(); }
@@ -90,11 +92,10 @@ TEST(OperationsAllocation, EveryAllocationFailureIsReportedAndFreed) {
     const double dists[2] = {0.2, 0.6};
 
     // the variable-distance offsets with the result in a word of their own
-    using VariableFn = void (*)(bspline_curve *, const void *, const void *, const void *,
-                                const void *, const void *, const void *, const void *,
-                                const void *, const void *, const void *, const void *,
-                                const void *, const void *, const void *, bspline_curve **,
-                                bs_long *);
+    using VariableFn = void (*)(
+        bspline_curve *, const void *, const void *, const void *, const void *, const void *,
+        const void *, const void *, const void *, const void *, const void *, const void *,
+        const void *, const void *, const void *, bspline_curve **, bs_long *);
     auto variable_offset = [&](VariableFn fn) {
         bspline_curve *o = nullptr;
         bs_long rc = RC_OK;
@@ -165,12 +166,16 @@ TEST(OperationsAllocation, EveryAllocationFailureIsReportedAndFreed) {
 
 TEST(OperationsAllocation, ExtensionsProjectionsAndTheCallsInTheCallersArrays) {
     Surf s = wave(), far_plane = plane_x(3.0), wall = plane_x(-0.5), near_plane = plane_x(4.0);
-    Surf patch(4, 4, opgeo::clamped(4, {}), opgeo::clamped(4, {}),
-               [](int i, int j) { return V3{double(i), double(j), 0.2 * i * j}; });
-    Surf floor(2, 2, opgeo::clamped(2, {}, 0, 4), opgeo::clamped(2, {}, 0, 4),
-               [](int i, int j) { return V3{4.0 * i, 4.0 * j, 0.0}; });
+    Surf patch(4, 4, opgeo::clamped(4, {}), opgeo::clamped(4, {}), [](int i, int j) {
+        return V3{double(i), double(j), 0.2 * i * j};
+    });
+    Surf floor(2, 2, opgeo::clamped(2, {}, 0, 4), opgeo::clamped(2, {}, 0, 4), [](int i, int j) {
+        return V3{4.0 * i, 4.0 * j, 0.0};
+    });
     Surf diagonal(2, 2, opgeo::clamped(2, {}, 0, 4), opgeo::clamped(2, {}, -1, 1),
-                  [](int i, int j) { return V3{4.0 * i, 4.0 * i, j == 0 ? -1.0 : 1.0}; });
+                  [](int i, int j) {
+                      return V3{4.0 * i, 4.0 * i, j == 0 ? -1.0 : 1.0};
+                  });
     Curve seg = segment({0, 0, 0}, {1, 0, 0}), q = quarter();
     Curve target = segment({-0.5, -2, 3}, {-0.5, 2, 3});
     Curve cubic(4, {0, 0, 0, 0, 1, 1, 1, 1}, {{0, 0, 0}, {1, 1, 0}, {2, 1, 0}, {3, 0, 0}});
@@ -283,7 +288,8 @@ TEST(OperationsAllocation, ExtensionsProjectionsAndTheCallsInTheCallersArrays) {
              std::memcpy(right.cv->poles, right0, sizeof right0);
              double pick1[3] = {0, 0, 0}, pick2[3] = {5, 5, 5};
              bs_long rc = RC_OK, option = 0;
-             return BSaligncv(&rc, left.cv, right.cv, pick1, pick2, &option) == TRUE ? rc : RC_FAILED;
+             return BSaligncv(&rc, left.cv, right.cv, pick1, pick2, &option) == TRUE ? rc
+                                                                                     : RC_FAILED;
          }},
         {"BSdelpolcv2",
          [&] {
@@ -317,15 +323,16 @@ TEST(OperationsAllocation, ExtensionsProjectionsAndTheCallsInTheCallersArrays) {
          }},
         {"BSptinquad",
          [&] {
-             const double X[3] = {2, 0.5, 0}, q0[3] = {0, 0, 0}, q1[3] = {4, 0, 0}, q2[3] = {1, 1, 0},
-                          q3[3] = {3, 1, 0};
+             const double X[3] = {2, 0.5, 0}, q0[3] = {0, 0, 0}, q1[3] = {4, 0, 0},
+                          q2[3] = {1, 1, 0}, q3[3] = {3, 1, 0};
              bs_long rc = RC_OK;
              BSptinquad(X, q0, q1, q2, q3, &inside, &u, &v, &rc);
              return inside == 1 ? rc : RC_FAILED;
          }},
         {"BSptintrqd",
          [&] {
-             const double A[3] = {2, 1.5, 0.5}, B[3] = {1, 1, 0}, C[3] = {3, 1, 0}, D[3] = {1, 4, 2};
+             const double A[3] = {2, 1.5, 0.5}, B[3] = {1, 1, 0}, C[3] = {3, 1, 0},
+                          D[3] = {1, 4, 2};
              bs_long rc = RC_OK;
              BSptintrqd(A, B, C, D, &inside, &u, &v, &rc);
              return rc;
@@ -334,8 +341,8 @@ TEST(OperationsAllocation, ExtensionsProjectionsAndTheCallsInTheCallersArrays) {
          [&] {
              const double P[3] = {2, 2, 0};
              bs_long rc = RC_OK;
-             BSxcvsfbx2(floor.sf, diagonal.sf, 1, 3, 1, 3, 1, 3, -0.5, 0.5, 1e-9, 1e-9, P, 2, 2, 2, 0,
-                        &sfound, pt, &u, &v, &t, &d, &rc);
+             BSxcvsfbx2(floor.sf, diagonal.sf, 1, 3, 1, 3, 1, 3, -0.5, 0.5, 1e-9, 1e-9, P, 2, 2, 2,
+                        0, &sfound, pt, &u, &v, &t, &d, &rc);
              return sfound == 1 ? rc : RC_FAILED;
          }},
         {"BScvmnmxbx",
@@ -367,7 +374,9 @@ TEST(OperationsAllocation, ForwardingExportsAskForNoMemory) {
     void *w[31];
     for (int i = 0; i < 31; ++i) w[i] = &slot[i % 32];
     // the stand-ins' own answer counts as the success of the call
-    auto unsupported = [](bs_long rc) -> bs_long { return rc == RC_UNSUPPORTED ? RC_OK : RC_FAILED; };
+    auto unsupported = [](bs_long rc) -> bs_long {
+        return rc == RC_UNSUPPORTED ? RC_OK : RC_FAILED;
+    };
     allocfree::expect_no_allocation({
         {"BSmvcrsnrsf",
          [&] {

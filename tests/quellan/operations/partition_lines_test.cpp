@@ -56,8 +56,7 @@ struct Table {
 // Nodes of the grid: points, normals, Su, Sv.
 struct Grid {
     std::vector<double> u, v, pts, nrm, su, sv;
-    Grid(const bspline_surface *s, std::vector<double> us, std::vector<double> vs)
-        : u(us), v(vs) {
+    Grid(const bspline_surface *s, std::vector<double> us, std::vector<double> vs) : u(us), v(vs) {
         const size_t n = u.size() * v.size();
         pts.resize(3 * n), nrm.resize(3 * n), su.resize(3 * n), sv.resize(3 * n);
         bs_long rc = RC_OK;
@@ -203,7 +202,10 @@ struct Cell {
         if (which == 1)
             BSbxpartmd1(s, view, uf, vf, l, r, b, tp, ur, vr, counts, 0, &done, &t.block, &t.entry,
                         &t.slots, &t.table, rc);
-        auto f = which == 2 ? BSbxpartmd2 : which == 3 ? BSbxpartmd3 : which == 4 ? BSbxpartmd4 : BSbxpartmd5;
+        auto f = which == 2   ? BSbxpartmd2
+                 : which == 3 ? BSbxpartmd3
+                 : which == 4 ? BSbxpartmd4
+                              : BSbxpartmd5;
         if (which > 1)
             f(s, view, uf, vf, l, r, b, tp, z, ur, vr, corners, counts, 0, &done, &t.block,
               &t.entry, &t.slots, &t.table, rc);
@@ -256,13 +258,14 @@ TEST(PartitionCells, CasesThatDoNotMatchLeaveTheCell) {
         int which;
         bs_short zero[4];
         bs_short l, r, b, t;
-    } cases[] = {
-        {1, {0, 0, 0, 0}, 1, 1, 1, 0},
-        {2, {1, 1, 0, 0}, 0, 0, 0, 1}, // the top crosses: not an edge line
-        {3, {1, 1, 0, 0}, 0, 0, 0, 0},
-        {4, {0, 0, 0, 0}, 1, 1, 1, 1},
-        {5, {0, 0, 0, 0}, 0, 0, 0, 0},
-    };
+    } cases[] =
+        {
+            {1, {0, 0, 0, 0}, 1, 1, 1, 0},
+            {2, {1, 1, 0, 0}, 0, 0, 0, 1}, // the top crosses: not an edge line
+            {3, {1, 1, 0, 0}, 0, 0, 0, 0},
+            {4, {0, 0, 0, 0}, 1, 1, 1, 1},
+            {5, {0, 0, 0, 0}, 0, 0, 0, 0},
+        };
     for (const auto &c : cases) {
         Cell cell;
         bs_long rc = 7;
@@ -405,9 +408,7 @@ TEST(PerpendicularSearch, ParameterKeepsItsSignOnNegativeRanges) {
     // negative and is returned as it is.
     bspline_surface *s = fx::make_surface(
         4, 3, 5, 3,
-        [](int i, int j, double *p) {
-            p[0] = 0.75 * i, p[1] = j == 1 ? 2.0 : 0.0, p[2] = j - 1.0;
-        },
+        [](int i, int j, double *p) { p[0] = 0.75 * i, p[1] = j == 1 ? 2.0 : 0.0, p[2] = j - 1.0; },
         nullptr, -2, -1, -3, -1);
     const double view[3] = {0, 0, 2};
     bs_short found = 0;
@@ -431,8 +432,8 @@ TEST(CollinearSearch, NormalParallelToTheVector) {
     const struct {
         double vec[3];
         double near[3];
-    } cases[] = {{{0, 3, 0}, {1.5, 1.2, 0.1}}, {{0, 1, 1}, {1.0, 0.8, 0.6}},
-                 {{0, 1, -1}, {2.0, 0.8, -0.6}}};
+    } cases[] = {
+        {{0, 3, 0}, {1.5, 1.2, 0.1}}, {{0, 1, 1}, {1.0, 0.8, 0.6}}, {{0, 1, -1}, {2.0, 0.8, -0.6}}};
     for (const auto &c : cases) {
         double vec[3] = {c.vec[0], c.vec[1], c.vec[2]}, x[3], u = 0, v = 0;
         bs_short found = 0;

@@ -32,7 +32,9 @@ TEST(PlaneRelation, CrossingParallelCoincidentForAnyNormalLength) {
         {{{0, 0, 0}, {0, 0, 1}}, {{5, 3, 0.5}, {0, 0, -2}}, 1},
         {{{0, 0, 0}, {0, 0, 1e-3}}, {{5, 3, 0}, {0, 0, 1e3}}, 0},
         // a small angle stays a crossing whatever the normals' lengths
-        {{{0, 0, 0}, {0, 0, 1e-3}}, {{0, 0, 0}, {0, 1e-3 * std::sin(1e-3), 1e-3 * std::cos(1e-3)}}, 2},
+        {{{0, 0, 0}, {0, 0, 1e-3}},
+         {{0, 0, 0}, {0, 1e-3 * std::sin(1e-3), 1e-3 * std::cos(1e-3)}},
+         2},
     };
     for (const Case &c : cases) {
         bs_long rel = -1, rc = RC_OK;
@@ -95,8 +97,11 @@ TEST(ThreePlanes, LinesAndDegenerateConfigurations) {
         {z0, z1, z0b, PLANES_NONE, "three parallel, two coincident"},
         {z0, z0b, {{7, 7, 0}, {0, 0, 2}}, PLANES_COINCIDENT, "all coincident"},
         // parallel planes 0.005 apart with short normals stay distinct
-        {{{0, 0, 0}, {0, 0, 1e-4}}, {{0, 0, 0.005}, {0, 0, 1e-4}}, {{0, 0, 0}, {1e-4, 0, 0}},
-         PLANES_TWO_LINES, "short normals"},
+        {{{0, 0, 0}, {0, 0, 1e-4}},
+         {{0, 0, 0.005}, {0, 0, 1e-4}},
+         {{0, 0, 0}, {1e-4, 0, 0}},
+         PLANES_TWO_LINES,
+         "short normals"},
     };
     for (const Case &c : cases) {
         ThreePlanes r(c.a, c.b, c.c);
@@ -172,15 +177,16 @@ TEST(QuadrilateralTest, RejectsPointsOffThePiece) {
         {flat, bilinear(flat, 1.5, 0.5), 0, 0, 0, "beyond an edge"},
         {flat, bilinear(flat, -0.2, 0.5), 0, 0, 0, "before an edge"},
         {flat, opgeo::sub(bilinear(flat, 0.5, 0.5), V3{0, 0, 1e-3}), 0, 0, 0, "off the plane"},
-        {twisted, opgeo::sub(bilinear(twisted, 0.5, 0.5), V3{0, 0, 2e-6}), 0, 0, 0, "off the surface"},
+        {twisted, opgeo::sub(bilinear(twisted, 0.5, 0.5), V3{0, 0, 2e-6}), 0, 0, 0,
+         "off the surface"},
         {flat, bilinear(flat, 0.5, -5e-10), 1, 0.5, 0.0, "within the parameter tolerance"},
     };
     for (const Case &c : cases) {
         bs_short inside = -1;
         double u = -1, v = -1;
         bs_long rc = RC_OK;
-        BSptinquad(c.X.data(), c.q[0].data(), c.q[1].data(), c.q[2].data(), c.q[3].data(),
-                   &inside, &u, &v, &rc);
+        BSptinquad(c.X.data(), c.q[0].data(), c.q[1].data(), c.q[2].data(), c.q[3].data(), &inside,
+                   &u, &v, &rc);
         ASSERT_EQ(rc, RC_OK) << c.what;
         EXPECT_EQ(inside, c.inside) << c.what;
         if (c.inside) {
@@ -202,8 +208,12 @@ TEST(TriangleTest, RadialParametersFromTheFirstCorner) {
         bs_short inside;
         double s, t;
     } cases[] = {
-        {R(0.5, 0.25), 1, 0.5, 0.25}, {R(1.0, 1.0), 1, 1.0, 1.0}, {R(0.3, 0.0), 1, 0.3, 0.0},
-        {B, 1, 0.0, 0.5},             {R(1.2, 0.5), 0, 0, 0},     {R(0.5, 1.3), 0, 0, 0},
+        {R(0.5, 0.25), 1, 0.5, 0.25},
+        {R(1.0, 1.0), 1, 1.0, 1.0},
+        {R(0.3, 0.0), 1, 0.3, 0.0},
+        {B, 1, 0.0, 0.5},
+        {R(1.2, 0.5), 0, 0, 0},
+        {R(0.5, 1.3), 0, 0, 0},
         {opgeo::sub(R(0.5, 0.5), V3{0, 0, 1e-3}), 0, 0, 0},
     };
     for (const Case &c : cases) {

@@ -44,9 +44,7 @@ TEST(MirrorSurface, ReflectsEverySurfacePoint) {
 }
 
 TEST(MirrorSurface, OrientationFlagAndFailures) {
-    const struct {
-        bs_short in, out;
-    } cases[] = {{0, 1}, {1, 0}, {5, 1}, {-1, 1}};
+    const struct { bs_short in, out; } cases[] = {{0, 1}, {1, 0}, {5, 1}, {-1, 1}};
     const double q[3] = {0, 0, 0}, n[3] = {1, 0, 0}, zero[3] = {0, 0, 0};
     for (const auto &c : cases) {
         bspline_surface *s = fx::wavy(), *m = fx::wavy();
@@ -78,9 +76,7 @@ TEST(MirrorSurface, OrientationFlagAndFailures) {
 
 TEST(DirectSurface, NearestCornerBecomesStart) {
     // Point near each corner: afterwards S(u start, v start) is that corner.
-    const struct {
-        double u, v;
-    } corners[] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    const struct { double u, v; } corners[] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
     for (const auto &c : corners) {
         bspline_surface *s = fx::wavy();
         double corner[3], near[3], after[3];
@@ -124,9 +120,9 @@ TEST(MovePoles, ModesAndCodesSelectThePoles) {
         bs_long code;
         std::set<bs_long> poles;
     } cases[] = {
-        {0, 0, {5, 6}},       {0, 99, {5, 6}},      {1, 20, {4}},          {1, 19, {7}},
-        {1, 22, {1, 2}},      {1, 0, {9, 10}},      {2, 27, {0}},          {2, 28, {3}},
-        {2, 25, {8}},         {2, 0, {11}},         {-1, 27, {0}},
+        {0, 0, {5, 6}},  {0, 99, {5, 6}}, {1, 20, {4}},  {1, 19, {7}},
+        {1, 22, {1, 2}}, {1, 0, {9, 10}}, {2, 27, {0}},  {2, 28, {3}},
+        {2, 25, {8}},    {2, 0, {11}},    {-1, 27, {0}},
     };
     const double t[3] = {0.5, -1, 2};
     for (bool rational : {false, true}) {

@@ -14,11 +14,10 @@ namespace fx {
 // Owned surface (BSallocsf) with clamped uniform knots over [u0, u1] x
 // [v0, v1]; pole (i, j) from pole(i, j, xyz), weight from weight(i, j) when
 // given (poles are stored weighted).
-inline bspline_surface *make_surface(
-    bs_short ku, bs_short kv, bs_long nu, bs_long nv,
-    const std::function<void(int, int, double *)> &pole,
-    const std::function<double(int, int)> &weight = nullptr, double u0 = 0, double u1 = 1,
-    double v0 = 0, double v1 = 1) {
+inline bspline_surface *make_surface(bs_short ku, bs_short kv, bs_long nu, bs_long nv,
+                                     const std::function<void(int, int, double *)> &pole,
+                                     const std::function<double(int, int)> &weight = nullptr,
+                                     double u0 = 0, double u1 = 1, double v0 = 0, double v1 = 1) {
     bspline_surface *s = nullptr;
     bs_long rc = RC_OK;
     BSallocsf(ku, kv, nu, nv, weight ? 1 : 0, 0, &s, &rc);

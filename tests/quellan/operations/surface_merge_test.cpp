@@ -43,7 +43,8 @@ bspline_surface *from_field(bs_short ku, bs_short kv, bs_long nu, bs_long nv, co
         ku, kv, nu, nv,
         [&](int i, int j, double *p) {
             F(gu[i], gv[j], p);
-            if (i > 0 && i < nu - 1 && j > 0 && j < nv - 1) p[2] += bump * std::sin(1.0 + i + 2 * j);
+            if (i > 0 && i < nu - 1 && j > 0 && j < nv - 1)
+                p[2] += bump * std::sin(1.0 + i + 2 * j);
         },
         w);
 }
@@ -98,7 +99,9 @@ void turn(bspline_surface *&s, Turn t) {
     if (t == kRevUV) BSrevsf_uv(&rc, s);
 }
 
-const Field kLeft = [](double u, double v, double *p) { p[0] = u, p[1] = 2 * v, p[2] = 0.2 * u * v; };
+const Field kLeft = [](double u, double v, double *p) {
+    p[0] = u, p[1] = 2 * v, p[2] = 0.2 * u * v;
+};
 const Field kRight = [](double u, double v, double *p) {
     p[0] = 1 + 1.5 * u, p[1] = 2 * v, p[2] = 0.2 * v + 0.4 * u * v;
 };
@@ -175,7 +178,9 @@ TEST(MergeSurfaces, ConeTipIsSkippedAndTheFullEdgeFound) {
 TEST(MergeSurfaces, NoCommonEdge) {
     bspline_surface *a = from_field(4, 3, 5, 4, kLeft, 0.1);
     // Touching at one corner only, and apart.
-    const Field corner = [](double u, double v, double *p) { p[0] = 1 + u, p[1] = 2 + v, p[2] = 0.2 * u; };
+    const Field corner = [](double u, double v, double *p) {
+        p[0] = 1 + u, p[1] = 2 + v, p[2] = 0.2 * u;
+    };
     const Field apart = [](double u, double v, double *p) { p[0] = 5 + u, p[1] = v, p[2] = 0; };
     for (const Field &f : {corner, apart}) {
         bspline_surface *b = from_field(3, 3, 4, 4, f, 0.1);
@@ -209,8 +214,10 @@ TEST(MergeSurfaces, RefusedMemoryIsReportedAndReleased) {
         VStest_fail_nth_alloc(0);
         EXPECT_EQ(VStest_live_owned(), owned) << n;
         EXPECT_EQ(VStest_live_scratch(), scratch) << n;
-        if (rc == RC_OK) succeeded = true;
-        else EXPECT_TRUE(rc == RC_NO_MEMORY || rc == RC_NO_SCRATCH) << n << " " << rc;
+        if (rc == RC_OK)
+            succeeded = true;
+        else
+            EXPECT_TRUE(rc == RC_NO_MEMORY || rc == RC_NO_SCRATCH) << n << " " << rc;
     }
     EXPECT_TRUE(succeeded);
     fx::free_surface(a);

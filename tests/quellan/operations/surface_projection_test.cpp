@@ -34,9 +34,12 @@ Surf half_cylinder() {
     const double s = std::sqrt(0.5);
     const V3 ring[5] = {{0, 1, 0}, {0, 1, 1}, {0, 0, 1}, {0, -1, 1}, {0, -1, 0}};
     const double w[5] = {1, s, 1, s, 1};
-    return Surf(2, 3, opgeo::clamped(2, {}, 0, 1), opgeo::clamped(3, {0.5, 0.5}),
-                [&](int i, int j) { return V3{4.0 * i, ring[j][1], ring[j][2]}; },
-                [&](int, int j) { return w[j]; });
+    return Surf(
+        2, 3, opgeo::clamped(2, {}, 0, 1), opgeo::clamped(3, {0.5, 0.5}),
+        [&](int i, int j) {
+            return V3{4.0 * i, ring[j][1], ring[j][2]};
+        },
+        [&](int, int j) { return w[j]; });
 }
 
 TEST(LineHits, HitsLieOnTheLineAndTheSurface) {
@@ -158,7 +161,8 @@ void expect_normal_foot(const bspline_surface *sf, const double *P, double u, do
 TEST(NormalFoot, WholeSurfaceFootIsNearestAndNormal) {
     for (bool rational : {false, true}) {
         Surf s = wave(rational);
-        const double points[][3] = {{1.3, 0.7, 0.8}, {0.4, 1.7, -0.6}, {2.5, 0.1, 0.3}, {1.5, 1.0, 0.0}};
+        const double points[][3] = {
+            {1.3, 0.7, 0.8}, {0.4, 1.7, -0.6}, {2.5, 0.1, 0.3}, {1.5, 1.0, 0.0}};
         for (const auto &P : points) {
             bs_long found = 0, rc = RC_OK;
             double u = 0, v = 0, foot[3], dist = 0;
@@ -201,8 +205,8 @@ TEST(NormalFoot, ManySpansUseScratchTables) {
     // 120 x 2 spans of a bilinear strip z = 0.1 sin(x): the span tables
     // exceed their local room.
     const int spans = 120;
-    Surf s(2, 2, opgeo::clamped(2, opgeo::uniform_interior(spans)), opgeo::clamped(2, opgeo::uniform_interior(2)),
-           [&](int i, int j) {
+    Surf s(2, 2, opgeo::clamped(2, opgeo::uniform_interior(spans)),
+           opgeo::clamped(2, opgeo::uniform_interior(2)), [&](int i, int j) {
                const double x = 12.0 * i / spans;
                return V3{x, 0.5 * j, 0.1 * std::sin(x)};
            });

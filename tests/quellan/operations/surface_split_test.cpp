@@ -45,13 +45,15 @@ Surf make_surface(const std::vector<double> &u_interior, int flat_until, bool ra
                   bool transpose = false) {
     const std::vector<double> uk = opgeo::clamped(4, u_interior), vk = opgeo::clamped(3, {0.5});
     auto f = [flat_until](int i, int j) {
-        return V3{double(i), double(j) + 0.1 * i, i <= flat_until ? 0.0 : 0.3 * (i - flat_until) * j};
+        return V3{double(i), double(j) + 0.1 * i,
+                  i <= flat_until ? 0.0 : 0.3 * (i - flat_until) * j};
     };
     std::function<double(int, int)> w = nullptr;
     if (rational) w = [](int i, int j) { return 1.0 + 0.25 * ((i + j) % 3); };
     if (!transpose) return Surf(4, 3, uk, vk, f, w);
-    return Surf(3, 4, vk, uk, [f](int i, int j) { return f(j, i); },
-                w ? std::function<double(int, int)>([w](int i, int j) { return w(j, i); }) : nullptr);
+    return Surf(
+        3, 4, vk, uk, [f](int i, int j) { return f(j, i); },
+        w ? std::function<double(int, int)>([w](int i, int j) { return w(j, i); }) : nullptr);
 }
 
 TEST(BreakSurface, PiecesBetweenMultipleKnotsMatchTheSurface) {
@@ -149,8 +151,9 @@ Surf make_closed(bool collapsed_edge, bool in_v = false) {
 
 TEST(SplitBetween, OpenSurfaceKeepsOneSide) {
     Surf s = make_surface({0.25, 0.5}, 2);
-    opgeo::Surf out(4, 3, opgeo::clamped(4, {0.25, 0.5}), opgeo::clamped(3, {0.5}),
-                    [](int, int) { return V3{0, 0, 0}; });
+    opgeo::Surf out(4, 3, opgeo::clamped(4, {0.25, 0.5}), opgeo::clamped(3, {0.5}), [](int, int) {
+        return V3{0, 0, 0};
+    });
     for (int side : {1, 2, 0}) {
         bs_long rc = RC_OK;
         BSu_spl_sf2(s.sf, 0.4, 0.9, out.sf, (bs_short)side, &rc);
@@ -177,7 +180,9 @@ TEST(SplitBetween, ClosedSurfaceAcrossTheSeam) {
         };
         for (const Case &c : cases) {
             opgeo::Surf out(3, 3, std::vector<double>(7 + 2 + 3, 0.0), opgeo::clamped(3, {}),
-                            [](int, int) { return V3{0, 0, 0}; });
+                            [](int, int) {
+                                return V3{0, 0, 0};
+                            });
             bs_long rc = RC_OK;
             VStest_trace_clear();
             BSu_spl_sf2(s.sf, c.a, c.b, out.sf, (bs_short)c.side, &rc);
@@ -191,8 +196,9 @@ TEST(SplitBetween, ClosedSurfaceAcrossTheSeam) {
 
 TEST(SplitBetween, ClosedSurfaceRejectsEmptyAndWholeRanges) {
     Surf s = make_closed(false);
-    opgeo::Surf out(3, 3, std::vector<double>(12, 0.0), opgeo::clamped(3, {}),
-                    [](int, int) { return V3{0, 0, 0}; });
+    opgeo::Surf out(3, 3, std::vector<double>(12, 0.0), opgeo::clamped(3, {}), [](int, int) {
+        return V3{0, 0, 0};
+    });
     const double cases[][2] = {{0.4, 0.4}, {0.4, 0.4 + 1e-10}, {0.0, 1.0}, {1e-10, 1.0}};
     for (const auto &c : cases) {
         bs_long rc = RC_OK;
@@ -207,8 +213,9 @@ TEST(SplitBetween, ClosedSurfaceRejectsEmptyAndWholeRanges) {
 // The same cuts along v, on the transposed surfaces.
 TEST(SplitBetween, AlongVOpenAndClosed) {
     Surf s = make_surface({0.25, 0.5}, 2, false, true);
-    opgeo::Surf out(3, 4, opgeo::clamped(3, {0.5}), opgeo::clamped(4, {0.25, 0.5}),
-                    [](int, int) { return V3{0, 0, 0}; });
+    opgeo::Surf out(3, 4, opgeo::clamped(3, {0.5}), opgeo::clamped(4, {0.25, 0.5}), [](int, int) {
+        return V3{0, 0, 0};
+    });
     for (int side : {1, 2}) {
         bs_long rc = RC_OK;
         BSv_spl_sf2(s.sf, 0.4, 0.9, out.sf, (bs_short)side, &rc);
@@ -226,7 +233,9 @@ TEST(SplitBetween, AlongVOpenAndClosed) {
     } cases[] = {{0.7, 0.3, 1, 0.7, 1.3}, {0.2, 0.6, 1, 0.2, 0.6}, {0.2, 0.6, 2, 0.6, 1.2}};
     for (const auto &k : cases) {
         opgeo::Surf piece(3, 3, opgeo::clamped(3, {}), std::vector<double>(7 + 2 + 3, 0.0),
-                          [](int, int) { return V3{0, 0, 0}; });
+                          [](int, int) {
+                              return V3{0, 0, 0};
+                          });
         bs_long rc = RC_OK;
         BSv_spl_sf2(c.sf, k.a, k.b, piece.sf, (bs_short)k.side, &rc);
         ASSERT_EQ(rc, RC_OK) << k.a << " " << k.b;

@@ -17,8 +17,9 @@ using opgeo::V3;
 struct Room {
     Curve c;
     double *poles, *knots, *weights;
-    Room() : c(4, std::vector<double>(100 + 4, 0.0), std::vector<V3>(100, V3{0, 0, 0}),
-               std::vector<double>(100, 1.0)) {
+    Room()
+        : c(4, std::vector<double>(100 + 4, 0.0), std::vector<V3>(100, V3{0, 0, 0}),
+            std::vector<double>(100, 1.0)) {
         poles = c.cv->poles, knots = c.cv->knots, weights = c.cv->weights;
     }
     ~Room() { c.cv->poles = poles, c.cv->knots = knots, c.cv->weights = weights; }
@@ -45,10 +46,42 @@ TEST(TwoCurveExtension, StraightCurvesMeetAtTheirCrossing) {
         const char *what;
     } cases[] = {
         {{0, 0, 0}, {1, 0, 0}, {3, -2, 0}, {3, -1, 0}, {1, 1}, {0, 0, 1}, {3, 0, 0}, 2, "ends"},
-        {{4, 0, 0}, {5, 0, 0}, {3, -2, 0}, {3, -1, 0}, {0, 1}, {0, 0, 1}, {3, 0, 0}, 2, "start and end"},
-        {{0, 0, 0}, {1, 0, 0}, {3, -2, 2}, {3, -1, 2}, {1, 1}, {0, 0, 1}, {3, 0, 1}, 2, "depths differ"},
-        {{0, 0, 0}, {1, 0, 0}, {3, -2, 2}, {3, -1, 2}, {1, 1}, {0, 0, 2}, {3, 0, 1}, 2, "rotated view"},
-        {{0, 0, 0}, {0, 1, 0}, {0, 3, -2}, {0, 3, -1}, {1, 1}, {1, 0, 0}, {0, 3, 0}, 2, "view along x"},
+        {{4, 0, 0},
+         {5, 0, 0},
+         {3, -2, 0},
+         {3, -1, 0},
+         {0, 1},
+         {0, 0, 1},
+         {3, 0, 0},
+         2,
+         "start and end"},
+        {{0, 0, 0},
+         {1, 0, 0},
+         {3, -2, 2},
+         {3, -1, 2},
+         {1, 1},
+         {0, 0, 1},
+         {3, 0, 1},
+         2,
+         "depths differ"},
+        {{0, 0, 0},
+         {1, 0, 0},
+         {3, -2, 2},
+         {3, -1, 2},
+         {1, 1},
+         {0, 0, 2},
+         {3, 0, 1},
+         2,
+         "rotated view"},
+        {{0, 0, 0},
+         {0, 1, 0},
+         {0, 3, -2},
+         {0, 3, -1},
+         {1, 1},
+         {1, 0, 0},
+         {0, 3, 0},
+         2,
+         "view along x"},
         {{0, 0, 0}, {1, 0, 0}, {3, -2, 0}, {3, -1, 0}, {1, 1}, {0, 0, 1}, {3, 0, 0}, 3, "order 3"},
     };
     for (const Case &c : cases) {
@@ -62,8 +95,10 @@ TEST(TwoCurveExtension, StraightCurvesMeetAtTheirCrossing) {
         EXPECT_LT(opgeo::norm(opgeo::sub(m1, c.meet)), 1e-7) << c.what;
         EXPECT_LT(opgeo::norm(opgeo::sub(m2, c.meet)), 1e-7) << c.what;
         // The far ends stay where they were.
-        EXPECT_LT(opgeo::norm(opgeo::sub(o1.at(c.ends[0] == 0), c.ends[0] ? c.a0 : c.a1)), 1e-9) << c.what;
-        EXPECT_LT(opgeo::norm(opgeo::sub(o2.at(c.ends[1] == 0), c.ends[1] ? c.b0 : c.b1)), 1e-9) << c.what;
+        EXPECT_LT(opgeo::norm(opgeo::sub(o1.at(c.ends[0] == 0), c.ends[0] ? c.a0 : c.a1)), 1e-9)
+            << c.what;
+        EXPECT_LT(opgeo::norm(opgeo::sub(o2.at(c.ends[1] == 0), c.ends[1] ? c.b0 : c.b1)), 1e-9)
+            << c.what;
         EXPECT_EQ(VStest_live_scratch(), 0);
     }
 }
@@ -71,7 +106,8 @@ TEST(TwoCurveExtension, StraightCurvesMeetAtTheirCrossing) {
 TEST(TwoCurveExtension, CurvedEndsAreContinuedPolynomially) {
     // A cubic of two spans ending at (2, 0, 0) heading in +x and a line
     // coming down the line x = 2.5: the continuation reaches it.
-    Curve A(4, {0, 0, 0, 0, 0.5, 1, 1, 1, 1}, {{0, 1, 0}, {0.5, 1, 0}, {1, 0.5, 0}, {1.5, 0, 0}, {2, 0, 0}});
+    Curve A(4, {0, 0, 0, 0, 0.5, 1, 1, 1, 1},
+            {{0, 1, 0}, {0.5, 1, 0}, {1, 0.5, 0}, {1.5, 0, 0}, {2, 0, 0}});
     Curve B = segment({2.5, 3, 0}, {2.5, 2, 0});
     Room o1, o2;
     bs_long rc = RC_OK;
@@ -120,7 +156,8 @@ TEST(TwoCurveExtension, ParallelAndClosedCurvesFail) {
     struct Case {
         const bspline_curve *a, *b;
         bs_long code;
-    } cases[] = {{A.cv, B.cv, RC_NO_SOLUTION}, {closed.cv, B.cv, RC_INVALID}, {A.cv, closed.cv, RC_INVALID}};
+    } cases[] = {
+        {A.cv, B.cv, RC_NO_SOLUTION}, {closed.cv, B.cv, RC_INVALID}, {A.cv, closed.cv, RC_INVALID}};
     for (const Case &c : cases) {
         Room o1, o2;
         bs_long rc = RC_OK;

@@ -112,94 +112,98 @@ TEST(CurveExportSweeps, EveryAllocationFailureIsReportedAndFreed) {
     }();
     const double ref[3] = {4, -3, 0};
     bs_long print_rc = RC_OK;
-    std::string text = testsupport::printed_text(
-        [&](FILE *out) { BSprintbspc(out, &print_rc, quarter.cv, 0); });
-    allocfail::sweep_all({
-        {"BSfragmcv",
-         [&] {
-             bs_long rc = RC_OK, count = 0, *codes = nullptr;
-             bspline_curve **frags = nullptr;
-             BSfragmcv(poly.cv, &count, &codes, &frags, &rc);
-             if (frags)
-                 for (bs_long i = 0; i < count; ++i) free_curve(frags[i]);
-             BSdbgfree(codes), BSdbgfree(frags);
-             return rc;
-         }},
-        {"BScvint_trm",
-         [&] {
-             bs_long rc = RC_OK;
-             bspline_curve *a = copy_of(wave.cv, &rc), *b = rc == RC_OK ? copy_of(axis.cv, &rc) : nullptr;
-             if (rc == RC_OK) {
-                 double pick[3] = {0, 0, 0};
-                 bs_short flag = 0;
-                 bs_long sixth = 0;
-                 BScvint_trm(a, b, 3, pick, &flag, &sixth, &rc);
-             }
-             free_curve(a), free_curve(b);
-             return rc;
-         }},
-        {"BScvoffset",
-         [&] {
-             bs_long rc = RC_OK, side = 1, flag = 0, out_side = 0;
-             double d = 0.25, normal[3];
-             bspline_curve *out = nullptr;
-             BScvoffset(&rc, cubic.cv, &d, 0, &side, &flag, &out, normal, &out_side);
-             free_curve(out);
-             return rc;
-         }},
-        {"BSactivsplt",
-         [&] {
-             bs_long rc = RC_OK;
-             bspline_curve *out = nullptr;
-             BSalloccv(4, 8, 0, 0, &out, &rc);
-             const double t0 = 0.1, t1 = 0.9;
-             const bs_short opt = 0;
-             if (rc == RC_OK) BSactivsplt(&rc, cubic.cv, &t0, &t1, out, &opt);
-             free_curve(out);
-             return rc;
-         }},
-        {"BSiotlstrcv", [&] { return polyline(BSiotlstrcv, quarter.cv, 0.01, ref); }},
-        {"BSiotstrkcv", [&] { return polyline(BSiotstrkcv, cubic.cv, 0.05, ref); }},
-        {"BSdtardptsl",
-         [&] {
-             bspline_curve *res = nullptr;
-             bs_long rc = RC_OK;
-             BSdtardptsl(9, pts.data(), 4, 1, 0, 0, nullptr, nullptr, 0, nullptr, nullptr, nullptr,
-                         nullptr, &res, &rc);
-             free_curve(res);
-             return rc;
-         }},
-        {"BSdtardlstl",
-         [&] {
-             bspline_curve *res[2] = {nullptr, nullptr};
-             const bs_long counts[2] = {9, 9};
-             bs_long rc = RC_OK;
-             const bs_long flags[2] = {0, 0};
-             const double vecs[6] = {0, 0, 0, 0, 0, 0};
-             BSdtardlstl(2, counts, two.data(), 4, 1, 1, flags, flags, vecs, vecs, 0, nullptr,
-                         nullptr, nullptr, nullptr, nullptr, nullptr, res, &rc);
-             free_curve(res[0]), free_curve(res[1]);
-             return rc;
-         }},
-        {"BSincord",
-         [&] {
-             double *p = nullptr, *k = nullptr;
-             bs_long n = 0, rc = RC_OK;
-             BSincord(4, 3, cubic.cv->num_poles, cubic.cv->poles, cubic.cv->knots, 6, &n, &p, &k, &rc);
-             BSdbgfree(p), BSdbgfree(k);
-             return rc;
-         }},
-        {"BSreadcv",
-         [&] {
-             FILE *in = fmemopen(text.data(), text.size(), "r");
-             bspline_curve *c = nullptr;
-             bs_long rc = RC_OK;
-             BSreadcv(in, &c, &rc);
-             std::fclose(in);
-             free_curve(c);
-             return rc;
-         }},
-    }, 80);
+    std::string text =
+        testsupport::printed_text([&](FILE *out) { BSprintbspc(out, &print_rc, quarter.cv, 0); });
+    allocfail::sweep_all(
+        {
+            {"BSfragmcv",
+             [&] {
+                 bs_long rc = RC_OK, count = 0, *codes = nullptr;
+                 bspline_curve **frags = nullptr;
+                 BSfragmcv(poly.cv, &count, &codes, &frags, &rc);
+                 if (frags)
+                     for (bs_long i = 0; i < count; ++i) free_curve(frags[i]);
+                 BSdbgfree(codes), BSdbgfree(frags);
+                 return rc;
+             }},
+            {"BScvint_trm",
+             [&] {
+                 bs_long rc = RC_OK;
+                 bspline_curve *a = copy_of(wave.cv, &rc),
+                               *b = rc == RC_OK ? copy_of(axis.cv, &rc) : nullptr;
+                 if (rc == RC_OK) {
+                     double pick[3] = {0, 0, 0};
+                     bs_short flag = 0;
+                     bs_long sixth = 0;
+                     BScvint_trm(a, b, 3, pick, &flag, &sixth, &rc);
+                 }
+                 free_curve(a), free_curve(b);
+                 return rc;
+             }},
+            {"BScvoffset",
+             [&] {
+                 bs_long rc = RC_OK, side = 1, flag = 0, out_side = 0;
+                 double d = 0.25, normal[3];
+                 bspline_curve *out = nullptr;
+                 BScvoffset(&rc, cubic.cv, &d, 0, &side, &flag, &out, normal, &out_side);
+                 free_curve(out);
+                 return rc;
+             }},
+            {"BSactivsplt",
+             [&] {
+                 bs_long rc = RC_OK;
+                 bspline_curve *out = nullptr;
+                 BSalloccv(4, 8, 0, 0, &out, &rc);
+                 const double t0 = 0.1, t1 = 0.9;
+                 const bs_short opt = 0;
+                 if (rc == RC_OK) BSactivsplt(&rc, cubic.cv, &t0, &t1, out, &opt);
+                 free_curve(out);
+                 return rc;
+             }},
+            {"BSiotlstrcv", [&] { return polyline(BSiotlstrcv, quarter.cv, 0.01, ref); }},
+            {"BSiotstrkcv", [&] { return polyline(BSiotstrkcv, cubic.cv, 0.05, ref); }},
+            {"BSdtardptsl",
+             [&] {
+                 bspline_curve *res = nullptr;
+                 bs_long rc = RC_OK;
+                 BSdtardptsl(9, pts.data(), 4, 1, 0, 0, nullptr, nullptr, 0, nullptr, nullptr,
+                             nullptr, nullptr, &res, &rc);
+                 free_curve(res);
+                 return rc;
+             }},
+            {"BSdtardlstl",
+             [&] {
+                 bspline_curve *res[2] = {nullptr, nullptr};
+                 const bs_long counts[2] = {9, 9};
+                 bs_long rc = RC_OK;
+                 const bs_long flags[2] = {0, 0};
+                 const double vecs[6] = {0, 0, 0, 0, 0, 0};
+                 BSdtardlstl(2, counts, two.data(), 4, 1, 1, flags, flags, vecs, vecs, 0, nullptr,
+                             nullptr, nullptr, nullptr, nullptr, nullptr, res, &rc);
+                 free_curve(res[0]), free_curve(res[1]);
+                 return rc;
+             }},
+            {"BSincord",
+             [&] {
+                 double *p = nullptr, *k = nullptr;
+                 bs_long n = 0, rc = RC_OK;
+                 BSincord(4, 3, cubic.cv->num_poles, cubic.cv->poles, cubic.cv->knots, 6, &n, &p,
+                          &k, &rc);
+                 BSdbgfree(p), BSdbgfree(k);
+                 return rc;
+             }},
+            {"BSreadcv",
+             [&] {
+                 FILE *in = fmemopen(text.data(), text.size(), "r");
+                 bspline_curve *c = nullptr;
+                 bs_long rc = RC_OK;
+                 BSreadcv(in, &c, &rc);
+                 std::fclose(in);
+                 free_curve(c);
+                 return rc;
+             }},
+        },
+        80);
 }
 
 } // namespace

@@ -19,8 +19,10 @@ namespace {
 testsurf::Surface bicubic() {
     std::vector<double> poles;
     for (int j = 0; j < 4; ++j)
-        for (int i = 0; i < 5; ++i) poles.insert(poles.end(), {double(i), double(j), 0.3 * std::sin(i + 2.0 * j)});
-    return testsurf::make(4, 4, 5, 4, poles, {}, {0, 0, 0, 0, 0.5, 1, 1, 1, 1}, {0, 0, 0, 0, 1, 1, 1, 1});
+        for (int i = 0; i < 5; ++i)
+            poles.insert(poles.end(), {double(i), double(j), 0.3 * std::sin(i + 2.0 * j)});
+    return testsurf::make(4, 4, 5, 4, poles, {}, {0, 0, 0, 0, 0.5, 1, 1, 1, 1},
+                          {0, 0, 0, 0, 1, 1, 1, 1});
 }
 
 // A bilinear-by-quadratic surface with a double knot in u (two pieces).
@@ -36,7 +38,8 @@ void free_arrays(bspline_surface &s) {
 }
 
 // A call that fills a caller's record (fill(dst, rc)); its arrays freed.
-template <class Fill> bs_long into_record(Fill fill) {
+template <class Fill>
+bs_long into_record(Fill fill) {
     bspline_surface dst;
     std::memset(&dst, 0, sizeof dst);
     bs_long rc = RC_OK;
@@ -47,54 +50,57 @@ template <class Fill> bs_long into_record(Fill fill) {
 
 TEST(SurfaceExportSweeps, EveryAllocationFailureIsReportedAndFreed) {
     testsurf::Surface s = bicubic(), cyl = testsurf::cylinder(), j = jointed();
-    allocfail::sweep_all({
-        {"BSchtptsfsz",
-         [&] {
-             bs_long rc = RC_OK, nu = 0, nv = 0;
-             double *u = nullptr, *v = nullptr, *p = nullptr;
-             BSchtptsfsz(s.s, nullptr, 0, 0, &nu, &u, &nv, &v, &p, &rc);
-             BSdbgfree(u), BSdbgfree(v), BSdbgfree(p);
-             return rc;
-         }},
-        {"BSchtptstsf",
-         [&] {
-             bs_long rc = RC_OK, nu = 0, nv = 0;
-             double *u = nullptr, *v = nullptr, *p = nullptr;
-             BSchtptstsf(cyl.s, &nu, &u, &nv, &v, &p, &rc);
-             BSdbgfree(u), BSdbgfree(v), BSdbgfree(p);
-             return rc;
-         }},
-        {"BSchtfittsf",
-         [&] {
-             return into_record([&](bspline_surface *d, bs_long *rc) {
-                 BSchtfittsf(s.s, 3, 3, 0, nullptr, 0, nullptr, nullptr, d, rc);
-             });
-         }},
-        {"BSftnrsftsf",
-         [&] {
-             return into_record([&](bspline_surface *d, bs_long *rc) { BSftnrsftsf(cyl.s, 4, 4, 1, d, rc); });
-         }},
-        {"BSrsftnrsf",
-         [&] {
-             bspline_surface *out = nullptr;
-             bs_long rc = RC_OK;
-             BSrsftnrsf(s.s, 3, 3, 1, &out, &rc);
-             bs_long local = RC_OK;
-             BSfreesf(&local, out);
-             return rc;
-         }},
-        {"BSbreaksfu",
-         [&] {
-             bs_long rc = RC_OK, count = 0;
-             bspline_surface **pieces = nullptr;
-             BSbreaksfu(&rc, j.s, &count, &pieces);
-             if (pieces)
-                 for (bs_long i = 0; i < count; ++i)
-                     if (pieces[i] != j.s) BSfreesf(&rc, pieces[i]);
-             BSdbgfree(pieces);
-             return rc;
-         }},
-    }, 80);
+    allocfail::sweep_all(
+        {
+            {"BSchtptsfsz",
+             [&] {
+                 bs_long rc = RC_OK, nu = 0, nv = 0;
+                 double *u = nullptr, *v = nullptr, *p = nullptr;
+                 BSchtptsfsz(s.s, nullptr, 0, 0, &nu, &u, &nv, &v, &p, &rc);
+                 BSdbgfree(u), BSdbgfree(v), BSdbgfree(p);
+                 return rc;
+             }},
+            {"BSchtptstsf",
+             [&] {
+                 bs_long rc = RC_OK, nu = 0, nv = 0;
+                 double *u = nullptr, *v = nullptr, *p = nullptr;
+                 BSchtptstsf(cyl.s, &nu, &u, &nv, &v, &p, &rc);
+                 BSdbgfree(u), BSdbgfree(v), BSdbgfree(p);
+                 return rc;
+             }},
+            {"BSchtfittsf",
+             [&] {
+                 return into_record([&](bspline_surface *d, bs_long *rc) {
+                     BSchtfittsf(s.s, 3, 3, 0, nullptr, 0, nullptr, nullptr, d, rc);
+                 });
+             }},
+            {"BSftnrsftsf",
+             [&] {
+                 return into_record(
+                     [&](bspline_surface *d, bs_long *rc) { BSftnrsftsf(cyl.s, 4, 4, 1, d, rc); });
+             }},
+            {"BSrsftnrsf",
+             [&] {
+                 bspline_surface *out = nullptr;
+                 bs_long rc = RC_OK;
+                 BSrsftnrsf(s.s, 3, 3, 1, &out, &rc);
+                 bs_long local = RC_OK;
+                 BSfreesf(&local, out);
+                 return rc;
+             }},
+            {"BSbreaksfu",
+             [&] {
+                 bs_long rc = RC_OK, count = 0;
+                 bspline_surface **pieces = nullptr;
+                 BSbreaksfu(&rc, j.s, &count, &pieces);
+                 if (pieces)
+                     for (bs_long i = 0; i < count; ++i)
+                         if (pieces[i] != j.s) BSfreesf(&rc, pieces[i]);
+                 BSdbgfree(pieces);
+                 return rc;
+             }},
+        },
+        80);
 }
 
 } // namespace

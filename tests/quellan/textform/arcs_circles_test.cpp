@@ -105,8 +105,8 @@ TEST(ArcsFromData, CircleIntersectionCases) {
             EXPECT_NEAR(dist(p2, c.c1), c.r1, 1e-12);
             EXPECT_NEAR(dist(p2, c.c2), c.r2, 1e-12);
             // Point 1 lies to the left of the direction from centre 1 to 2.
-            const double cr = (c.c2[0] - c.c1[0]) * (p1[1] - c.c1[1]) -
-                              (c.c2[1] - c.c1[1]) * (p1[0] - c.c1[0]);
+            const double cr =
+                (c.c2[0] - c.c1[0]) * (p1[1] - c.c1[1]) - (c.c2[1] - c.c1[1]) * (p1[0] - c.c1[0]);
             EXPECT_GT(cr, 0);
         }
     }
@@ -214,7 +214,10 @@ TEST(ArcsFromData, ArcBetweenAnglesInDegrees) {
     const double c[3] = {1, 2, 3}, r = 2, n[3] = {0, 0, 1};
     struct Case {
         double a0, a1, sweep;
-    } cases[] = {{0, 90, kPi / 2}, {90, 0, 1.5 * kPi}, {-90, 450, kPi}, {30, 300, 1.5 * kPi},
+    } cases[] = {{0, 90, kPi / 2},
+                 {90, 0, 1.5 * kPi},
+                 {-90, 450, kPi},
+                 {30, 300, 1.5 * kPi},
                  {0, 360, 2 * kPi}};
     for (const Case &cs : cases) {
         Arc a;

@@ -140,7 +140,8 @@ TEST(ArcsConicsAllocation, ClosedFormsAllocateNothing) {
          }},
         {"BSconicrho2",
          [&] {
-             const double P0[3] = {0, 0, 0}, T0[3] = {2, 0, 0}, P2[3] = {4, 4, 0}, T2[3] = {0, 1, 0};
+             const double P0[3] = {0, 0, 0}, T0[3] = {2, 0, 0}, P2[3] = {4, 4, 0},
+                          T2[3] = {0, 1, 0};
              double n[3];
              bs_long code = 0, rc = RC_OK;
              BSconicrho2(P0, T0, P2, T2, 0.3, &conic.cv, n, &code, &rc);

@@ -95,7 +95,8 @@ TEST(BasisSpansAllocation, ClosedFormsAllocateNothing) {
             pts.insert(pts.end(), {double(i), double(j), 0.3 * ((i * j) % 3) - 0.2 * i});
             wts.push_back(1.0 + 0.1 * ((i + 2 * j) % 4));
         }
-    bspline_surface *sf = fx::surface(4, 3, {0, 0, 0, 0, 0.4, 1, 1, 1, 1}, {0, 0, 0, 0.5, 1, 1, 1}, pts, wts);
+    bspline_surface *sf =
+        fx::surface(4, 3, {0, 0, 0, 0, 0.4, 1, 1, 1, 1}, {0, 0, 0, 0.5, 1, 1, 1}, pts, wts);
     std::vector<double> patch(16 * 16 * 4), table_in(16 * 16, 0.5), table_out(16 * 16);
     const double cubic[] = {1, 0, 2, 1, 2, 1, -1, 0.5, -1, 3, 0, 0.2, 0.5, -1, 1, -0.3};
     double bez_poles[12], bez_knots[8], bez_weights[4];

@@ -159,9 +159,9 @@ TEST(PowerSpans, SurfacePatchesEvaluateLikeTheSurface) {
                 pts.insert(pts.end(), {double(i), double(j), 0.3 * ((i * j) % 3) - 0.2 * i});
                 w.push_back(1.0 + 0.1 * ((i + 2 * j) % 4));
             }
-        bspline_surface *sf = fx::surface(4, 3, {0, 0, 0, 0, 0.4, 1, 1, 1, 1},
-                                          {0, 0, 0, 0.5, 1, 1, 1}, pts,
-                                          rational ? w : std::vector<double>{});
+        bspline_surface *sf =
+            fx::surface(4, 3, {0, 0, 0, 0, 0.4, 1, 1, 1, 1}, {0, 0, 0, 0.5, 1, 1, 1}, pts,
+                        rational ? w : std::vector<double>{});
         bs_long rc = RC_OK;
         std::vector<double> patch(16 * 16 * 4, 0.0);
         bs_short zero = 0;

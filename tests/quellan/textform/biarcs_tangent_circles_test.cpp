@@ -90,8 +90,8 @@ TEST(Biarcs, RefusedAndDegenerateTangents) {
     } cases[] = {
         {{1, 0, 0}, {0, 1, 0}, {0, 1, 0}, {-1, 0, 0}, up, RC_CENTRES_COINCIDE},
         {{1, 0, 0}, {0, 1, 0}, {0, 1, 0}, {-1, 0, 0}, down, RC_INVALID},
-        {{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {1, 0, 0}, up, RC_INVALID},  // S shape
-        {{0, 0, 0}, {2, 1, 0}, {4, 2, 0}, {0, 1, 0}, up, RC_INVALID},  // along the chord
+        {{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {1, 0, 0}, up, RC_INVALID}, // S shape
+        {{0, 0, 0}, {2, 1, 0}, {4, 2, 0}, {0, 1, 0}, up, RC_INVALID}, // along the chord
     };
     for (const Case &c : cases) {
         const Biarc b = biarc(c.P0, c.T0, c.P1, c.T1, c.N);

@@ -131,8 +131,8 @@ TEST(ConicAxes, EllipticArcsGiveTheAxesTheyHold) {
         bs_long lines;
         double len1, len2; // lengths of the lines written
     } cases[] = {
-        {-0.2, kPi + 0.4, 2, 6, 4},  // holds V1, V3, V2: both full axes
-        {0.3, 0.9, 0, 0, 0},         // no vertex inside
+        {-0.2, kPi + 0.4, 2, 6, 4},     // holds V1, V3, V2: both full axes
+        {0.3, 0.9, 0, 0, 0},            // no vertex inside
         {-0.3, kPi / 2 + 0.6, 2, 3, 2}, // holds (4, 1) and (1, 3): from the centre
     };
     for (const Case &cs : cases) {

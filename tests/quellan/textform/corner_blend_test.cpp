@@ -12,11 +12,11 @@
 
 namespace {
 
-using testgeom::Vec3;
 using testgeom::cross;
 using testgeom::dot;
 using testgeom::norm;
 using testgeom::sub;
+using testgeom::Vec3;
 
 Vec3 unit(const Vec3 &v) {
     const double l = norm(v);
@@ -59,7 +59,8 @@ Axis fillet_axis(const Corner &c, int i) {
     const Vec3 rows[3] = {m1, m2, e[i]};
     const double rhs[3] = {c.R[i], c.R[i], 0};
     const double det = dot(rows[0], cross(rows[1], rows[2]));
-    const Vec3 cols[3] = {cross(rows[1], rows[2]), cross(rows[2], rows[0]), cross(rows[0], rows[1])};
+    const Vec3 cols[3] = {cross(rows[1], rows[2]), cross(rows[2], rows[0]),
+                          cross(rows[0], rows[1])};
     Vec3 x{};
     for (int a = 0; a < 3; ++a)
         for (int b = 0; b < 3; ++b) x[b] += rhs[a] * cols[a][b] / det;
@@ -157,7 +158,9 @@ TEST(CornerBlend, PatchMeetsTheBoundaryCurves) {
                 const bspline_curve *cv;
                 double u, v;
             };
-            const Side sides[] = {{side_v0, t, 0}, {side_u0, 0, t}, {side_u1, 1, t},
+            const Side sides[] = {{side_v0, t, 0},
+                                  {side_u0, 0, t},
+                                  {side_u1, 1, t},
                                   {c.flag == 1 ? nullptr : &b.curves[3].cv, t, 1}};
             for (const Side &sd : sides) {
                 ASSERT_TRUE(BSsfeval(&b.patch.sf, sd.u, sd.v, 0, sp, &rc));
@@ -178,8 +181,8 @@ TEST(CornerBlend, FlagTwoPicksTheFarthestReachingFillet) {
         double R[3];
         int dominant; // index of the curve that forms row 0 of the patch
     };
-    const Case cases[] = {{{1, 1, 1}, 2}, {{1, 1, 3}, 2}, {{1, 3, 1}, 1}, {{3, 1, 1}, 0},
-                          {{2, 2, 1}, 1}};
+    const Case cases[] = {
+        {{1, 1, 1}, 2}, {{1, 1, 3}, 2}, {{1, 3, 1}, 1}, {{3, 1, 1}, 0}, {{2, 2, 1}, 1}};
     for (const Case &k : cases) {
         const Corner c{{0, 0, 0}, {5, 0, 0}, {0, 5, 0}, {0, 0, 5}, {k.R[0], k.R[1], k.R[2]}, 2};
         Blend b(c);

@@ -25,12 +25,13 @@ struct Revolved {
     std::vector<double> poles, weights, ck, sk;
     bspline_surface sf{};
     Revolved(double r0, double r1, double z0, double z1, double start, double sweep, int spans,
-             double ax = 1, double ay = 1, double crange = 1, double s0 = 0,
-             bool transpose = false, bool rational = true) {
+             double ax = 1, double ay = 1, double crange = 1, double s0 = 0, bool transpose = false,
+             bool rational = true) {
         const int m = 2 * spans + 1;
         const double d = sweep / spans, wm = std::cos(d / 2);
         ck = {0, 0, 0};
-        for (int k = 1; k < spans; ++k) ck.insert(ck.end(), {crange * k / spans, crange * k / spans});
+        for (int k = 1; k < spans; ++k)
+            ck.insert(ck.end(), {crange * k / spans, crange * k / spans});
         ck.insert(ck.end(), {crange, crange, crange});
         sk = {s0, s0, s0 + 1, s0 + 1};
         const double r[2] = {r0, r1}, z[2] = {z0, z1};
@@ -51,10 +52,12 @@ struct Revolved {
         sf.weights = rational ? weights.data() : nullptr;
         if (!transpose) {
             sf.u_order = 3, sf.v_order = 2, sf.u_num_poles = m, sf.v_num_poles = 2;
-            sf.u_num_knots = m + 3, sf.v_num_knots = 4, sf.u_knots = ck.data(), sf.v_knots = sk.data();
+            sf.u_num_knots = m + 3, sf.v_num_knots = 4, sf.u_knots = ck.data(),
+            sf.v_knots = sk.data();
         } else {
             sf.u_order = 2, sf.v_order = 3, sf.u_num_poles = 2, sf.v_num_poles = m;
-            sf.u_num_knots = 4, sf.v_num_knots = m + 3, sf.u_knots = sk.data(), sf.v_knots = ck.data();
+            sf.u_num_knots = 4, sf.v_num_knots = m + 3, sf.u_knots = sk.data(),
+            sf.v_knots = ck.data();
         }
     }
 };
@@ -111,7 +114,9 @@ TEST(CylinderSectionMeasures, FullCircularCylinder) {
             EXPECT_NEAR(r.semi1, R, 1e-9 * R) << c.name;
             EXPECT_NEAR(r.semi2, R, 1e-9 * R) << c.name;
             EXPECT_NEAR(r.area, 2 * kPi * R * H, 1e-9 * R * H) << c.name << routine;
-            if (routine == 1) { EXPECT_NEAR(r.volume, kPi * R * R * H, 1e-9 * R * R * H); }
+            if (routine == 1) {
+                EXPECT_NEAR(r.volume, kPi * R * R * H, 1e-9 * R * R * H);
+            }
             for (int k = 0; k < 2; ++k)
                 for (int i = 0; i < 3; ++i) EXPECT_EQ(r.pts[k][i], 0.0);
             // the other four points lie on the circle, opposite in pairs
@@ -136,12 +141,16 @@ TEST(CylinderSectionMeasures, EllipticCylinderPointsAndArea) {
         EXPECT_NEAR(r.semi1, a, 1e-9 * a);
         EXPECT_NEAR(r.semi2, b, 1e-9 * a);
         EXPECT_NEAR(r.area, H * ellipse_perimeter(a, b), 1e-9 * a * H);
-        if (routine == 1) { EXPECT_NEAR(r.volume, kPi * a * b * H, 1e-9 * a * b * H); }
+        if (routine == 1) {
+            EXPECT_NEAR(r.volume, kPi * a * b * H, 1e-9 * a * b * H);
+        }
         // foci, then the ends of the major and of the minor axis, about 0
         const double expected[6][2] = {{f, 0}, {-f, 0}, {a, 0}, {-a, 0}, {0, b}, {0, -b}};
         for (int k = 0; k < 6; k += 2) {
             // each pair in either order
-            const bool same = std::fabs(r.pts[k][0] - expected[k][0]) + std::fabs(r.pts[k][1] - expected[k][1]) < 1e-6;
+            const bool same =
+                std::fabs(r.pts[k][0] - expected[k][0]) + std::fabs(r.pts[k][1] - expected[k][1]) <
+                1e-6;
             const int first = same ? k : k + 1, second = same ? k + 1 : k;
             EXPECT_NEAR(r.pts[k][0], expected[first][0], 1e-9 * a) << k;
             EXPECT_NEAR(r.pts[k][1], expected[first][1], 1e-9 * a) << k;
@@ -158,7 +167,9 @@ TEST(CylinderSectionMeasures, PartialCylinderRadiusVectorsTurnPositively) {
         int spans;
         bool reversed; // the surface runs clockwise about +z
     };
-    const Case cases[] = {{0, kPi / 2, 1, false}, {0.4, kPi, 2, false}, {1.0, 1.5 * kPi, 3, false},
+    const Case cases[] = {{0, kPi / 2, 1, false},
+                          {0.4, kPi, 2, false},
+                          {1.0, 1.5 * kPi, 3, false},
                           {0.2, kPi / 2, 1, true}};
     for (const Case &c : cases) {
         const double st = c.reversed ? c.start + c.sweep : c.start;
@@ -240,7 +251,7 @@ TEST(PartialCylinderMeasures, SweepAndAreaForEverySweep) {
         bool transpose;
     };
     const Case cases[] = {
-        {kPi / 2, 1, 1, false}, {kPi, 2, 1, false},  {1.5 * kPi, 3, 1, false},
+        {kPi / 2, 1, 1, false}, {kPi, 2, 1, false},     {1.5 * kPi, 3, 1, false},
         {2 * kPi, 4, 1, false}, {kPi / 2, 1, 4, false}, {1.2 * kPi, 3, 0.5, true},
     };
     for (const Case &c : cases) {
@@ -262,10 +273,10 @@ TEST(PartialConeMeasures, FrustumAndApex) {
         int spans;
     };
     const Case cases[] = {
-        {2, 1, kPi / 2, 1}, {1, 2, kPi, 2}, {2.5, 0.5, 1.5 * kPi, 3}, {1, 3, 2 * kPi, 4},
-        {2, 0, kPi, 2}, // apex at the top
-        {0, 2, kPi / 2, 1}, // apex at the bottom
-        {1.5, 1.5, kPi / 3, 1}, // a cylinder
+        {2, 1, kPi / 2, 1},     {1, 2, kPi, 2}, {2.5, 0.5, 1.5 * kPi, 3},
+        {1, 3, 2 * kPi, 4},     {2, 0, kPi, 2}, // apex at the top
+        {0, 2, kPi / 2, 1},                     // apex at the bottom
+        {1.5, 1.5, kPi / 3, 1},                 // a cylinder
     };
     for (const Case &c : cases) {
         const Revolved s(c.r0, c.r1, 0, H, 0.1, c.sweep, c.spans);

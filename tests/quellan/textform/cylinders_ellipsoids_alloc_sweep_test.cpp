@@ -24,7 +24,8 @@ TEST(CylindersEllipsoidsAllocation, ConstructorsAllocateNothing) {
          }},
         {"BSparallpip",
          [&] {
-             const double p0[3] = {1, 0, 0}, p1[3] = {0, 0, 0}, p2[3] = {1, 1, 1}, p3[3] = {2, 3, 4};
+             const double p0[3] = {1, 0, 0}, p1[3] = {0, 0, 0}, p2[3] = {1, 1, 1},
+                          p3[3] = {2, 3, 4};
              bs_long rc = RC_OK;
              BSparallpip(p0, p1, p2, p3, &box.sf, &rc);
              return rc;
@@ -32,7 +33,8 @@ TEST(CylindersEllipsoidsAllocation, ConstructorsAllocateNothing) {
         {"BSgenellpsd",
          [&] {
              const double t = 0.6, c[3] = {1, 2, -3}, a[3] = {2, 0.5, 3};
-             const double u[3][3] = {{std::cos(t), std::sin(t), 0}, {-std::sin(t), std::cos(t), 0}, {0, 0, 1}};
+             const double u[3][3] = {
+                 {std::cos(t), std::sin(t), 0}, {-std::sin(t), std::cos(t), 0}, {0, 0, 1}};
              double ends[9];
              for (int j = 0; j < 3; ++j)
                  for (int i = 0; i < 3; ++i) ends[3 * j + i] = c[i] + a[j] * u[j][i];
@@ -50,7 +52,8 @@ TEST(CylindersEllipsoidsAllocation, ConstructorsAllocateNothing) {
          }},
         {"BSsphrinfo",
          [&] {
-             const double p0[3] = {1, 0, 0}, p1[3] = {0, 1, 0}, p2[3] = {-1, 0, 0}, p3[3] = {0, 0, 1};
+             const double p0[3] = {1, 0, 0}, p1[3] = {0, 1, 0}, p2[3] = {-1, 0, 0},
+                          p3[3] = {0, 0, 1};
              double c[3], r = 0;
              bs_long rc = RC_OK;
              BSsphrinfo(p0, p1, p2, p3, c, &r, &rc);

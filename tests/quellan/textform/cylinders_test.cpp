@@ -29,7 +29,7 @@ TEST(CylinderFromAxis, PointsLieAtTheRadiusBetweenTheEndPlanes) {
     };
     const Case cases[] = {
         {{0, 0, 0}, {0, 0, 3}, {2, 0, 1}, 2},
-        {{1, 2, 3}, {4, -2, 3}, {1, 2, 8}, 5},        // q above p0, axis in the x-y plane
+        {{1, 2, 3}, {4, -2, 3}, {1, 2, 8}, 5}, // q above p0, axis in the x-y plane
         {{0, 0, 0}, {1, 1, 1}, {10, 10, 12}, std::sqrt(8.0 / 3)}, // q beyond the segment
         {{1e3, 0, 0}, {1e3, 0, 1e-2}, {1e3 + 1e-3, 0, 5}, 1e-3},
     };
@@ -118,7 +118,8 @@ TEST(Parallelepiped, RectangleBaseLayoutAndFaces) {
         for (double v : {0.0, 1.0}) {
             double s[3];
             ASSERT_TRUE(BSsfeval(&sf, breaks[i], v, 0, s, &rc));
-            for (int k = 0; k < 3; ++k) EXPECT_NEAR(s[k], corners[i][k] + v * p3[k] * (k == 2), 1e-14);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(s[k], corners[i][k] + v * p3[k] * (k == 2), 1e-14);
         }
     // Points of the surface lie on the four side planes of the box.
     testgeom::sample_surface(sf, 30, [&](const Vec3 &x, double, double v) {

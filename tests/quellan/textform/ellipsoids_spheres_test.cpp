@@ -115,7 +115,9 @@ TEST(EllipsoidOfRevolution, ProlateAndOblateFromTheFoci) {
         {"at 45 degrees: still prolate", {1, 1, 0}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {a, b, b}},
         {"perpendicular: oblate", {0, 0, 2}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {b, a, a}},
         // rounding-level deviation from perpendicular is still perpendicular
-        {"perpendicular within rounding", {1e-14, 3, 0}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
+        {"perpendicular within rounding",
+         {1e-14, 3, 0},
+         {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
          {b, a, a}},
     };
     for (const Case &k : cases) {
@@ -216,20 +218,19 @@ TEST(SphericalToCartesian, DegreesToPoint) {
         bs_short ok;
     };
     const Case cases[] = {
-        {{2, 90, 90}, {0, 2, 0}, TRUE},
-        {{1, 0, 0}, {0, 0, 1}, TRUE},
-        {{3, 180, 90}, {-3, 0, 0}, TRUE},
-        {{2, 45, 60}, {std::sqrt(1.5), std::sqrt(1.5), 1}, TRUE},
+        {{2, 90, 90}, {0, 2, 0}, TRUE},    {{1, 0, 0}, {0, 0, 1}, TRUE},
+        {{3, 180, 90}, {-3, 0, 0}, TRUE},  {{2, 45, 60}, {std::sqrt(1.5), std::sqrt(1.5), 1}, TRUE},
         {{tol, 0, 90}, {tol, 0, 0}, TRUE}, // radius equal to base_tol is accepted
-        {{0.5 * tol, 0, 90}, {}, FALSE},
-        {{-1, 0, 90}, {}, FALSE},
+        {{0.5 * tol, 0, 90}, {}, FALSE},   {{-1, 0, 90}, {}, FALSE},
     };
     for (const Case &c : cases) {
         bs_long rc = RC_OK;
         double out[3] = {};
         EXPECT_EQ(BSsphtcart(&rc, c.sph, out), c.ok);
         EXPECT_EQ(rc, c.ok ? RC_OK : RC_INVALID);
-        if (c.ok) { for (int i = 0; i < 3; ++i) EXPECT_NEAR(out[i], c.expected[i], 1e-15 * (1 + c.sph[0])); }
+        if (c.ok) {
+            for (int i = 0; i < 3; ++i) EXPECT_NEAR(out[i], c.expected[i], 1e-15 * (1 + c.sph[0]));
+        }
     }
 }
 

@@ -43,9 +43,12 @@ void run(const std::string &text) {
 }
 
 std::string mutate(std::string s, std::mt19937 &rng) {
-    static const char *splices[] = {"-1", "0", "99999999999999999999", "2147483648", "1e308",
-                                    "nan", "0.0001", "17", "1000000", "\n", " ", "order",
-                                    "u_order", "rational", "unweighted", "HEX nt ", "boundary"};
+    static const char *splices[] = {"-1",         "0",        "99999999999999999999",
+                                    "2147483648", "1e308",    "nan",
+                                    "0.0001",     "17",       "1000000",
+                                    "\n",         " ",        "order",
+                                    "u_order",    "rational", "unweighted",
+                                    "HEX nt ",    "boundary"};
     const int steps = 1 + (int)(rng() % 3);
     for (int k = 0; k < steps && !s.empty(); ++k) {
         const size_t at = rng() % s.size();

@@ -64,7 +64,7 @@ TEST(GeomCurvePrinter, WritesTheDocumentedLines) {
     const std::string t4_text = print_curve(t4);
     size_t line = 0, pos = 0;
     for (; line < 9; ++line) pos = t4_text.find('\n', pos) + 1; // 3 flags, 6 vectors
-    EXPECT_EQ(t4_text.substr(pos, 9), "\norder 2\n"); // empty class-name line
+    EXPECT_EQ(t4_text.substr(pos, 9), "\norder 2\n");           // empty class-name line
 
     // A point count without points is written as 0, so no numbers of the
     // following text are mistaken for points.
@@ -89,8 +89,7 @@ void expect_geom_curve_eq(const geom_curve &a, const geom_curve &b) {
 
 // Clears the slots a type does not carry: what the reader gives back for them.
 geom_curve only_written_slots(geom_curve cv) {
-    static const uint16_t vec[] = {0x1,   0x23,  0x63,  0x1ef, 0xe7,  0x3ef,
-                                   0xe7,  0x3ff, 0,     0x21,  0,     0};
+    static const uint16_t vec[] = {0x1, 0x23, 0x63, 0x1ef, 0xe7, 0x3ef, 0xe7, 0x3ff, 0, 0x21, 0, 0};
     static const uint8_t sca[] = {0, 1, 1, 7, 0, 0, 3, 15, 0, 0, 0, 0};
     const bool known = cv.type >= 0 && cv.type <= 11;
     for (int k = 0; k < 10; ++k)
@@ -191,9 +190,9 @@ struct SurfaceSlots {
     bool cone;
 };
 const SurfaceSlots kSurfaceSlots[] = {
-    {-1, 0x81, 0, false},  {0, 0x38f, 3, false},  {1, 0x38f, 1, false}, {2, 0x187, 3, false},
-    {3, 0x19f, 31, true},  {4, 0x38f, 7, false},  {5, 0x3ff, 63, true}, {6, 0x787, 3, false},
-    {7, 0xf8f, 15, false}, {8, 0xfbf, 7, false},  {97, 0x81, 1, false}, {98, 0x81, 1, false},
+    {-1, 0x81, 0, false},  {0, 0x38f, 3, false}, {1, 0x38f, 1, false}, {2, 0x187, 3, false},
+    {3, 0x19f, 31, true},  {4, 0x38f, 7, false}, {5, 0x3ff, 63, true}, {6, 0x787, 3, false},
+    {7, 0xf8f, 15, false}, {8, 0xfbf, 7, false}, {97, 0x81, 1, false}, {98, 0x81, 1, false},
     {99, 0, 0, false},     {50, 0, 0, false},
 };
 
@@ -447,8 +446,8 @@ TEST(GeomReaders, MalformedTextsGiveTheirCodeAndLeakNothing) {
          RC_FAILED, nullptr},
         {"surface: generator broken", SURFACE, "1\n97\n0\n0\n0\n1 1 1\n2 2 2\n0.5\norder 1\n",
          RC_BAD_ORDER, "BSreadcv"},
-        {"surface: B-spline u_order 17", SURFACE, "0\n99\n0\nOKVgenbs\nu_order 17\n",
-         RC_BAD_ORDER, "BSreadsf"},
+        {"surface: B-spline u_order 17", SURFACE, "0\n99\n0\nOKVgenbs\nu_order 17\n", RC_BAD_ORDER,
+         "BSreadsf"},
         {"surface: B-spline 1000 x 1001", SURFACE,
          "0\n99\n0\nu_order 2\nv_order 2\nu_periodic 0\nv_periodic 0\nu_non_uniform 0\n"
          "v_non_uniform 0\nu_num_poles 1000\nv_num_poles 1001\n",
@@ -476,8 +475,9 @@ TEST(GeomReaders, MalformedTextsGiveTheirCodeAndLeakNothing) {
         run_reader(c.reader, in.get(), &rc, &rec);
         EXPECT_EQ(rc, c.code);
         ASSERT_NE(rec, nullptr); // handed to the caller, also on failure
-        const char *own = c.reader == CURVE ? "BSrdgeomcv" : c.reader == SURFACE ? "BSrdgeomsf"
-                                                                                 : "BSrdinlnk";
+        const char *own = c.reader == CURVE     ? "BSrdgeomcv"
+                          : c.reader == SURFACE ? "BSrdgeomsf"
+                                                : "BSrdinlnk";
         ASSERT_EQ(VStest_trace_count(), c.inner ? 2 : 1);
         if (c.inner) {
             EXPECT_STREQ(VStest_trace_name(0), c.inner);

@@ -49,7 +49,9 @@ struct Room {
 
 TEST(ImplicitConics, FootIsOnTheConicAlongItsNormal) {
     const Conic circle{1, 0, 1, 0, 0, -1};
-    const Conic cases[] = {circle, rotated_ellipse(), {0, 0, 1, -2, 0, 0} /* y^2 = 4x */,
+    const Conic cases[] = {circle,
+                           rotated_ellipse(),
+                           {0, 0, 1, -2, 0, 0} /* y^2 = 4x */,
                            {1, 0, -1, 0, 0, -1} /* x^2 - y^2 = 1 */};
     const double points[][3] = {{2, 0.5, 0}, {3, 1, 0}, {-0.5, -3, 0}, {0.2, 4, 0}};
     for (const Conic &k : cases)
@@ -135,9 +137,9 @@ TEST(ImplicitConics, ArcsBetweenFeetLieOnTheConic) {
     } cases[] = {
         {{1, 0, 1, 0, 0, -1}, {2, 0, 0}, {0, 2, 0}},
         {rotated_ellipse(), {5, 0, 0}, {1, 1, 0}},
-        {{0, 0, 1, -2, 0, 0}, {1, 2.5, 0}, {4, -4.5, 0}},       // parabola y^2 = 4x
-        {{1, 0, -1, 0, 0, -1}, {1.5, -1.2, 0}, {2.5, 2.0, 0}},   // hyperbola branch
-        {{2, 0.5, 1, -1, 0.5, -3}, {2, 1, 0}, {-1, 2, 0}},      // oblique ellipse
+        {{0, 0, 1, -2, 0, 0}, {1, 2.5, 0}, {4, -4.5, 0}},      // parabola y^2 = 4x
+        {{1, 0, -1, 0, 0, -1}, {1.5, -1.2, 0}, {2.5, 2.0, 0}}, // hyperbola branch
+        {{2, 0.5, 1, -1, 0.5, -3}, {2, 1, 0}, {-1, 2, 0}},     // oblique ellipse
     };
     for (const Case &c : cases) {
         Room r;

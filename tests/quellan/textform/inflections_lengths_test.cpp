@@ -14,7 +14,8 @@
 namespace {
 
 TEST(Inflections, SShapedCubicHasOneAtTheMiddle) {
-    bspline_curve *cv = fx::curve(4, {0, 0, 0, 0, 1, 1, 1, 1}, {0, 0, 0, 1, 1, 0, 2, -1, 0, 3, 0, 0});
+    bspline_curve *cv =
+        fx::curve(4, {0, 0, 0, 0, 1, 1, 1, 1}, {0, 0, 0, 1, 1, 0, 2, -1, 0, 3, 0, 0});
     bs_long count = 0, rc = RC_OK;
     double pts[30], par[10];
     BScvinflpts(cv, &count, pts, par, &rc);
@@ -39,7 +40,8 @@ TEST(Inflections, SineLikeSplineHasOneNearEveryZeroCrossing) {
     // symmetric wave with poles alternating above and below the axis.
     std::vector<double> pts, knots = {0, 0, 0, 0};
     const int np = 13;
-    for (int i = 0; i < np; ++i) pts.insert(pts.end(), {i * 0.5, (i % 4 == 1) ? 1.0 : (i % 4 == 3 ? -1.0 : 0.0), 0.0});
+    for (int i = 0; i < np; ++i)
+        pts.insert(pts.end(), {i * 0.5, (i % 4 == 1) ? 1.0 : (i % 4 == 3 ? -1.0 : 0.0), 0.0});
     for (int i = 1; i <= np - 4; ++i) knots.push_back(i);
     for (int i = 0; i < 4; ++i) knots.push_back(np - 3);
     bspline_curve *cv = fx::curve(4, knots, pts);
@@ -56,7 +58,9 @@ TEST(Inflections, SineLikeSplineHasOneNearEveryZeroCrossing) {
             return d[3] * d[7] - d[4] * d[6];
         };
         EXPECT_LT(cross(par[i] - 1e-4) * cross(par[i] + 1e-4), 0.0) << par[i];
-        if (i > 0) { EXPECT_GT(par[i], par[i - 1]); }
+        if (i > 0) {
+            EXPECT_GT(par[i], par[i - 1]);
+        }
     }
     BSfreecv(&rc, cv);
 }
@@ -68,7 +72,8 @@ TEST(Inflections, StraightAndSpaceCurves) {
     BScvinflpts(line, &count, pts, par, &rc);
     EXPECT_EQ(rc, RC_OK);
     EXPECT_EQ(count, 0);
-    bspline_curve *twist = fx::curve(4, {0, 0, 0, 0, 1, 1, 1, 1}, {0, 0, 0, 1, 0, 0, 1, 1, 0, 1, 1, 1});
+    bspline_curve *twist =
+        fx::curve(4, {0, 0, 0, 0, 1, 1, 1, 1}, {0, 0, 0, 1, 0, 0, 1, 1, 0, 1, 1, 1});
     BScvinflpts(twist, &count, pts, par, &rc);
     EXPECT_EQ(rc, RC_NO_PLANE);
     // A planar polyline: every span is straight, every distinct knot listed.
@@ -128,29 +133,34 @@ TEST(Lengths, PointChainsAndPolynomialCurves) {
         bs_long count, want_count;
     } cases[] = {{m2, 4.0, 0, 4}, {m2, 2.5, 0, 5}, {m3, 0.0, 6, 6}, {m4, 7.5, 0, 1}};
     double *params = nullptr;
-    EXPECT_TRUE(BSlenptspol(&m1, &order, x, y, z, ww, nullptr, &t0, &t1, nullptr, &len, &params, &rc));
+    EXPECT_TRUE(
+        BSlenptspol(&m1, &order, x, y, z, ww, nullptr, &t0, &t1, nullptr, &len, &params, &rc));
     EXPECT_NEAR(len, 10.0, 1e-12);
     for (const Case &c : cases) {
         bs_long count = c.count;
         params = nullptr;
-        EXPECT_TRUE(BSlenptspol(&c.mode, &order, x, y, z, ww, &c.value, &t0, &t1, &count, &len, &params, &rc));
+        EXPECT_TRUE(BSlenptspol(&c.mode, &order, x, y, z, ww, &c.value, &t0, &t1, &count, &len,
+                                &params, &rc));
         ASSERT_NE(params, nullptr);
         if (c.mode == 4) {
             EXPECT_NEAR(params[0], 0.75, 1e-9);
         } else {
             EXPECT_EQ(count, c.want_count);
-            for (bs_long i = 0; i < count; ++i) EXPECT_NEAR(params[i], (double)i / (count - 1), 1e-9);
+            for (bs_long i = 0; i < count; ++i)
+                EXPECT_NEAR(params[i], (double)i / (count - 1), 1e-9);
         }
         BSdbgfree(params);
     }
     // A quadratic y = t^2 on [0, 1]: length (2 sqrt 5 + asinh 2) / 4.
     const double qx[] = {0, 1, 0}, qy[] = {0, 0, 1}, qz[] = {0, 0, 0}, qw[] = {1, 0, 0};
     const bs_short three = 3;
-    EXPECT_TRUE(BSlenptspol(&m1, &three, qx, qy, qz, qw, nullptr, &t0, &t1, nullptr, &len, &params, &rc));
+    EXPECT_TRUE(
+        BSlenptspol(&m1, &three, qx, qy, qz, qw, nullptr, &t0, &t1, nullptr, &len, &params, &rc));
     EXPECT_NEAR(len, (2 * std::sqrt(5.0) + std::asinh(2.0)) / 4, 1e-9);
     bs_long one = 1;
     const double zero = 0;
-    EXPECT_FALSE(BSlenptspol(&m3, &order, x, y, z, ww, nullptr, &t0, &t1, &one, &len, &params, &rc));
+    EXPECT_FALSE(
+        BSlenptspol(&m3, &order, x, y, z, ww, nullptr, &t0, &t1, &one, &len, &params, &rc));
     EXPECT_EQ(rc, RC_INVALID);
     EXPECT_FALSE(BSlenptspol(&m4, &order, x, y, z, ww, &zero, &t0, &t1, &one, &len, &params, &rc));
     EXPECT_EQ(rc, RC_INVALID);

@@ -98,10 +98,11 @@ TEST(KeywordCurveReader, WeightsMultiplyPolesUnlessAlreadyWeighted) {
                  "unweighted poles follow\n9 9 9 8 8 8 7 7 7\nrational 1\n1 2 1"),
          {1, 1, 0}},
         {"word on the last pole line",
-         replace(kSmallCurve, "2 0 0\nrational 0", "2 0 0 rational 1\n1 2 1"), {2, 2, 0}},
+         replace(kSmallCurve, "2 0 0\nrational 0", "2 0 0 rational 1\n1 2 1"),
+         {2, 2, 0}},
         {"HEX nt reads bit patterns, already weighted",
-         replace(replace(replace(std::string("header HEX nt ") + kSmallCurve,
-                                 "0 0 0 1 1 0 2 0 0", hex_poles),
+         replace(replace(replace(std::string("header HEX nt ") + kSmallCurve, "0 0 0 1 1 0 2 0 0",
+                                 hex_poles),
                          "rational 0", "rational 1\n" + hex_weights),
                  "0 0 0 1 1 1", hex_knots),
          {1, 1, 0}},
@@ -140,13 +141,11 @@ TEST(KeywordCurveReader, MalformedTextsGiveTheirCodeAndLeakNothing) {
         {"order 1", replace(base, "order 3", "order 1"), RC_BAD_ORDER},
         {"order 17", replace(base, "order 3", "order 17"), RC_BAD_ORDER},
         {"order huge", replace(base, "order 3", "order 99999999999999999999"), RC_BAD_ORDER},
-        {"keyword line starts with a blank", replace(base, "periodic 0", " periodic 0"),
-         RC_FAILED},
+        {"keyword line starts with a blank", replace(base, "periodic 0", " periodic 0"), RC_FAILED},
         {"missing keyword", replace(base, "non_uniform 0\n", ""), RC_FAILED},
         {"misspelt keyword", replace(base, "num_poles", "num_pole"), RC_FAILED},
         {"flag beyond 16 bits", replace(base, "periodic 0", "periodic 70000"), RC_FAILED},
-        {"letters for the pole count", replace(base, "num_poles 3", "num_poles three"),
-         RC_FAILED},
+        {"letters for the pole count", replace(base, "num_poles 3", "num_poles three"), RC_FAILED},
         {"fewer poles than the order", replace(base, "num_poles 3", "num_poles 2"), RC_FAILED},
         {"negative pole count", replace(base, "num_poles 3", "num_poles -5"), RC_FAILED},
         {"10001 poles", p10000, RC_TOO_MANY_POLES},
@@ -160,14 +159,13 @@ TEST(KeywordCurveReader, MalformedTextsGiveTheirCodeAndLeakNothing) {
          RC_WEIGHT_TOO_SMALL},
         {"weight 0.000999", replace(base, "rational 0", "rational 1\n1 0.000999 1"),
          RC_WEIGHT_TOO_SMALL},
-        {"negative weight", replace(base, "rational 0", "rational 1\n1 -2 1"),
-         RC_WEIGHT_TOO_SMALL},
+        {"negative weight", replace(base, "rational 0", "rational 1\n1 -2 1"), RC_WEIGHT_TOO_SMALL},
         {"missing weight", replace(base, "rational 0", "rational 1\n1 2\n"), RC_FAILED},
         {"knot count 7", replace(base, "num_knots 6", "num_knots 7"), RC_FAILED},
         {"decreasing knots", replace(base, "0 0 0 1 1 1", "0 0 1 0 1 1"), RC_FAILED},
         {"too few knots", replace(base, "0 0 0 1 1 1", "0 0 0 1 1"), RC_FAILED},
-        {"unweighted copy cut short",
-         replace(base, "rational 0", "unweighted\n1 2 3\nrational 0"), RC_FAILED},
+        {"unweighted copy cut short", replace(base, "rational 0", "unweighted\n1 2 3\nrational 0"),
+         RC_FAILED},
         {"boundaries cut short", replace(base, "num_boundaries 0", "num_boundaries 2\n0.1 0.2"),
          RC_FAILED},
         {"ends after the poles", base.substr(0, base.find("rational")), RC_FAILED},
@@ -220,9 +218,8 @@ TEST(KeywordCurveReader, BoundaryPairsAndTrailingTextAreConsumed) {
 }
 
 TEST(KeywordCurveReader, EveryAllocationFailureIsReportedWithoutLeak) {
-    const std::string text = replace(
-        replace(kSmallCurve, "rational 0", "rational 1\n1 2 1"), "num_boundaries 0",
-        "num_boundaries 1\n0.25 0.5");
+    const std::string text = replace(replace(kSmallCurve, "rational 0", "rational 1\n1 2 1"),
+                                     "num_boundaries 0", "num_boundaries 1\n0.25 0.5");
     for (bs_long n = 1; n <= 5; ++n) { // record, poles, weights, knots, boundaries
         SCOPED_TRACE(n);
         const bs_long owned = VStest_live_owned();
@@ -259,7 +256,7 @@ TEST(KeywordRoundTrip, CurvesComeBackBitForBit) {
         bs_short periodic;
         bs_short boundaries;
     } cases[] = {
-        {2, 2, false, 0, 0}, {3, 5, true, 0, 0}, {4, 7, false, 1, 0},
+        {2, 2, false, 0, 0}, {3, 5, true, 0, 0},   {4, 7, false, 1, 0},
         {4, 9, true, 1, 3},  {16, 16, true, 0, 0}, {5, 400, false, 0, 1},
     };
     for (const Case &c : cases) {
@@ -284,10 +281,18 @@ TEST(KeywordRoundTrip, CurvesComeBackBitForBit) {
 
 TEST(KeywordRoundTrip, ExtremeDoublesComeBackBitForBit) {
     bspline_curve *cv = textfix::make_curve(2, 4, false);
-    const double extremes[] = {1.7976931348623157e308, -2.2250738585072014e-308,
-                               4.9406564584124654e-324, -0.0, 0.1, 1.0 / 3.0,
-                               123456789012345678.0, -9.87654321e-200, 2.5e-10,
-                               1e22, 7.0, -1e-5};
+    const double extremes[] = {1.7976931348623157e308,
+                               -2.2250738585072014e-308,
+                               4.9406564584124654e-324,
+                               -0.0,
+                               0.1,
+                               1.0 / 3.0,
+                               123456789012345678.0,
+                               -9.87654321e-200,
+                               2.5e-10,
+                               1e22,
+                               7.0,
+                               -1e-5};
     for (int k = 0; k < 12; ++k) cv->poles[k] = extremes[k];
     OutStream out;
     bs_long rc = RC_OK;
@@ -309,11 +314,15 @@ TEST(KeywordRoundTrip, SurfacesComeBackBitForBit) {
         bool rational;
         bs_short boundaries;
     } cases[] = {
-        {2, 2, 2, 2, false, 0}, {4, 3, 6, 5, true, 2}, {3, 4, 3, 4, false, 1}, {16, 2, 16, 3, true, 0},
+        {2, 2, 2, 2, false, 0},
+        {4, 3, 6, 5, true, 2},
+        {3, 4, 3, 4, false, 1},
+        {16, 2, 16, 3, true, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.uo << "x" << c.vo << " " << c.nu << "x" << c.nv);
-        bspline_surface *sf = textfix::make_surface(c.uo, c.vo, c.nu, c.nv, c.rational, c.boundaries);
+        bspline_surface *sf =
+            textfix::make_surface(c.uo, c.vo, c.nu, c.nv, c.rational, c.boundaries);
         ASSERT_NE(sf, nullptr);
         sf->u_periodic = 1;
         sf->v_non_uniform = 1;
@@ -417,8 +426,9 @@ TEST(KeywordSurfaceReader, MalformedTextsGiveTheirCodeAndLeakNothing) {
          replace(replace(base, "u_num_poles 2", "u_num_poles 65536"), "v_num_poles 2",
                  "v_num_poles 65536"),
          RC_TOO_MANY_POLES},
-        {"huge counts", replace(replace(base, "u_num_poles 2", "u_num_poles 99999999999999"),
-                                "v_num_poles 2", "v_num_poles 99999999999999"),
+        {"huge counts",
+         replace(replace(base, "u_num_poles 2", "u_num_poles 99999999999999"), "v_num_poles 2",
+                 "v_num_poles 99999999999999"),
          RC_TOO_MANY_POLES},
         {"missing flag line", replace(base, "v_periodic 0\n", ""), RC_FAILED},
         {"letters for a pole", replace(base, "1 1 1", "1 x 1"), RC_FAILED},
@@ -471,9 +481,9 @@ TEST(KeywordSurfaceReader, ThousandByThousandIsAccepted) {
 }
 
 TEST(KeywordSurfaceReader, EveryAllocationFailureIsReportedWithoutLeak) {
-    const std::string text = replace(
-        replace(small_surface(), "rational 0", "rational 1\n1 2 1 1"), "num_boundaries 0",
-        "num_boundaries 1\nboundary 0 num_points 1\n0.5 0.5");
+    const std::string text =
+        replace(replace(small_surface(), "rational 0", "rational 1\n1 2 1 1"), "num_boundaries 0",
+                "num_boundaries 1\nboundary 0 num_points 1\n0.5 0.5");
     // record, poles, weights, u knots, v knots, boundary array, boundary points
     for (bs_long n = 1; n <= 7; ++n) {
         SCOPED_TRACE(n);

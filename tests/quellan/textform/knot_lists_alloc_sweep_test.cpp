@@ -51,7 +51,8 @@ std::vector<double> clamped(int order, int spans, int mult = 1) {
 std::vector<double> bumpy(int nu, int nv) {
     std::vector<double> p;
     for (int j = 0; j < nv; ++j)
-        for (int i = 0; i < nu; ++i) p.insert(p.end(), {double(i), double(j), 0.3 * ((i * j) % 3) + 0.1 * (i % 2)});
+        for (int i = 0; i < nu; ++i)
+            p.insert(p.end(), {double(i), double(j), 0.3 * ((i * j) % 3) + 0.1 * (i % 2)});
     return p;
 }
 
@@ -69,22 +70,26 @@ TEST(KnotListsAllocation, EveryAllocationFailureIsReportedAndFreed) {
     // Re-spacing: a Bezier-segment curve (restored before each run) and a
     // polyline surface of 119 poles per row, past the local room of 100
     // knots.
-    bspline_curve *segments = fx::curve(4, {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2},
-                                        {0, 0, 0, 1, 1, 0, 2, 0, 0, 3, 0, 0, 6, 0, 0, 7, 1, 0, 8, 0, 0});
+    bspline_curve *segments =
+        fx::curve(4, {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2},
+                  {0, 0, 0, 1, 1, 0, 2, 0, 0, 3, 0, 0, 6, 0, 0, 7, 1, 0, 8, 0, 0});
     const std::vector<double> segment_knots(segments->knots, segments->knots + segments->num_knots);
     std::vector<double> row_pts;
     for (int j = 0; j < 2; ++j)
-        for (int i = 0; i < 119; ++i) row_pts.insert(row_pts.end(), {i + 0.25 * (i % 3), double(j), 0});
+        for (int i = 0; i < 119; ++i)
+            row_pts.insert(row_pts.end(), {i + 0.25 * (i % 3), double(j), 0});
     bspline_surface *rows = fx::surface(2, 2, clamped(2, 118), {0, 0, 1, 1}, row_pts);
     const std::vector<double> row_knots(rows->u_knots, rows->u_knots + rows->u_num_knots);
     // Compatibility of a rational quadratic and a cubic with other knots.
     const double s = std::sqrt(0.5);
-    bspline_curve *quarter = fx::curve(3, {0, 0, 0, 1, 1, 1}, {1, 0, 0, 1, 1, 0, 0, 1, 0}, {1, s, 1});
-    bspline_curve *cubic = fx::curve(4, {0, 0, 0, 0, 0.3, 2, 2, 2, 2},
-                                     {0, 0, 0, 1, 2, 0, 2, 1, 1, 3, 0, 0, 4, 1, 0});
+    bspline_curve *quarter =
+        fx::curve(3, {0, 0, 0, 1, 1, 1}, {1, 0, 0, 1, 1, 0, 0, 1, 0}, {1, s, 1});
+    bspline_curve *cubic =
+        fx::curve(4, {0, 0, 0, 0, 0.3, 2, 2, 2, 2}, {0, 0, 0, 1, 2, 0, 2, 1, 1, 3, 0, 0, 4, 1, 0});
     // Knot removal: a cubic Bezier with 0.5 inserted twice (both removable)
     // and a quadratic that barely bends at its double knot.
-    bspline_curve *inserted = fx::curve(4, {0, 0, 0, 0, 1, 1, 1, 1}, {0, 0, 0, 1, 3, 0, 3, 3, 1, 4, 0, 2});
+    bspline_curve *inserted =
+        fx::curve(4, {0, 0, 0, 0, 1, 1, 1, 1}, {0, 0, 0, 1, 3, 0, 3, 3, 1, 4, 0, 2});
     {
         const double x = 0.5;
         const bs_long two = 2;
@@ -93,7 +98,8 @@ TEST(KnotListsAllocation, EveryAllocationFailureIsReportedAndFreed) {
     }
     bspline_curve *soft = fx::curve(3, {0, 0, 0, 0.5, 0.5, 1, 1, 1},
                                     {0, 0, 0, 1, 1, 0, 2, 1 + 1e-8, 0, 3, 1, 0, 4, 0, 0});
-    bspline_curve *removed = fx::curve(4, std::vector<double>(10, 0.0), std::vector<double>(18, 0.0));
+    bspline_curve *removed =
+        fx::curve(4, std::vector<double>(10, 0.0), std::vector<double>(18, 0.0));
     auto removal = [&](const bspline_curve *from, bs_short mode, double knot) {
         return [=] {
             bs_long count = 0, rc = RC_OK;
@@ -103,8 +109,8 @@ TEST(KnotListsAllocation, EveryAllocationFailureIsReportedAndFreed) {
         };
     };
     // Refinement in u and in v of a surface copied back before each run.
-    bspline_surface *coarse = fx::surface(4, 3, {0, 0, 0, 0, 0.4, 1, 1, 1, 1}, {0, 0, 0, 0.5, 1, 1, 1},
-                                          bumpy(5, 4));
+    bspline_surface *coarse =
+        fx::surface(4, 3, {0, 0, 0, 0, 0.4, 1, 1, 1, 1}, {0, 0, 0, 0.5, 1, 1, 1}, bumpy(5, 4));
     bspline_surface *work = fx::surface_with_room(coarse, 9, 8);
     const double tu[] = {0, 0, 0, 0, 0.2, 0.4, 0.4, 0.7, 1, 1, 1, 1};
     const double tv[] = {0, 0, 0, 0.25, 0.5, 0.5, 0.75, 1, 1, 1};
@@ -132,7 +138,8 @@ TEST(KnotListsAllocation, EveryAllocationFailureIsReportedAndFreed) {
          [&] {
              const double lo = 0.2, hi = 0.8;
              bs_long count = 0, rc = RC_OK;
-             BScvnodptrg(high, &lo, &hi, (bs_long)params.size(), &count, params.data(), points.data(), &rc);
+             BScvnodptrg(high, &lo, &hi, (bs_long)params.size(), &count, params.data(),
+                         points.data(), &rc);
              return rc;
          }},
         {"BSsfincktm",
@@ -149,7 +156,8 @@ TEST(KnotListsAllocation, EveryAllocationFailureIsReportedAndFreed) {
          }},
         {"BSmodcvmkts",
          [&] {
-             std::memcpy(segments->knots, segment_knots.data(), sizeof(double) * segment_knots.size());
+             std::memcpy(segments->knots, segment_knots.data(),
+                         sizeof(double) * segment_knots.size());
              bs_long rc = RC_OK;
              BSmodcvmkts(segments, &rc);
              return rc;
@@ -164,7 +172,8 @@ TEST(KnotListsAllocation, EveryAllocationFailureIsReportedAndFreed) {
         {"BSmk_cvs_cp",
          [&] {
              bs_long rc = RC_OK;
-             bspline_curve *a = copy_of(quarter, &rc), *b = rc == RC_OK ? copy_of(cubic, &rc) : nullptr;
+             bspline_curve *a = copy_of(quarter, &rc),
+                           *b = rc == RC_OK ? copy_of(cubic, &rc) : nullptr;
              if (rc == RC_OK) BSmk_cvs_cp(&rc, a, b);
              free_curve(a), free_curve(b);
              return rc;
@@ -181,7 +190,8 @@ TEST(KnotListsAllocation, EveryAllocationFailureIsReportedAndFreed) {
          }},
     });
 
-    for (bspline_curve *c : {high, segments, quarter, cubic, inserted, soft, removed}) free_curve(c);
+    for (bspline_curve *c : {high, segments, quarter, cubic, inserted, soft, removed})
+        free_curve(c);
     for (bspline_surface *sf : {wide, raised, rows, coarse, work}) free_surface(sf);
 }
 

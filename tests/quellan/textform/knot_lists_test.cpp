@@ -25,7 +25,8 @@ std::vector<double> run_ktvals(int order, const std::vector<double> &kv, bs_long
 }
 
 TEST(KnotValues, ParameterListsOfKnotVectors) {
-    EXPECT_EQ(run_ktvals(4, {0, 0, 0, 0, 1, 2, 2, 2, 2}, 1), (std::vector<double>{0, 0.5, 1, 1.5, 2}));
+    EXPECT_EQ(run_ktvals(4, {0, 0, 0, 0, 1, 2, 2, 2, 2}, 1),
+              (std::vector<double>{0, 0.5, 1, 1.5, 2}));
     EXPECT_EQ(run_ktvals(4, {0, 0, 0, 0, 1, 1 + 1e-12, 2, 2, 2, 2}, 1).size(), 5u);
     EXPECT_EQ(run_ktvals(3, {0, 0, 0, 1, 1, 2, 2, 2}, 0), (std::vector<double>{0, 1, 2}));
     // A negative count writes no interior values and stays within the room.
@@ -74,9 +75,11 @@ TEST(KnotValues, MidpointKnotsBetweenDoubleKnots) {
 
 TEST(KnotValues, BezierPatchStructureOfASurface) {
     std::vector<double> pts;
-    const std::vector<double> uk = {0, 0, 0, 0, 1, 2, 2, 3, 3, 3, 3}, vk = {0, 0, 0, 0, 0.5, 1, 1, 1, 1};
+    const std::vector<double> uk = {0, 0, 0, 0, 1, 2, 2, 3, 3, 3, 3},
+                              vk = {0, 0, 0, 0, 0.5, 1, 1, 1, 1};
     for (int j = 0; j < 5; ++j)
-        for (int i = 0; i < 7; ++i) pts.insert(pts.end(), {double(i), double(j), double((i * j) % 3)});
+        for (int i = 0; i < 7; ++i)
+            pts.insert(pts.end(), {double(i), double(j), double((i * j) % 3)});
     bspline_surface *sf = fx::surface(4, 4, uk, vk, pts);
     bspline_surface *out = fx::surface_with_room(sf, 10, 7);
     bs_long rc = RC_OK;
@@ -99,7 +102,8 @@ TEST(KnotValues, BezierPatchStructureOfASurface) {
     BSsfincktm(near, 0, out2, &rc);
     ASSERT_EQ(rc, RC_OK);
     EXPECT_LT(fx::max_gap(near, out2), 1e-9);
-    for (bs_long i = 1; i < out2->u_num_knots; ++i) EXPECT_LE(out2->u_knots[i - 1], out2->u_knots[i]);
+    for (bs_long i = 1; i < out2->u_num_knots; ++i)
+        EXPECT_LE(out2->u_knots[i - 1], out2->u_knots[i]);
     for (bspline_surface *s : {sf, out, near, out2}) BSfreesf(&rc, s);
 }
 
@@ -137,7 +141,9 @@ TEST(KnotRounding, KnotVectorsStayOrdered) {
         bs_long rc = RC_OK;
         BSroundkts((bs_short)c.order, 0, (bs_long)c.in.size(), c.in.data(), out.data(), &rc);
         ASSERT_EQ(rc, RC_OK);
-        if (!c.want.empty()) { for (size_t i = 0; i < out.size(); ++i) EXPECT_NEAR(out[i], c.want[i], 1e-12); }
+        if (!c.want.empty()) {
+            for (size_t i = 0; i < out.size(); ++i) EXPECT_NEAR(out[i], c.want[i], 1e-12);
+        }
         const bs_long np = (bs_long)c.in.size() - c.order;
         for (bs_long i = c.order; i < np; ++i) {
             EXPECT_GT(out[i], out[c.order - 1]);
@@ -181,7 +187,8 @@ TEST(KnotRespacing, JunctionRatiosFollowTheLegs) {
 TEST(KnotRespacing, SurfaceUsesTheFirstUsableRow) {
     std::vector<double> pts;
     for (int j = 0; j < 2; ++j)
-        for (int i = 0; i < 4; ++i) pts.insert(pts.end(), {j == 0 ? 0.0 : (i < 2 ? i : 1.0 + 3 * (i - 1)), double(j), 0});
+        for (int i = 0; i < 4; ++i)
+            pts.insert(pts.end(), {j == 0 ? 0.0 : (i < 2 ? i : 1.0 + 3 * (i - 1)), double(j), 0});
     bspline_surface *sf = fx::surface(2, 2, {0, 0, 1, 2, 3, 3}, {0, 0, 1, 1}, pts);
     bs_long rc = RC_OK;
     BSmodsfmkts(0, sf, &rc);
@@ -195,11 +202,11 @@ TEST(KnotRespacing, SurfaceUsesTheFirstUsableRow) {
 TEST(CurveCompatibility, OrdersKnotsAndWeightsAgree) {
     const double s = std::sqrt(0.5);
     bspline_curve *a = fx::curve(3, {0, 0, 0, 1, 1, 1}, {1, 0, 0, 1, 1, 0, 0, 1, 0}, {1, s, 1});
-    bspline_curve *b = fx::curve(4, {0, 0, 0, 0, 0.3, 2, 2, 2, 2},
-                                 {0, 0, 0, 1, 2, 0, 2, 1, 1, 3, 0, 0, 4, 1, 0});
+    bspline_curve *b =
+        fx::curve(4, {0, 0, 0, 0, 0.3, 2, 2, 2, 2}, {0, 0, 0, 1, 2, 0, 2, 1, 1, 3, 0, 0, 4, 1, 0});
     bspline_curve *a0 = fx::curve(3, {0, 0, 0, 1, 1, 1}, {1, 0, 0, 1, 1, 0, 0, 1, 0}, {1, s, 1});
-    bspline_curve *b0 = fx::curve(4, {0, 0, 0, 0, 0.3, 2, 2, 2, 2},
-                                  {0, 0, 0, 1, 2, 0, 2, 1, 1, 3, 0, 0, 4, 1, 0});
+    bspline_curve *b0 =
+        fx::curve(4, {0, 0, 0, 0, 0.3, 2, 2, 2, 2}, {0, 0, 0, 1, 2, 0, 2, 1, 1, 3, 0, 0, 4, 1, 0});
     const double saved = BSparameters[BSTOLPAR_knot_tol];
     bs_long rc = RC_OK;
     EXPECT_TRUE(BSmk_cvs_cp(&rc, a, b));
@@ -228,8 +235,10 @@ TEST(CurveCompatibility, OrdersKnotsAndWeightsAgree) {
 TEST(KnotRemoval, ExactAndToleratedRemoval) {
     bs_long rc = RC_OK;
     // A Bezier cubic with 0.5 inserted: 0.5 is removed exactly.
-    bspline_curve *bez = fx::curve(4, {0, 0, 0, 0, 1, 1, 1, 1}, {0, 0, 0, 1, 3, 0, 3, 3, 1, 4, 0, 2});
-    bspline_curve *cv = fx::curve(4, {0, 0, 0, 0, 1, 1, 1, 1}, {0, 0, 0, 1, 3, 0, 3, 3, 1, 4, 0, 2});
+    bspline_curve *bez =
+        fx::curve(4, {0, 0, 0, 0, 1, 1, 1, 1}, {0, 0, 0, 1, 3, 0, 3, 3, 1, 4, 0, 2});
+    bspline_curve *cv =
+        fx::curve(4, {0, 0, 0, 0, 1, 1, 1, 1}, {0, 0, 0, 1, 3, 0, 3, 3, 1, 4, 0, 2});
     const double x = 0.5;
     const bs_long one = 1;
     BSadd_kt2(&rc, cv, &x, &one);
@@ -245,8 +254,8 @@ TEST(KnotRemoval, ExactAndToleratedRemoval) {
     EXPECT_LT(fx::max_gap(bez, out), 1e-12);
     EXPECT_EQ(BSparameters[BSTOLPAR_knot_tol], saved);
     // Needed knots stay: the curve comes back as it was.
-    bspline_curve *bent = fx::curve(3, {0, 0, 0, 0.5, 0.5, 1, 1, 1},
-                                    {0, 0, 0, 1, 2, 0, 2, 0, 0, 3, -3, 0, 4, 0, 0});
+    bspline_curve *bent =
+        fx::curve(3, {0, 0, 0, 0.5, 0.5, 1, 1, 1}, {0, 0, 0, 1, 2, 0, 2, 0, 0, 3, -3, 0, 4, 0, 0});
     BSrmktsnchg(bent, 0, 0.0, out, &count, removed, &rc);
     EXPECT_EQ(count, 0);
     EXPECT_LT(fx::max_gap(bent, out), 1e-14);
@@ -269,15 +278,18 @@ TEST(KnotRemoval, ExactAndToleratedRemoval) {
 TEST(SurfaceRefinement, TargetVectorsInUAndV) {
     std::vector<double> pts;
     for (int j = 0; j < 4; ++j)
-        for (int i = 0; i < 5; ++i) pts.insert(pts.end(), {double(i), double(j), 0.3 * ((i * j) % 3)});
-    bspline_surface *sf = fx::surface(4, 3, {0, 0, 0, 0, 0.4, 1, 1, 1, 1}, {0, 0, 0, 0.5, 1, 1, 1}, pts);
+        for (int i = 0; i < 5; ++i)
+            pts.insert(pts.end(), {double(i), double(j), 0.3 * ((i * j) % 3)});
+    bspline_surface *sf =
+        fx::surface(4, 3, {0, 0, 0, 0, 0.4, 1, 1, 1, 1}, {0, 0, 0, 0.5, 1, 1, 1}, pts);
     bspline_surface *work = fx::surface_with_room(sf, 9, 8);
     const double tu[] = {0, 0, 0, 0, 0.2, 0.4, 0.4, 0.7, 1, 1, 1, 1};
     bs_long rc = RC_OK;
     BSrefine_sf(work, 1, 12, tu, &rc);
     ASSERT_EQ(rc, RC_OK);
     EXPECT_EQ(work->u_num_poles, 8);
-    EXPECT_EQ(std::vector<double>(work->u_knots, work->u_knots + 12), std::vector<double>(tu, tu + 12));
+    EXPECT_EQ(std::vector<double>(work->u_knots, work->u_knots + 12),
+              std::vector<double>(tu, tu + 12));
     EXPECT_LT(fx::max_gap(sf, work), 1e-12);
     const double tv[] = {0, 0, 0, 0.25, 0.5, 0.5, 0.75, 1, 1, 1};
     BSrefine_sf(work, 0, 10, tv, &rc);

@@ -48,8 +48,8 @@ TEST(LinesAtPoints, LineAtAnAngleToTheTangent) {
     struct Case {
         double angle, point[3], foot[3];
     } cases[] = {
-        {0, {2, 5, 0}, {2, 5, 0}},     {90, {0, 3, 0}, {0, 0, 0}}, {450, {0, 3, 0}, {0, 0, 0}},
-        {-90, {7, 1, 0}, {7, 0, 0}},   {270, {7, 1, 0}, {7, 0, 0}}, {180, {2, 4, 1}, {2, 4, 0}},
+        {0, {2, 5, 0}, {2, 5, 0}},   {90, {0, 3, 0}, {0, 0, 0}},  {450, {0, 3, 0}, {0, 0, 0}},
+        {-90, {7, 1, 0}, {7, 0, 0}}, {270, {7, 1, 0}, {7, 0, 0}}, {180, {2, 4, 1}, {2, 4, 0}},
         {45, {2, 2, 0}, {1, 1, 0}},
     };
     for (const Case &cs : cases) {
@@ -146,10 +146,8 @@ TEST(LinesAtPoints, ExtendOrTrimASegment) {
         bool ok;
         double from[3], to[3];
     } cases[] = {
-        {{12, 3, 0}, 0, true, {0, 0, 0}, {12, 0, 0}},
-        {{-2, 1, 0}, 0, true, {10, 0, 0}, {-2, 0, 0}},
-        {{3, 1, 0}, 1, true, {10, 0, 0}, {3, 0, 0}},
-        {{8, 1, 0}, 1, true, {0, 0, 0}, {8, 0, 0}},
+        {{12, 3, 0}, 0, true, {0, 0, 0}, {12, 0, 0}}, {{-2, 1, 0}, 0, true, {10, 0, 0}, {-2, 0, 0}},
+        {{3, 1, 0}, 1, true, {10, 0, 0}, {3, 0, 0}},  {{8, 1, 0}, 1, true, {0, 0, 0}, {8, 0, 0}},
         {{3, 1, 0}, 0, false, {}, {3, 0, 0}},
     };
     for (const Case &c : cases) {
@@ -186,7 +184,7 @@ TEST(Rotations, EulerAnglesRoundTrip) {
     struct Case {
         double a1, a2, a3;
         bool exact; // the angles themselves come back
-    } cases[] = {{0.3, 0.5, 0.7, true},  {0, 2.5, 0, true},     {0, 0, 1.0, true},
+    } cases[] = {{0.3, 0.5, 0.7, true},  {0, 2.5, 0, true},      {0, 0, 1.0, true},
                  {1.2, 2.0, -2.5, true}, {-1.0, 0.4, 3.0, true}, {2.5, 1.0, 0.2, false},
                  {0, 0, 0, true}};
     // R1 is an arbitrary orientation; R2 = R1 M.

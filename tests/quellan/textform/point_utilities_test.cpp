@@ -98,7 +98,7 @@ TEST(PolarSort, FewerThanThreeKeptPointsFail) {
     };
     const std::vector<Case> cases = {
         {{0, 0, 0, 1, 0, 0, 0, 1, 0}, 2}, // one at the centre: a 2-node ring
-        {{0, 0, 0, 1, 1, 0}, 0},           // one kept point: no node
+        {{0, 0, 0, 1, 1, 0}, 0},          // one kept point: no node
         {{}, 0},
     };
     for (const Case &c : cases) {
@@ -347,7 +347,8 @@ TEST(SurfaceCurvature, SectionCurvatureIsThatOfThePlaneCurve) {
     const std::array<double, 3> east = {-std::sin(u), std::cos(u), 0};
     const double alpha = 0.7;
     std::array<double, 3> tilted;
-    for (int c = 0; c < 3; ++c) tilted[c] = 5.0 * (std::cos(alpha) * nrm[c] + std::sin(alpha) * east[c]);
+    for (int c = 0; c < 3; ++c)
+        tilted[c] = 5.0 * (std::cos(alpha) * nrm[c] + std::sin(alpha) * east[c]);
     const Case cases[] = {
         {"sphere great circle", sp, east, 1 / r},
         {"sphere small circle, long normal", sp, tilted, 1 / (r * std::sin(alpha))},

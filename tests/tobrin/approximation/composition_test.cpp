@@ -156,8 +156,7 @@ TEST_F(Composition, LegendreCurvesOnPatches) {
             std::vector<double> mine(62 * 3);
             double *out = own ? mine.data() : nullptr;
             BSlgd2dv3d(2, k.rational, c.data(), du, dv, 3, k.patch_rational,
-                       k.patch_rational ? pr.data() : p.data(), k.tol, &degree, &rat, &out,
-                       &rc);
+                       k.patch_rational ? pr.data() : p.data(), k.tol, &degree, &rat, &out, &rc);
             ASSERT_EQ(rc, RC_OK) << k.rational;
             EXPECT_EQ(rat, 0);
             ASSERT_GE(degree, 0);
@@ -171,8 +170,7 @@ TEST_F(Composition, LegendreCurvesOnPatches) {
                 double u = val(0, s), v = val(1, s);
                 if (k.rational == 1) u /= val(2, s);
                 if (k.rational == 3) u /= val(2, s), v /= val(3, s);
-                const double w =
-                    k.patch_rational ? patch_row(pr, du, dv, 3, u, v) : 1.0;
+                const double w = k.patch_rational ? patch_row(pr, du, dv, 3, u, v) : 1.0;
                 for (int r = 0; r < 3; ++r) {
                     double got = 0;
                     BShornlgd(degree, res.data() + r * (degree + 1), s, &got);
@@ -224,7 +222,9 @@ TEST_F(Composition, DenominatorFromRoots) {
     // f = N / D for a cubic N, D from the roots: the fit gives f back.
     struct Case {
         std::vector<double> re, im;
-    } cases[] = {{{}, {}}, {{0.4, 0.4}, {1.1, -1.1}}, {{1.5, -2.0}, {0, 0}},
+    } cases[] = {{{}, {}},
+                 {{0.4, 0.4}, {1.1, -1.1}},
+                 {{1.5, -2.0}, {0, 0}},
                  {{0.2, 0.2, -0.5, -0.5}, {0.8, -0.8, 1.5, -1.5}}};
     for (const Case &k : cases) {
         const int dd = (int)k.re.size();
@@ -235,16 +235,14 @@ TEST_F(Composition, DenominatorFromRoots) {
                                   : (i % 2 ? 1 : (t - k.re[i]) * (t - k.re[i]) + k.im[i] * k.im[i]);
             return v;
         };
-        auto f = [&](int r, double t) {
-            return (r ? 1 - t + 2 * t * t * t : 0.5 + t * t) / D(t);
-        };
+        auto f = [&](int r, double t) { return (r ? 1 - t + 2 * t * t * t : 0.5 + t * t) / D(t); };
         std::vector<double> s(2 * nodes);
         for (int r = 0; r < 2; ++r)
             for (int i = 0; i < nodes; ++i) s[r * nodes + i] = f(r, x[i]);
         const int nd = 6;
         std::vector<double> num(2 * (nd + 1)), den(dd + 1);
-        BSnumdenell(nodes, nd, dd, k.re.data(), k.im.data(), 2, s.data(), num.data(),
-                    den.data(), &rc);
+        BSnumdenell(nodes, nd, dd, k.re.data(), k.im.data(), 2, s.data(), num.data(), den.data(),
+                    &rc);
         ASSERT_EQ(rc, RC_OK) << dd;
         EXPECT_EQ(den[0], 1.0);
         for (int q = 0; q <= 20; ++q) {
@@ -274,18 +272,18 @@ TEST_F(Composition, DenominatorRootsRejected) {
         std::vector<double> re, im;
         bs_long code;
     } cases[] = {
-        {{0.5, 0.3}, {0, 0.2}, RC_UNSUPPORTED},            // mixed
-        {{0.1, 0.1, 0.3}, {1, -1, 2}, RC_INVALID},         // odd count
-        {{0.1, 0.2}, {1, -1}, RC_INVALID},                 // real parts differ
-        {{0.1, 0.1}, {1, 1}, RC_INVALID},                  // not conjugate
-        {{0.0}, {0.0}, RC_INVALID},                        // D = t has mean 0
+        {{0.5, 0.3}, {0, 0.2}, RC_UNSUPPORTED},    // mixed
+        {{0.1, 0.1, 0.3}, {1, -1, 2}, RC_INVALID}, // odd count
+        {{0.1, 0.2}, {1, -1}, RC_INVALID},         // real parts differ
+        {{0.1, 0.1}, {1, 1}, RC_INVALID},          // not conjugate
+        {{0.0}, {0.0}, RC_INVALID},                // D = t has mean 0
     };
     std::vector<double> s(10, 1.0), num(3, 5.0), den(4);
     for (const Case &k : cases) {
         VStest_trace_clear();
         bs_long rc = -99;
-        BSnumdenell(10, 2, (bs_long)k.re.size(), k.re.data(), k.im.data(), 1, s.data(),
-                    num.data(), den.data(), &rc);
+        BSnumdenell(10, 2, (bs_long)k.re.size(), k.re.data(), k.im.data(), 1, s.data(), num.data(),
+                    den.data(), &rc);
         EXPECT_EQ(rc, k.code) << k.re.size();
         EXPECT_EQ(VStest_trace_count(), 1);
         EXPECT_EQ(num[0], 5.0);
@@ -298,8 +296,8 @@ TEST_F(Composition, DenominatorRootsRejected) {
 // denominator (1 + u^2)(1 + v^2), 3 x 3 power blocks (u^i v^j at 3 j + i).
 std::vector<double> genus_patch() {
     std::vector<double> p(4 * 9, 0.0);
-    p[1] = 2, p[3] = 1;              // 2u + v
-    p[9 + 4] = 1, p[9 + 0] = -1;     // u v - 1
+    p[1] = 2, p[3] = 1;          // 2u + v
+    p[9 + 4] = 1, p[9 + 0] = -1; // u v - 1
     const double c[3] = {0.5, 1, -0.3};
     for (int i = 0; i < 3; ++i) p[18 + i] = c[i], p[18 + 6 + i] = c[i];
     p[27 + 0] = p[27 + 2] = p[27 + 6] = p[27 + 8] = 1;
@@ -346,15 +344,17 @@ TEST_F(Composition, GenusOneStructuralTests) {
         double t0;
         int edit; // 0 none, 1 linear term in P, 2 third numerator not divisible, 3 not a product
         bs_long code_rat, code;
-    } cases[] = {{0.0, 0, 3, RC_UNSUPPORTED}, {-1, 1, 3, RC_UNSUPPORTED},
-                 {-1, 2, 3, RC_INVALID},      {-1, 3, 3, RC_INVALID},
+    } cases[] = {{0.0, 0, 3, RC_UNSUPPORTED},
+                 {-1, 1, 3, RC_UNSUPPORTED},
+                 {-1, 2, 3, RC_INVALID},
+                 {-1, 3, 3, RC_INVALID},
                  {-1, 0, 0, RC_INVALID}};
     for (const Case &k : cases) {
         genus1_record rec{4, quartic, 1.7, quadratic, k.t0, 1.0};
         std::vector<double> p = genus_patch();
-        if (k.edit == 1) p[27 + 1] = 0.5, p[27 + 7] = 0.5;  // (1 + 0.5 u + u^2)(1 + v^2)
-        if (k.edit == 2) p[18 + 3] = 0.7;                    // a v term in the third numerator
-        if (k.edit == 3) p[27 + 4] = 0.9;                    // u v term breaks the product
+        if (k.edit == 1) p[27 + 1] = 0.5, p[27 + 7] = 0.5; // (1 + 0.5 u + u^2)(1 + v^2)
+        if (k.edit == 2) p[18 + 3] = 0.7;                  // a v term in the third numerator
+        if (k.edit == 3) p[27 + 4] = 0.9;                  // u v term breaks the product
         VStest_trace_clear();
         VStest_reset_alloc_count();
         bs_long rc = -99, degree = -1, rational = -1;
@@ -363,7 +363,9 @@ TEST_F(Composition, GenusOneStructuralTests) {
         EXPECT_EQ(rc, k.code) << k.t0 << " " << k.edit;
         EXPECT_EQ(res, nullptr);
         EXPECT_EQ(count_of_name("BSlgd2dv3dt"), 1);
-        if (k.t0 == 0.0) { EXPECT_EQ(VStest_alloc_count(), 0); }
+        if (k.t0 == 0.0) {
+            EXPECT_EQ(VStest_alloc_count(), 0);
+        }
     }
 }
 

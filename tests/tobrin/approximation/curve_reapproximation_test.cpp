@@ -86,8 +86,9 @@ TEST_F(Reapprox, PolynomialCurvesComeBackExactly) {
         for (int q = 0; q <= 20; ++q) {
             double p[3], r[3];
             point(cv.c, a + (b - a) * q / 20.0, p);
-            point(res, res->knots[res->order - 1] +
-                           (res->knots[res->num_poles] - res->knots[res->order - 1]) * q / 20.0,
+            point(res,
+                  res->knots[res->order - 1] +
+                      (res->knots[res->num_poles] - res->knots[res->order - 1]) * q / 20.0,
                   r);
             for (int c = 0; c < 3; ++c) EXPECT_NEAR(r[c], p[c], 1e-10) << k.order << " " << q;
         }
@@ -136,7 +137,9 @@ TEST_F(Reapprox, CurveReapproximationFailures) {
     struct Case {
         bs_long orders[2];
         bs_long code;
-    } cases[] = {{{2, 10}, RC_NO_SOLUTION}, {{5, 3}, RC_INVALID}, {{2, 63}, RC_UNSUPPORTED},
+    } cases[] = {{{2, 10}, RC_NO_SOLUTION},
+                 {{5, 3}, RC_INVALID},
+                 {{2, 63}, RC_UNSUPPORTED},
                  {{0, 4}, RC_INVALID}};
     for (const Case &k : cases) {
         VStest_trace_clear();
@@ -188,7 +191,9 @@ TEST_F(Reapprox, CurveDeviation) {
         VStest_reset_alloc_count();
         BScnvbstst1(a.c, b.c, k.n, k.method, &dist, params, &rc);
         EXPECT_EQ(rc, k.code);
-        if (k.n == 1) { EXPECT_EQ(VStest_alloc_count(), 0); }
+        if (k.n == 1) {
+            EXPECT_EQ(VStest_alloc_count(), 0);
+        }
     }
 }
 
@@ -196,9 +201,8 @@ TEST_F(Reapprox, SurfaceDeviationWithOffset) {
     // A plane z = 0 and its copy at z = 2.5 (unit normal (0, 0, 1)).
     testsurf::Surface p0 = testsurf::make(2, 2, 2, 2, {0, 0, 0, 2, 0, 0, 0, 1, 0, 2, 1, 0}, {},
                                           {0, 0, 1, 1}, {0, 0, 1, 1});
-    testsurf::Surface p1 = testsurf::make(2, 2, 2, 2,
-                                          {0, 0, 2.5, 2, 0, 2.5, 0, 1, 2.5, 2, 1, 2.5}, {},
-                                          {0, 0, 1, 1}, {0, 0, 1, 1});
+    testsurf::Surface p1 = testsurf::make(2, 2, 2, 2, {0, 0, 2.5, 2, 0, 2.5, 0, 1, 2.5, 2, 1, 2.5},
+                                          {}, {0, 0, 1, 1}, {0, 0, 1, 1});
     const uv_rect r = {0, 1, 0, 1};
     double dist = -1, params[4] = {};
     bs_long rc = -99;
@@ -218,7 +222,9 @@ TEST_F(Reapprox, SurfaceDeviationWithOffset) {
     EXPECT_EQ(params[2], 1.0);
     struct Case {
         bs_long nu, nv, method, code;
-    } cases[] = {{1, 4, 1, RC_INVALID}, {4, 1, 1, RC_INVALID}, {3, 3, 2, RC_UNSUPPORTED},
+    } cases[] = {{1, 4, 1, RC_INVALID},
+                 {4, 1, 1, RC_INVALID},
+                 {3, 3, 2, RC_UNSUPPORTED},
                  {3, 3, 0, RC_INVALID}};
     for (const Case &k : cases) {
         BScnvbstst2(p0.s, 1.0, &r, p1.s, &r, k.nu, k.nv, k.method, &dist, params, &rc);

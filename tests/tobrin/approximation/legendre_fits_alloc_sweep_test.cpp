@@ -43,7 +43,8 @@ Rows grid_points(int nr, int np) {
         for (int i = 0; i < np; ++i) {
             const double x = std::pow(i / (np - 1.0), 1.2) * 2, y = j * 0.5;
             const int k = j * np + i;
-            r.pts[k] = x, r.pts[M + k] = y, r.pts[2 * M + k] = 0.5 * std::sin(x) * std::cos(0.5 * y);
+            r.pts[k] = x, r.pts[M + k] = y,
+            r.pts[2 * M + k] = 0.5 * std::sin(x) * std::cos(0.5 * y);
         }
     }
     return r;
@@ -96,12 +97,14 @@ struct Inputs {
         BSextrtlgd(5, &xv, &rc);
         for (int c = 0; c < 2; ++c)
             for (int j = 0; j < 5; ++j)
-                for (int i = 0; i < 6; ++i) tensor_samples.push_back(std::cos(xu[i] + c) * std::exp(xv[j]));
+                for (int i = 0; i < 6; ++i)
+                    tensor_samples.push_back(std::cos(xu[i] + c) * std::exp(xv[j]));
         tensor_coef.assign(2 * 4 * 3, 0.0);
         const double s[3] = {-1.0, 0.2, 1.0};
         for (int k = 0; k < 3; ++k)
             for (int c = 0; c < 2; ++c)
-                for (int j = 0; j <= degrees[k]; ++j) lgd_coeffs.push_back(0.3 * j - 0.5 + s[k] * std::sin(1.0 + c + j));
+                for (int j = 0; j <= degrees[k]; ++j)
+                    lgd_coeffs.push_back(0.3 * j - 0.5 + s[k] * std::sin(1.0 + c + j));
         for (int i = 0; i < 12; ++i)
             circle.insert(circle.end(), {0.5 + 2 * std::cos(0.5 * i), -1 + 2 * std::sin(0.5 * i)});
     }
@@ -128,7 +131,8 @@ TEST(LegendreFitsAllocSweep, EveryAllocationFailedInTurn) {
         {"BSlstsqsur",
          [&] {
              bs_long rc = RC_OK;
-             BSlstsqsur(42, 2, in.lsq_samples.data(), in.lsq_uv.data(), 2, 3, in.lsq_out.data(), &rc);
+             BSlstsqsur(42, 2, in.lsq_samples.data(), in.lsq_uv.data(), 2, 3, in.lsq_out.data(),
+                        &rc);
              return rc;
          }},
         {"BSoptmassur",
@@ -171,14 +175,16 @@ TEST(LegendreFitsAllocSweep, EveryAllocationFailedInTurn) {
          [&] {
              bs_long rc = RC_OK, ndim, degree;
              double error;
-             BScnvbslgd1(in.arc.cv, 1e-8, 0, 59, &ndim, &degree, in.series.data(), nullptr, &error, &rc);
+             BScnvbslgd1(in.arc.cv, 1e-8, 0, 59, &ndim, &degree, in.series.data(), nullptr, &error,
+                         &rc);
              return rc;
          }},
         {"BSapx_lseq2",
          [&] {
              bs_long rc = RC_OK, degree;
              double alg[3], geo[3];
-             BSapx_lseq2(12, in.circle.data(), 0, deg13, tols, &degree, in.conic.data(), alg, geo, &rc);
+             BSapx_lseq2(12, in.circle.data(), 0, deg13, tols, &degree, in.conic.data(), alg, geo,
+                         &rc);
              return rc;
          }},
         {"BSiniparsur",

@@ -53,9 +53,9 @@ bool traced(const char *name) {
 class LegendreFit : public testsupport::LeakCheck {};
 
 // A cubic space curve as Legendre coefficients (3 components, degree 3).
-const std::vector<double> kCubic = {0.5, 1.0, -0.25, 0.125, //
-                                    -1.0, 0.3, 0.7, -0.2,   //
-                                    2.0, 0.0, 0.4, 0.1};
+const std::vector<double> kCubic = {0.5,  1.0, -0.25, 0.125, //
+                                    -1.0, 0.3, 0.7,   -0.2,  //
+                                    2.0,  0.0, 0.4,   0.1};
 
 TEST_F(LegendreFit, FreeFitsReproducePolynomialData) {
     const std::vector<double> t = {-1, -0.9, -0.7, -0.55, -0.2, 0.05, 0.3, 0.41, 0.8, 0.93, 1};
@@ -66,8 +66,7 @@ TEST_F(LegendreFit, FreeFitsReproducePolynomialData) {
         BSlstsq((bs_long)t.size(), 3, s.data(), t.data(), degree, &out, &rc);
         ASSERT_EQ(rc, RC_OK);
         std::vector<double> tgt(3 * (degree + 1));
-        BSlstsqtgt(-1, (bs_long)t.size(), 3, s.data(), t.data(), nullptr, degree, tgt.data(),
-                   &rc);
+        BSlstsqtgt(-1, (bs_long)t.size(), 3, s.data(), t.data(), nullptr, degree, tgt.data(), &rc);
         ASSERT_EQ(rc, RC_OK);
         for (int c = 0; c < 3; ++c)
             for (int k = 0; k <= degree; ++k) {
@@ -158,8 +157,8 @@ TEST_F(LegendreFit, ConstrainedFitsReproduceCurvesMeetingTheirConditions) {
     const std::vector<double> s = sample(kCubic, 3, 3, t);
     std::vector<double> tg(6);
     for (int c = 0; c < 3; ++c) {
-        tg[c] = 2.0 * lgd_slope(kCubic, c, 3, -1);    // factor 0.5 expected
-        tg[3 + c] = -lgd_slope(kCubic, c, 3, 1);      // factor -1 expected
+        tg[c] = 2.0 * lgd_slope(kCubic, c, 3, -1); // factor 0.5 expected
+        tg[3 + c] = -lgd_slope(kCubic, c, 3, 1);   // factor -1 expected
     }
     for (int level : {0, 1})
         for (int degree : {3, 5, 7}) {
@@ -185,9 +184,9 @@ TEST_F(LegendreFit, KernelsRejectBadInput) {
         const double *tangents;
         bs_long code;
     } cases[] = {
-        {0, 0, 3, nullptr, RC_INVALID},  {-1, 0, 3, nullptr, RC_INVALID},
-        {2, 4, 3, nullptr, RC_INVALID},  {1, 2, 3, tg, RC_INVALID},
-        {1, 4, 3, nullptr, RC_INVALID},  {0, 3, 0, nullptr, RC_INVALID},
+        {0, 0, 3, nullptr, RC_INVALID}, {-1, 0, 3, nullptr, RC_INVALID},
+        {2, 4, 3, nullptr, RC_INVALID}, {1, 2, 3, tg, RC_INVALID},
+        {1, 4, 3, nullptr, RC_INVALID}, {0, 3, 0, nullptr, RC_INVALID},
     };
     for (const Case &k : cases) {
         VStest_trace_clear();
@@ -259,8 +258,7 @@ TEST_F(LegendreFit, RefusedMemoryIsReportedAndReleased) {
 
 // Largest distance of the points to the fitted Legendre curve: the nearest
 // of 2001 curve samples, refined by a golden-section search around it.
-double max_point_distance(const std::vector<double> &pts, int n, const double *coef,
-                          int degree) {
+double max_point_distance(const std::vector<double> &pts, int n, const double *coef, int degree) {
     const int m = (int)pts.size() / n;
     std::vector<double> c(coef, coef + n * (degree + 1));
     double worst = 0;
@@ -282,7 +280,10 @@ double max_point_distance(const std::vector<double> &pts, int n, const double *c
         const double g = 0.5 * (std::sqrt(5.0) - 1);
         for (int it = 0; it < 80; ++it) {
             const double x1 = b - g * (b - a), x2 = a + g * (b - a);
-            if (d2(x1) < d2(x2)) b = x2; else a = x1;
+            if (d2(x1) < d2(x2))
+                b = x2;
+            else
+                a = x1;
         }
         worst = std::max(worst, std::sqrt(std::min(d2(0.5 * (a + b)), d2(-1 + 2.0 * best / grid))));
     }

@@ -142,7 +142,8 @@ TEST_F(LegendreSeriesFits, CurveSeriesCubicExactArcWithinTolerance) {
     EXPECT_LT(degree, 59);
     for (int q = 0; q <= 100; ++q) {
         const double s = -1 + q / 50.0;
-        const double x = series(&coef[0], (int)degree, s), y = series(&coef[degree + 1], (int)degree, s);
+        const double x = series(&coef[0], (int)degree, s),
+                     y = series(&coef[degree + 1], (int)degree, s);
         EXPECT_NEAR(std::hypot(x, y), 1.0, 2 * tol) << s;
         EXPECT_NEAR(series(&coef[2 * (degree + 1)], (int)degree, s), 0.0, 1e-15);
     }
@@ -171,7 +172,8 @@ TEST_F(LegendreSeriesFits, FitAcrossCurvesOfDifferentDegrees) {
     std::vector<double> coeffs;
     for (int k = 0; k < 3; ++k)
         for (int c = 0; c < n; ++c)
-            for (int j = 0; j <= degrees[k]; ++j) coeffs.push_back(A[c * w + j] + s[k] * B[c * w + j]);
+            for (int j = 0; j <= degrees[k]; ++j)
+                coeffs.push_back(A[c * w + j] + s[k] * B[c * w + j]);
     bs_long dmax = -1, cross = -1, rc = RC_OK;
     double *result = nullptr;
     BSfitsfcvlg(3, degrees, n, coeffs.data(), 1e-10, 1, 2, 0, &dmax, &cross, &result, &rc);

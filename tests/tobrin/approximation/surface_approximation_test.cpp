@@ -81,8 +81,10 @@ double patch_value(const entry_head *patch, int c, double u, double v) {
     const int wu = d->degree_u + 1, wv = d->degree_v + 1;
     const double *coef = d->coef + (size_t)c * wu * wv;
     std::vector<double> pu(wu), pv(wv);
-    for (int k = 0; k < wu; ++k) pu[k] = k == 0 ? 1 : k == 1 ? s : ((2 * k - 1) * s * pu[k - 1] - (k - 1) * pu[k - 2]) / k;
-    for (int k = 0; k < wv; ++k) pv[k] = k == 0 ? 1 : k == 1 ? t : ((2 * k - 1) * t * pv[k - 1] - (k - 1) * pv[k - 2]) / k;
+    for (int k = 0; k < wu; ++k)
+        pu[k] = k == 0 ? 1 : k == 1 ? s : ((2 * k - 1) * s * pu[k - 1] - (k - 1) * pu[k - 2]) / k;
+    for (int k = 0; k < wv; ++k)
+        pv[k] = k == 0 ? 1 : k == 1 ? t : ((2 * k - 1) * t * pv[k - 1] - (k - 1) * pv[k - 2]) / k;
     double sum = 0;
     for (int j = 0; j < wv; ++j)
         for (int i = 0; i < wu; ++i) sum += coef[j * wu + i] * pu[i] * pv[j];
@@ -142,9 +144,8 @@ TEST_F(Approx, FitOfBilinearSurfaceTakesOneGridAndTheMinimumDegrees) {
 TEST_F(Approx, FitDegreeBoundsAreCheckedBeforeSampling) {
     struct Case {
         bs_long min_u, max_u, min_v, max_v, code;
-    } cases[] = {{-1, 63, 0, 63, RC_INVALID},
-                 {5, 4, 0, 63, RC_INVALID},
-                 {0, 63, 60, 63, RC_UNSUPPORTED}};
+    } cases[] = {
+        {-1, 63, 0, 63, RC_INVALID}, {5, 4, 0, 63, RC_INVALID}, {0, 63, 60, 63, RC_UNSUPPORTED}};
     for (const Case &c : cases) {
         VStest_trace_clear();
         Analytic a;
@@ -168,8 +169,8 @@ TEST_F(Approx, FitAtTheTopRungStartsWithEightyNodes) {
     bs_long type = 0, ndim = 0, du = 0, dv = 0, rat = 0, rc = 0;
     std::vector<double> coef(3 * 60 * 60);
     double err = 0;
-    BScnvsflgd2(&a, analytic_eval, &r, 1e-8, mins, maxs, &type, &ndim, &du, &dv, &rat,
-                coef.data(), &err, &rc);
+    BScnvsflgd2(&a, analytic_eval, &r, 1e-8, mins, maxs, &type, &ndim, &du, &dv, &rat, coef.data(),
+                &err, &rc);
     ASSERT_EQ(rc, RC_OK);
     EXPECT_EQ(du, 59);
     EXPECT_LE(err, 1e-8);
@@ -193,11 +194,11 @@ TEST_F(Approx, ToleranceZeroEndsTheLadderAsImprecise) {
     bs_long type = 0, ndim = 0, du = 0, dv = 0, rat = 0, rc = 0;
     std::vector<double> coef(3 * 60 * 60);
     double err = 0;
-    BScnvsflgd2(&a, analytic_eval, &r, 0.0, mins, maxs, &type, &ndim, &du, &dv, &rat,
-                coef.data(), &err, &rc);
+    BScnvsflgd2(&a, analytic_eval, &r, 0.0, mins, maxs, &type, &ndim, &du, &dv, &rat, coef.data(),
+                &err, &rc);
     EXPECT_EQ(rc, RC_IMPRECISE);
     EXPECT_GT(err, 0.0);
-    EXPECT_LE(a.calls, 6); // one grid per rung at most
+    EXPECT_LE(a.calls, 6);   // one grid per rung at most
     EXPECT_EQ(type, LEGEND); // the best result is delivered
 }
 
@@ -209,8 +210,8 @@ TEST_F(Approx, FailingEvaluatorCodeComesBackFromTheFit) {
     const bs_long mins[2] = {0, 0}, maxs[2] = {63, 63};
     bs_long type = -5, ndim = -5, du = 0, dv = 0, rat = -5, rc = 0;
     double coef[3 * 64], err = 0;
-    BScnvsflgd2(&a, analytic_eval, &r, 1e-6, mins, maxs, &type, &ndim, &du, &dv, &rat, coef,
-                &err, &rc);
+    BScnvsflgd2(&a, analytic_eval, &r, 1e-6, mins, maxs, &type, &ndim, &du, &dv, &rat, coef, &err,
+                &rc);
     EXPECT_EQ(rc, 1234);
     EXPECT_EQ(type, -5);
     EXPECT_EQ(rat, -5);
@@ -228,8 +229,8 @@ TEST_F(Approx, HalvingKeepsTheSurfaceWithinTolerance) {
     bs_long type = 0, ndim = 0, du = 0, dv = 0, rat = 0, rc = 0;
     std::vector<double> coef(3 * 64);
     double err = 0;
-    BScnvsflgd2(&a, analytic_eval, &r, 1.0, mins, maxs, &type, &ndim, &du, &dv, &rat,
-                coef.data(), &err, &rc);
+    BScnvsflgd2(&a, analytic_eval, &r, 1.0, mins, maxs, &type, &ndim, &du, &dv, &rat, coef.data(),
+                &err, &rc);
     ASSERT_EQ(rc, RC_OK);
     ASSERT_EQ(du, 7);
     const double tol = 1e-4;
@@ -282,8 +283,8 @@ TEST_F(Approx, HalvingThatCannotMeetTheToleranceStopsAtTheDepthBound) {
     bs_long type = 0, ndim = 0, du = 0, dv = 0, rat = 0, rc = 0;
     std::vector<double> coef(3 * 36);
     double err = 0;
-    BScnvsflgd2(&a, analytic_eval, &r, 1.0, mins, maxs, &type, &ndim, &du, &dv, &rat,
-                coef.data(), &err, &rc);
+    BScnvsflgd2(&a, analytic_eval, &r, 1.0, mins, maxs, &type, &ndim, &du, &dv, &rat, coef.data(),
+                &err, &rc);
     ASSERT_EQ(rc, RC_OK);
     VStest_trace_clear();
     const bs_long orders[2] = {2, 6};
@@ -454,7 +455,8 @@ TEST_F(Approx, BoundaryRefitsReproduceTheBoundariesAndCorners) {
     for (bs_long j = 0; j < nv; ++j) {
         double p[3];
         point_of(a, 1.0, double(j) / (nv - 1), p);
-        for (int c = 0; c < 3; ++c) EXPECT_NEAR(d->poles[c * nu * nv + j * nu + nu - 1], p[c], 1e-12);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(d->poles[c * nu * nv + j * nu + nu - 1], p[c], 1e-12);
     }
     BSdeastrsf1(e, &rc);
 }
@@ -474,7 +476,9 @@ TEST_F(Approx, BoundaryRefitChecks) {
         bs_long rc = 0;
         BSadjsfcon1(&a, analytic_eval, &c.r, 1e-6, e, &rc);
         EXPECT_EQ(rc, c.code);
-        if (c.code != RC_OK) { EXPECT_EQ(a.calls, 0); }
+        if (c.code != RC_OK) {
+            EXPECT_EQ(a.calls, 0);
+        }
         if (c.code == RC_INVALID) {
             BSadjsfcon2(&a, analytic_eval, &c.r, 1e-6, e, &rc);
             EXPECT_EQ(rc, RC_INVALID);
@@ -534,9 +538,8 @@ TEST_F(Approx, RationalPiecesComeBackWithinTolerance) {
     struct Case {
         const char *name;
         testsurf::Surface (*make)();
-    } cases[] = {{"cylinder", testsurf::cylinder},
-                 {"sphere", testsurf::sphere},
-                 {"torus", testsurf::torus}};
+    } cases[] = {
+        {"cylinder", testsurf::cylinder}, {"sphere", testsurf::sphere}, {"torus", testsurf::torus}};
     for (const Case &c : cases)
         for (double tol : {1e-2, 1e-4, 1e-7}) {
             SCOPED_TRACE(std::string(c.name) + " " + std::to_string(tol));
@@ -560,7 +563,7 @@ TEST_F(Approx, DriverBoundsAreCheckedFirst) {
         bs_long b[4];
         bs_long code;
     } cases[] = {{{4, 3, 2, 4}, RC_INVALID},
-                 {{1, 1, 2, 4}, RC_INVALID},     // an order-1 result
+                 {{1, 1, 2, 4}, RC_INVALID},       // an order-1 result
                  {{60, 60, 2, 4}, RC_UNSUPPORTED}, // beyond the refit's table
                  {{2, 4, 65, 70}, RC_UNSUPPORTED}};
     for (const Case &c : cases) {
@@ -576,8 +579,8 @@ TEST_F(Approx, DriverBoundsAreCheckedFirst) {
         EXPECT_EQ(out, reinterpret_cast<bspline_surface *>(&ctx));
     }
     // A context without a non-empty span.
-    testsurf::Surface flat = testsurf::make(2, 2, 2, 2, std::vector<double>(12, 1.0), {},
-                                            {0, 0, 0, 0}, {0, 0, 1, 1});
+    testsurf::Surface flat =
+        testsurf::make(2, 2, 2, 2, std::vector<double>(12, 1.0), {}, {0, 0, 0, 0}, {0, 0, 1, 1});
     bspline_surface *out = nullptr;
     const bs_long b[4] = {2, 4, 2, 4};
     bs_long orders[2], rc = 0;
@@ -615,7 +618,9 @@ TEST_F(Approx, EvaluatorFailureOnAnyCallIsTracedOncePerLevel) {
         EXPECT_EQ(untouched, reinterpret_cast<bspline_surface *>(&f));
         const auto t = traces();
         ASSERT_EQ(t.size(), 2u);
-        const char *first = k <= total - 3 ? "BScnvsflgd2" : k < total ? "BSadjsfcon1" : "BSadjsfcon2";
+        const char *first = k <= total - 3 ? "BScnvsflgd2"
+                            : k < total    ? "BSadjsfcon1"
+                                           : "BSadjsfcon2";
         EXPECT_EQ(t[0], first);
         EXPECT_EQ(t[1], "BScnvsf2bs2");
         for (bs_long i = 0; i < VStest_trace_count(); ++i) EXPECT_EQ(VStest_trace_code(i), 4242);

@@ -174,12 +174,14 @@ TEST_F(SurfaceFit, CorrectionKeepsRowsOnTheUnitRange) {
     EXPECT_LE(rms, worst);
     for (int r = 0; r < 4; ++r) {
         double lo = 9, hi = -9;
-        for (int i = 0; i < 6; ++i) lo = std::min(lo, out[2 * (r * 6 + i)]), hi = std::max(hi, out[2 * (r * 6 + i)]);
+        for (int i = 0; i < 6; ++i)
+            lo = std::min(lo, out[2 * (r * 6 + i)]), hi = std::max(hi, out[2 * (r * 6 + i)]);
         EXPECT_NEAR(lo, -1.0, 1e-14);
         EXPECT_NEAR(hi, 1.0, 1e-14);
     }
     double vlo = 9, vhi = -9;
-    for (int k = 0; k < M; ++k) vlo = std::min(vlo, out[2 * k + 1]), vhi = std::max(vhi, out[2 * k + 1]);
+    for (int k = 0; k < M; ++k)
+        vlo = std::min(vlo, out[2 * k + 1]), vhi = std::max(vhi, out[2 * k + 1]);
     EXPECT_NEAR(vlo, -1.0, 1e-14);
     EXPECT_NEAR(vhi, 1.0, 1e-14);
     // Rows that cannot be parametrised.
@@ -246,7 +248,10 @@ double best_iso_distance(const bspline_surface *sf, const bspline_curve *cv) {
     double a = std::max(0.0, at - 1 / 400.0), b = std::min(1.0, at + 1 / 400.0);
     for (int it = 0; it < 60; ++it) {
         const double x1 = a + (b - a) / 3, x2 = b - (b - a) / 3;
-        if (iso_distance(sf, x1, cv) < iso_distance(sf, x2, cv)) b = x2; else a = x1;
+        if (iso_distance(sf, x1, cv) < iso_distance(sf, x2, cv))
+            b = x2;
+        else
+            a = x1;
     }
     return std::min(best, iso_distance(sf, 0.5 * (a + b), cv));
 }

@@ -51,7 +51,8 @@ struct Inputs {
     Vec tb = {0, 0, 0, 0, 0.3, 1, 1, 1, 1}, b = {0, 1, 1, 2, 2, 1, 3, 3, 4, 2};
     Vec uva = {1, 2, 3, 4, 5, 6, 7, 8};
     // Legendre curves and patches.
-    Vec lgd9 = Vec(30), loop = {0.2, 0.0, 1.0, 0.0, 0.3, 0.0, 1.0, 0.0, -1.0, 0.0, 1.5, 0.0, 0.2, 0.0, 0.1};
+    Vec lgd9 = Vec(30),
+        loop = {0.2, 0.0, 1.0, 0.0, 0.3, 0.0, 1.0, 0.0, -1.0, 0.0, 1.5, 0.0, 0.2, 0.0, 0.1};
     Vec patch = Vec(4 * 4 * 3);
     double nurbs[8] = {1, 0.5, 0.25, 0.125, 2, 0.1, 0, 0};
     double quartic[20] = {0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0.26, 0, -1.0, 0, 1.0};
@@ -63,7 +64,8 @@ struct Inputs {
     Vec rect = {1, 0, 2, 2, 0, 1, 0, 0, 3, 1, 0, 1}, R3 = Vec(9);
     std::vector<bs_long> jpvt = std::vector<bs_long>(4), jpvt3 = std::vector<bs_long>(3);
     Vec qr_in = Vec(20), qr = Vec(20), qraux = Vec(4), qwork = Vec(4);
-    double p4a[4] = {1, 2, -1, 0.5}, p4b[4] = {0, 3, 1, 2}, p4c[4] = {2, -1, 4, 1}, M16[16], out4[4];
+    double p4a[4] = {1, 2, -1, 0.5}, p4b[4] = {0, 3, 1, 2}, p4c[4] = {2, -1, 4, 1}, M16[16],
+           out4[4];
     // Polynomial gcds.
     Vec gp = lgd_from_roots({0.3, -0.5, 2.0}), gq = lgd_from_roots({0.3, -0.5, -3.0, 0.1}, 0.5);
     Vec cp = can_from_roots({0.3, -0.5, 2.0}), cq = can_from_roots({0.3, -0.5, -3.0, 0.1});
@@ -75,7 +77,8 @@ struct Inputs {
     Vec P = circle(0, 0, 0.8), Q = circle(0.5, 0, 0.6), common = Vec(16);
     Vec half = Vec(21), half_l = Vec(21), half_r = Vec(21), half_s = Vec(23);
     Vec lp = {-0.5, 1}, lq = {0.25}, lr = {1}, pu = {0, 1}, qu = {-0.5 + 1.0 / 3, 0, 2.0 / 3};
-    Vec ring = to_legendre(2, 2, {-0.5, 0, 1, 0, 0, 0, 1, 0, 0}), ul = {-0.5, 1}, diag = {0, 1, -1, 0};
+    Vec ring = to_legendre(2, 2, {-0.5, 0, 1, 0, 0, 0, 1, 0, 0}), ul = {-0.5, 1},
+        diag = {0, 1, -1, 0};
     Vec Ps = to_legendre(5, 1, {0, 0, 0, 0, 0, -0.5, 1, 0, 0, 0, 0.25, 0});
     Vec Qs = to_legendre(3, 1, {0.3, 0, 0, -1, 1, 0, 0, 0});
     Vec near = {0.144, -0.42, -0.5, 1};
@@ -86,7 +89,8 @@ struct Inputs {
     Inputs() {
         for (int i = 0; i < 30; ++i) lgd9[i] = std::cos(0.9 * i) / (1.0 + (i % 10));
         for (int c = 0; c < 3; ++c)
-            for (int i = 0; i < 16; ++i) patch[c * 16 + i] = std::sin(1.0 + c + 0.37 * i) / (1.0 + i % 4);
+            for (int i = 0; i < 16; ++i)
+                patch[c * 16 + i] = std::sin(1.0 + c + 0.37 * i) / (1.0 + i % 4);
         for (int i = 0; i <= 40; ++i) series[i] = std::cos(0.7 * i) / (1.0 + 0.1 * i);
         // F: the Cholesky factor R above the diagonal and its transpose below.
         bs_long rc = RC_OK;
@@ -218,7 +222,8 @@ std::vector<allocfail::Call> allocating_calls(Inputs &in) {
         {"BSfndrtlgd2",
          [&] {
              bs_long rc = RC_OK, count;
-             BSfndrtlgd2(2, 2, in.P.data(), 2, 2, in.Q.data(), 1e-12, &count, in.common.data(), &rc);
+             BSfndrtlgd2(2, 2, in.P.data(), 2, 2, in.Q.data(), 1e-12, &count, in.common.data(),
+                         &rc);
              return rc;
          }},
         {"BSnrveq",
@@ -238,13 +243,15 @@ std::vector<allocfail::Call> allocating_calls(Inputs &in) {
         {"BSur2pls0v",
          [&] {
              bs_long rc = RC_OK, count;
-             BSur2pls0v(1, 2, in.pu.data(), in.qu.data(), 1, -1, 1e-12, &count, in.common.data(), &rc);
+             BSur2pls0v(1, 2, in.pu.data(), in.qu.data(), 1, -1, 1e-12, &count, in.common.data(),
+                        &rc);
              return rc;
          }},
         {"BSur2plsn0",
          [&] {
              bs_long rc = RC_OK, count;
-             BSur2plsn0(2, 2, in.ring.data(), 1, in.ul.data(), 1e-12, &count, in.common.data(), &rc);
+             BSur2plsn0(2, 2, in.ring.data(), 1, in.ul.data(), 1e-12, &count, in.common.data(),
+                        &rc);
              return rc;
          }},
         {"BSur2pls11",
@@ -335,7 +342,8 @@ std::vector<allocfail::Call> allocation_free_calls(Inputs &in) {
          }},
         {"BShlfcplgd2",
          [&] {
-             BShlfcplgd2(6, 2, in.half.data(), in.half_s.data(), in.half_l.data(), in.half_r.data());
+             BShlfcplgd2(6, 2, in.half.data(), in.half_s.data(), in.half_l.data(),
+                         in.half_r.data());
              return (bs_long)RC_OK;
          }},
         {"BSarcsnc1",

@@ -173,7 +173,9 @@ TEST(LeafSolvers, OneVariableLineAndStrips) {
     Vec sr(2 * 8);
     BSur2plsv(5, 3, Ps.data(), Qs.data(), 1e-12, &count, sr.data(), &rc);
     ASSERT_EQ(rc, RC_OK);
-    auto h = [](double u) { return u * u * u * u * u / 2 - (u * u * u - 0.3) * (1 + u * u * u * u / 4); };
+    auto h = [](double u) {
+        return u * u * u * u * u / 2 - (u * u * u - 0.3) * (1 + u * u * u * u / 4);
+    };
     std::vector<Pt> expect;
     for (int k = 0; k < 2000; ++k) {
         double a = -1 + k / 1000.0, b = a + 1e-3;

@@ -73,7 +73,8 @@ LD casteljau(int d, std::vector<LD> b, LD s) {
 LD eval_bezier2(int du, int dv, const double *c, LD u, LD v) {
     std::vector<LD> col(dv + 1);
     for (int j = 0; j <= dv; ++j)
-        col[j] = casteljau(du, std::vector<LD>(c + j * (du + 1), c + (j + 1) * (du + 1)), (u + 1) / 2);
+        col[j] =
+            casteljau(du, std::vector<LD>(c + j * (du + 1), c + (j + 1) * (du + 1)), (u + 1) / 2);
     return casteljau(dv, col, (v + 1) / 2);
 }
 
@@ -172,42 +173,67 @@ TEST_F(Conversions, KnownPolynomials) {
         void (*run)(const Vec &, Vec &, bs_long *);
         Vec in, expected;
     } cases[] = {
-        {"BScantbez d=0 copies", [](const Vec &a, Vec &b, bs_long *r) { BScantbez(0, a.data(), b.data(), r); },
-         {4.5}, {4.5}},
-        {"BScantbez d=1", [](const Vec &a, Vec &b, bs_long *r) { BScantbez(1, a.data(), b.data(), r); },
-         {2, 3}, {2, 5}},
+        {"BScantbez d=0 copies",
+         [](const Vec &a, Vec &b, bs_long *r) { BScantbez(0, a.data(), b.data(), r); },
+         {4.5},
+         {4.5}},
+        {"BScantbez d=1",
+         [](const Vec &a, Vec &b, bs_long *r) { BScantbez(1, a.data(), b.data(), r); },
+         {2, 3},
+         {2, 5}},
         {"t^2 to the Bezier polygon over [-1,1]",
-         [](const Vec &a, Vec &b, bs_long *r) { BScantbez2(2, 0, a.data(), b.data(), r); }, {0, 0, 1}, {1, -1, 1}},
+         [](const Vec &a, Vec &b, bs_long *r) { BScantbez2(2, 0, a.data(), b.data(), r); },
+         {0, 0, 1},
+         {1, -1, 1}},
         {"t^2 through the stored reciprocals",
-         [](const Vec &a, Vec &b, bs_long *r) { BScantobez2(1, 2, 0, a.data(), b.data(), r); }, {0, 0, 1}, {1, -1, 1}},
-        {"t^2 in v only", [](const Vec &a, Vec &b, bs_long *r) { BScantbez2(0, 2, a.data(), b.data(), r); },
-         {0, 0, 1}, {1, -1, 1}},
-        {"t^2 to Legendre", [](const Vec &a, Vec &b, bs_long *r) { BScantlgd2(2, 0, a.data(), b.data(), r); },
-         {0, 0, 1}, {1.0 / 3, 0, 2.0 / 3}},
-        {"P_2 from power form", [](const Vec &a, Vec &b, bs_long *r) { BScantlgd2(2, 0, a.data(), b.data(), r); },
-         {-0.5, 0, 1.5}, {0, 0, 1}},
-        {"P_2 to power form", [](const Vec &a, Vec &b, bs_long *r) { BSlgdtcan2(0, 2, a.data(), b.data(), r); },
-         {0, 0, 1}, {-0.5, 0, 1.5}},
+         [](const Vec &a, Vec &b, bs_long *r) { BScantobez2(1, 2, 0, a.data(), b.data(), r); },
+         {0, 0, 1},
+         {1, -1, 1}},
+        {"t^2 in v only",
+         [](const Vec &a, Vec &b, bs_long *r) { BScantbez2(0, 2, a.data(), b.data(), r); },
+         {0, 0, 1},
+         {1, -1, 1}},
+        {"t^2 to Legendre",
+         [](const Vec &a, Vec &b, bs_long *r) { BScantlgd2(2, 0, a.data(), b.data(), r); },
+         {0, 0, 1},
+         {1.0 / 3, 0, 2.0 / 3}},
+        {"P_2 from power form",
+         [](const Vec &a, Vec &b, bs_long *r) { BScantlgd2(2, 0, a.data(), b.data(), r); },
+         {-0.5, 0, 1.5},
+         {0, 0, 1}},
+        {"P_2 to power form",
+         [](const Vec &a, Vec &b, bs_long *r) { BSlgdtcan2(0, 2, a.data(), b.data(), r); },
+         {0, 0, 1},
+         {-0.5, 0, 1.5}},
         {"P_2 to power form, one component",
-         [](const Vec &a, Vec &b, bs_long *r) { BSlgdtocan2(1, 2, 0, a.data(), b.data(), r); }, {0, 0, 1},
+         [](const Vec &a, Vec &b, bs_long *r) { BSlgdtocan2(1, 2, 0, a.data(), b.data(), r); },
+         {0, 0, 1},
          {-0.5, 0, 1.5}},
         {"Bezier (1,-1,1) over [-1,1] is t^2",
-         [](const Vec &a, Vec &b, bs_long *r) { BSbeztcan2(2, 0, a.data(), b.data(), r); }, {1, -1, 1}, {0, 0, 1}},
+         [](const Vec &a, Vec &b, bs_long *r) { BSbeztcan2(2, 0, a.data(), b.data(), r); },
+         {1, -1, 1},
+         {0, 0, 1}},
         {"Bezier (1,-1,1) is (1/3) P_0 + (2/3) P_2",
-         [](const Vec &a, Vec &b, bs_long *r) { BSbezlgd2(2, 0, a.data(), b.data(), r); }, {1, -1, 1},
+         [](const Vec &a, Vec &b, bs_long *r) { BSbezlgd2(2, 0, a.data(), b.data(), r); },
+         {1, -1, 1},
          {1.0 / 3, 0, 2.0 / 3}},
         // u v on [-1,1]^2: Bezier net (1,-1,-1,1), Legendre P_1(u) P_1(v)
-        {"u v to Bezier", [](const Vec &a, Vec &b, bs_long *r) { BScantbez2(1, 1, a.data(), b.data(), r); },
-         {0, 0, 0, 1}, {1, -1, -1, 1}},
-        {"u v from Bezier", [](const Vec &a, Vec &b, bs_long *r) { BSbezcanptc(1, 1, 1, a.data(), b.data(), r); },
-         {1, -1, -1, 1}, {0, 0, 0, 1}},
+        {"u v to Bezier",
+         [](const Vec &a, Vec &b, bs_long *r) { BScantbez2(1, 1, a.data(), b.data(), r); },
+         {0, 0, 0, 1},
+         {1, -1, -1, 1}},
+        {"u v from Bezier",
+         [](const Vec &a, Vec &b, bs_long *r) { BSbezcanptc(1, 1, 1, a.data(), b.data(), r); },
+         {1, -1, -1, 1},
+         {0, 0, 0, 1}},
     };
     for (const Case &c : cases) {
         Vec out(c.expected.size(), NAN);
         rc = -99;
         c.run(c.in, out, &rc);
         EXPECT_EQ(rc, RC_OK) << c.what;
-        for (size_t k = 0; k < out.size(); ++k) EXPECT_NEAR(out[k], c.expected[k], 4 * kEps) << c.what << " " << k;
+        for (size_t k = 0; k < out.size(); ++k)
+            EXPECT_NEAR(out[k], c.expected[k], 4 * kEps) << c.what << " " << k;
     }
     // the doubling and the Legendre kernel without status word
     Vec b = {0, 1};
@@ -233,7 +259,8 @@ TEST_F(Conversions, PowerToBezierOverUnitIntervalMatchesTheClosedForm) {
             ASSERT_EQ(rc, RC_OK);
             for (int j = 0; j <= d; ++j) {
                 const LD exact = binom(j, m) / binom(d, m);
-                EXPECT_LE(std::fabs(b[j] - exact), 4 * (d + 1) * kEps * exact + 1e-300) << d << m << j;
+                EXPECT_LE(std::fabs(b[j] - exact), 4 * (d + 1) * kEps * exact + 1e-300)
+                    << d << m << j;
             }
         }
 }
@@ -248,7 +275,8 @@ TEST_F(Conversions, PowerToLegendreMatchesTheClosedFormAtEveryDegree) {
             ASSERT_EQ(rc, RC_OK);
             for (int k = 0; k <= d; ++k) {
                 const LD exact = power_in_legendre(m, k);
-                EXPECT_LE(std::fabs(l[k] - exact), 4 * (d + 1) * kEps * exact) << d << " " << m << " " << k;
+                EXPECT_LE(std::fabs(l[k] - exact), 4 * (d + 1) * kEps * exact)
+                    << d << " " << m << " " << k;
             }
         }
 }
@@ -304,10 +332,12 @@ TEST_F(Conversions, TensorPatchesEvaluateAlikeInEveryForm) {
         const double tol = 64 * kEps * sum_abs(can) * std::ldexp(1.0, du + dv);
         for (const auto &pt : pts) {
             const LD ref = eval_power2(du, dv, can.data(), pt[0], pt[1]);
-            EXPECT_NEAR((double)eval_bezier2(du, dv, bez.data(), pt[0], pt[1]), (double)ref, tol) << du << "," << dv;
+            EXPECT_NEAR((double)eval_bezier2(du, dv, bez.data(), pt[0], pt[1]), (double)ref, tol)
+                << du << "," << dv;
             EXPECT_NEAR((double)eval_bezier2(du, dv, bez_r.data(), pt[0], pt[1]), (double)ref, tol);
             EXPECT_NEAR((double)eval_legendre2(du, dv, lgd.data(), pt[0], pt[1]), (double)ref, tol);
-            EXPECT_NEAR((double)eval_legendre2(du, dv, lgd_b.data(), pt[0], pt[1]), (double)ref, tol);
+            EXPECT_NEAR((double)eval_legendre2(du, dv, lgd_b.data(), pt[0], pt[1]), (double)ref,
+                        tol);
         }
     }
 }
@@ -336,12 +366,14 @@ TEST_F(Conversions, RoundTripsReturnTheInputAtEveryDegree) {
             BSbeztcan2(du, dv, mid.data(), back.data(), &rc);
             ASSERT_EQ(rc, RC_OK);
             const double tb = round_trip_tol(du, dv, 3.0, a);
-            for (size_t k = 0; k < n; ++k) ASSERT_NEAR(back[k], a[k], tb) << "Bezier " << du << "," << dv;
+            for (size_t k = 0; k < n; ++k)
+                ASSERT_NEAR(back[k], a[k], tb) << "Bezier " << du << "," << dv;
             BScantlgd2(du, dv, a.data(), mid.data(), &rc);
             BSlgdtcan2(du, dv, mid.data(), back.data(), &rc);
             ASSERT_EQ(rc, RC_OK);
             const double tl = round_trip_tol(du, dv, 1 + std::sqrt(2.0), a);
-            for (size_t k = 0; k < n; ++k) ASSERT_NEAR(back[k], a[k], tl) << "Legendre " << du << "," << dv;
+            for (size_t k = 0; k < n; ++k)
+                ASSERT_NEAR(back[k], a[k], tl) << "Legendre " << du << "," << dv;
         }
         // the univariate pair on [0, 1]
         const Vec a = random_coefficients(d + 1, 77 + d);
@@ -374,13 +406,20 @@ TEST_F(Conversions, InPlaceCallsGiveTheSameResult) {
         size_t len;
     } cases[] = {
         {"BScantbez", [](const double *a, double *b, bs_long *r) { BScantbez(20, a, b, r); }, 21},
-        {"BScantbez2", [](const double *a, double *b, bs_long *r) { BScantbez2(5, 3, a, b, r); }, n},
-        {"BScantobez2", [](const double *a, double *b, bs_long *r) { BScantobez2(3, 5, 3, a, b, r); }, 3 * n},
-        {"BSbeztcan2", [](const double *a, double *b, bs_long *r) { BSbeztcan2(5, 3, a, b, r); }, n},
-        {"BSbezcanptc", [](const double *a, double *b, bs_long *r) { BSbezcanptc(5, 3, 3, a, b, r); }, 3 * n},
-        {"BScantlgd2", [](const double *a, double *b, bs_long *r) { BScantlgd2(5, 3, a, b, r); }, n},
-        {"BSlgdtcan2", [](const double *a, double *b, bs_long *r) { BSlgdtcan2(5, 3, a, b, r); }, n},
-        {"BSlgdtocan2", [](const double *a, double *b, bs_long *r) { BSlgdtocan2(3, 5, 3, a, b, r); }, 3 * n},
+        {"BScantbez2", [](const double *a, double *b, bs_long *r) { BScantbez2(5, 3, a, b, r); },
+         n},
+        {"BScantobez2",
+         [](const double *a, double *b, bs_long *r) { BScantobez2(3, 5, 3, a, b, r); }, 3 * n},
+        {"BSbeztcan2", [](const double *a, double *b, bs_long *r) { BSbeztcan2(5, 3, a, b, r); },
+         n},
+        {"BSbezcanptc",
+         [](const double *a, double *b, bs_long *r) { BSbezcanptc(5, 3, 3, a, b, r); }, 3 * n},
+        {"BScantlgd2", [](const double *a, double *b, bs_long *r) { BScantlgd2(5, 3, a, b, r); },
+         n},
+        {"BSlgdtcan2", [](const double *a, double *b, bs_long *r) { BSlgdtcan2(5, 3, a, b, r); },
+         n},
+        {"BSlgdtocan2",
+         [](const double *a, double *b, bs_long *r) { BSlgdtocan2(3, 5, 3, a, b, r); }, 3 * n},
         {"BSbezlgd2", [](const double *a, double *b, bs_long *r) { BSbezlgd2(5, 3, a, b, r); }, n},
     };
     for (const Case &c : cases) {
@@ -411,13 +450,20 @@ TEST_F(Conversions, ScratchFailureReturnsNoScratchWithOneTrace) {
         void (*run)(const double *, double *, bs_long *);
         bs_long allocations;
     } cases[] = {
-        {"BScantbez2", [](const double *a, double *b, bs_long *r) { BScantbez2(3, 2, a, b, r); }, 3},
-        {"BScantobez2", [](const double *a, double *b, bs_long *r) { BScantobez2(1, 3, 2, a, b, r); }, 1},
-        {"BSbeztcan2", [](const double *a, double *b, bs_long *r) { BSbeztcan2(3, 2, a, b, r); }, 1},
-        {"BSbezcanptc", [](const double *a, double *b, bs_long *r) { BSbezcanptc(3, 2, 1, a, b, r); }, 1},
-        {"BScantlgd2", [](const double *a, double *b, bs_long *r) { BScantlgd2(3, 2, a, b, r); }, 1},
-        {"BSlgdtcan2", [](const double *a, double *b, bs_long *r) { BSlgdtcan2(3, 2, a, b, r); }, 1},
-        {"BSlgdtocan2", [](const double *a, double *b, bs_long *r) { BSlgdtocan2(1, 3, 2, a, b, r); }, 1},
+        {"BScantbez2", [](const double *a, double *b, bs_long *r) { BScantbez2(3, 2, a, b, r); },
+         3},
+        {"BScantobez2",
+         [](const double *a, double *b, bs_long *r) { BScantobez2(1, 3, 2, a, b, r); }, 1},
+        {"BSbeztcan2", [](const double *a, double *b, bs_long *r) { BSbeztcan2(3, 2, a, b, r); },
+         1},
+        {"BSbezcanptc",
+         [](const double *a, double *b, bs_long *r) { BSbezcanptc(3, 2, 1, a, b, r); }, 1},
+        {"BScantlgd2", [](const double *a, double *b, bs_long *r) { BScantlgd2(3, 2, a, b, r); },
+         1},
+        {"BSlgdtcan2", [](const double *a, double *b, bs_long *r) { BSlgdtcan2(3, 2, a, b, r); },
+         1},
+        {"BSlgdtocan2",
+         [](const double *a, double *b, bs_long *r) { BSlgdtocan2(1, 3, 2, a, b, r); }, 1},
         {"BSbezlgd2", [](const double *a, double *b, bs_long *r) { BSbezlgd2(3, 2, a, b, r); }, 1},
         {"BScantbez", [](const double *a, double *b, bs_long *r) { BScantbez(20, a, b, r); }, 1},
     };
@@ -473,16 +519,25 @@ TEST_F(Conversions, UnsupportedDegreesAndBadArguments) {
         void (*run)(double *, double *, bs_long *);
         bs_long code;
     } cases[] = {
-        {"BScantlgd2", [](double *a, double *b, bs_long *r) { BScantlgd2(64, 0, a, b, r); }, RC_UNSUPPORTED},
-        {"BSlgdtcan2", [](double *a, double *b, bs_long *r) { BSlgdtcan2(0, 64, a, b, r); }, RC_UNSUPPORTED},
-        {"BSlgdtocan2", [](double *a, double *b, bs_long *r) { BSlgdtocan2(1, 64, 0, a, b, r); }, RC_UNSUPPORTED},
-        {"BSbezlgd2", [](double *a, double *b, bs_long *r) { BSbezlgd2(64, 1, a, b, r); }, RC_UNSUPPORTED},
+        {"BScantlgd2", [](double *a, double *b, bs_long *r) { BScantlgd2(64, 0, a, b, r); },
+         RC_UNSUPPORTED},
+        {"BSlgdtcan2", [](double *a, double *b, bs_long *r) { BSlgdtcan2(0, 64, a, b, r); },
+         RC_UNSUPPORTED},
+        {"BSlgdtocan2", [](double *a, double *b, bs_long *r) { BSlgdtocan2(1, 64, 0, a, b, r); },
+         RC_UNSUPPORTED},
+        {"BSbezlgd2", [](double *a, double *b, bs_long *r) { BSbezlgd2(64, 1, a, b, r); },
+         RC_UNSUPPORTED},
         {"BScantbez", [](double *a, double *b, bs_long *r) { BScantbez(-1, a, b, r); }, RC_INVALID},
-        {"BScantbez2", [](double *a, double *, bs_long *r) { BScantbez2(2, 2, a, nullptr, r); }, RC_INVALID},
-        {"BSbeztcan2i", [](double *a, double *, bs_long *r) { BSbeztcan2i(2, 1, a, a, r); }, RC_INVALID},
-        {"BSbeztcan2i", [](double *a, double *b, bs_long *r) { BSbeztcan2i(2, -1, a, b, r); }, RC_NEGATIVE_COUNT},
-        {"BSbezcanptc", [](double *a, double *b, bs_long *r) { BSbezcanptc(2, 2, -1, a, b, r); }, RC_NEGATIVE_COUNT},
-        {"BSbeztcan2", [](double *a, double *b, bs_long *r) { BSbeztcan2(-3, 2, a, b, r); }, RC_INVALID},
+        {"BScantbez2", [](double *a, double *, bs_long *r) { BScantbez2(2, 2, a, nullptr, r); },
+         RC_INVALID},
+        {"BSbeztcan2i", [](double *a, double *, bs_long *r) { BSbeztcan2i(2, 1, a, a, r); },
+         RC_INVALID},
+        {"BSbeztcan2i", [](double *a, double *b, bs_long *r) { BSbeztcan2i(2, -1, a, b, r); },
+         RC_NEGATIVE_COUNT},
+        {"BSbezcanptc", [](double *a, double *b, bs_long *r) { BSbezcanptc(2, 2, -1, a, b, r); },
+         RC_NEGATIVE_COUNT},
+        {"BSbeztcan2", [](double *a, double *b, bs_long *r) { BSbeztcan2(-3, 2, a, b, r); },
+         RC_INVALID},
     };
     for (const Case &c : cases) {
         VStest_trace_clear();

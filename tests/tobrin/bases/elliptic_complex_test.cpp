@@ -43,17 +43,19 @@ cplx arcsnc(double m, cplx z) {
 cplx ref_F(cplx z, double m) {
     const cplxl zl(z.real(), z.imag());
     auto part = [&](bool imag) {
-        return elltest::integrate([&](long double s) {
-            const cplxl t = std::sin(s * zl);
-            const cplxl f = zl / std::sqrt(1.0L - (long double)m * t * t);
-            return imag ? f.imag() : f.real();
-        }, 0.0L, 1.0L);
+        return elltest::integrate(
+            [&](long double s) {
+                const cplxl t = std::sin(s * zl);
+                const cplxl f = zl / std::sqrt(1.0L - (long double)m * t * t);
+                return imag ? f.imag() : f.real();
+            },
+            0.0L, 1.0L);
     };
     return {part(false), part(true)};
 }
 
 const std::vector<double> kParams = {0.0, 0.2, 0.5, 0.9, 1.0, -0.6};
-const std::vector<cplx> kArgs = {{0.3, 0.2}, {1.2, -0.7}, {-0.4, 1.5}, {2.5, 0.3},
+const std::vector<cplx> kArgs = {{0.3, 0.2},   {1.2, -0.7},  {-0.4, 1.5}, {2.5, 0.3},
                                  {-3.1, -2.2}, {0.05, -0.9}, {4.0, 1.0}};
 
 TEST(EllipticComplex, IdentitiesHoldToRounding) {
@@ -62,8 +64,7 @@ TEST(EllipticComplex, IdentitiesHoldToRounding) {
             const CJac j = cjacobi(m, w);
             const double size = 1 + std::norm(j.sn) + std::norm(j.dn);
             EXPECT_LT(std::abs(j.sn * j.sn + j.cn * j.cn - 1.0), 4e-15 * size) << m << " " << w;
-            EXPECT_LT(std::abs(j.dn * j.dn + m * j.sn * j.sn - 1.0), 4e-15 * size)
-                << m << " " << w;
+            EXPECT_LT(std::abs(j.dn * j.dn + m * j.sn * j.sn - 1.0), 4e-15 * size) << m << " " << w;
         }
     }
 }
@@ -93,10 +94,10 @@ TEST(EllipticComplex, PeriodsAndAxes) {
         const CJac j = cjacobi(m, w);
         const CJac a = cjacobi(m, w + 4.0 * K), b = cjacobi(m, w + cplx(0, 2 * Kp)),
                    c = cjacobi(m, w + cplx(2 * K, 2 * Kp));
-        EXPECT_LT(std::abs(a.sn - j.sn), 1e-14);   // 4K
-        EXPECT_LT(std::abs(b.sn - j.sn), 1e-14);   // 2iK'
-        EXPECT_LT(std::abs(b.cn + j.cn), 1e-14);   // cn changes sign over 2iK'
-        EXPECT_LT(std::abs(c.dn + j.dn), 1e-14);   // dn over 2K + 2iK'
+        EXPECT_LT(std::abs(a.sn - j.sn), 1e-14); // 4K
+        EXPECT_LT(std::abs(b.sn - j.sn), 1e-14); // 2iK'
+        EXPECT_LT(std::abs(b.cn + j.cn), 1e-14); // cn changes sign over 2iK'
+        EXPECT_LT(std::abs(c.dn + j.dn), 1e-14); // dn over 2K + 2iK'
         // Real axis: the real functions; imaginary axis: Jacobi's imaginary
         // transformation on the real functions of parameter 1 - m.
         for (double x : {0.3, 1.7, -2.4}) {
@@ -131,8 +132,8 @@ TEST(EllipticComplex, ParametersZeroAndOneAreCircularAndHyperbolic) {
 
 TEST(EllipticComplex, IntegralOfComplexAmplitudeMatchesQuadrature) {
     for (double m : {0.0, 0.3, 0.7, 1.0, -0.5}) {
-        for (cplx z : {cplx(0.7, 0.4), cplx(0.2, -0.9), cplx(-1.0, 0.5), cplx(1.4, 0.1),
-                       cplx(0.9, 1.2)}) {
+        for (cplx z :
+             {cplx(0.7, 0.4), cplx(0.2, -0.9), cplx(-1.0, 0.5), cplx(1.4, 0.1), cplx(0.9, 1.2)}) {
             SCOPED_TRACE(testing::Message() << "m " << m << " z " << z);
             const cplx u = arcsnc(m, z), ref = ref_F(z, m);
             EXPECT_LT(std::abs(u - ref), 1e-13 * (1 + std::abs(ref)));

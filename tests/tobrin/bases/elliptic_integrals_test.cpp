@@ -22,10 +22,13 @@ double horner(const std::vector<double> &p, long double x) {
 
 // Integral of dy / sqrt(|p(y)|) from a simple root r to x (signed).
 double ref_piece(const std::vector<double> &p, double r, double x) {
-    return elltest::integrate([&](long double s) {
-        const long double y = r + (x - (long double)r) * s * s;
-        return 2.0L * (x - (long double)r) * s / std::sqrt(std::fabs((long double)horner(p, y)));
-    }, 0.0L, 1.0L);
+    return elltest::integrate(
+        [&](long double s) {
+            const long double y = r + (x - (long double)r) * s * s;
+            return 2.0L * (x - (long double)r) * s /
+                   std::sqrt(std::fabs((long double)horner(p, y)));
+        },
+        0.0L, 1.0L);
 }
 
 const std::vector<double> kQuartic = {4, 0, -5, 0, 1}; // (1 - x^2)(4 - x^2)
@@ -38,9 +41,9 @@ TEST(RootIntegrals, BetweenConsecutiveRoots) {
     const std::vector<double> negq = {-4, 0, 5, 0, -1};
     const std::vector<Case> cases = {
         {{1, 0, -1}, -1, 1, M_PI},
-        {kQuartic, -1, 1, elltest::ref_K(0.25)},     // K(1/4)
-        {negq, 1, 2, elltest::ref_K(0.75) / 2},      // (1/a) K(1 - b^2/a^2)
-        {{-6, 11, -6, 1}, 1, 2, 0.0},                // (x-1)(x-2)(x-3) > 0 on (1, 2)
+        {kQuartic, -1, 1, elltest::ref_K(0.25)}, // K(1/4)
+        {negq, 1, 2, elltest::ref_K(0.75) / 2},  // (1/a) K(1 - b^2/a^2)
+        {{-6, 11, -6, 1}, 1, 2, 0.0},            // (x-1)(x-2)(x-3) > 0 on (1, 2)
     };
     for (const Case &c : cases) {
         double want = c.want;
@@ -137,10 +140,12 @@ TEST(LoopIntegrals, HalvesAndComplexParts) {
     BSelloopis(q, &full, &lower, &upper, &rc);
     ASSERT_EQ(rc, RC_OK);
     auto ref = [](const double *c, long double a, long double b) {
-        return elltest::integrate([c](long double t) {
-            const long double s = std::sin(t);
-            return 1.0L / std::sqrt(c[0] + c[1] * s + c[2] * s * s);
-        }, a, b);
+        return elltest::integrate(
+            [c](long double t) {
+                const long double s = std::sin(t);
+                return 1.0L / std::sqrt(c[0] + c[1] * s + c[2] * s * s);
+            },
+            a, b);
     };
     EXPECT_NEAR(full, ref(q, -elltest::kHalfPiL, elltest::kHalfPiL), 1e-13);
     // quad[1] = 0, quad[0] > 0, quad[2] <= 0: x_part = A, y_part = K(1/2).
@@ -200,7 +205,9 @@ TEST(PoleParameters, JacobiFunctionsReachTheNormalFormValue) {
         for (bs_long i = 0; i < count; ++i)
             EXPECT_LT(pole_miss(c.m, {re[i], im[i]}, c.rho), 1e-11 * (1 + std::fabs(c.rho)))
                 << i << ": " << re[i] << " " << im[i];
-        if (count == 2 && im[0] == 0.0) { EXPECT_EQ(re[1], -re[0]); }
+        if (count == 2 && im[0] == 0.0) {
+            EXPECT_EQ(re[1], -re[0]);
+        }
     }
 }
 

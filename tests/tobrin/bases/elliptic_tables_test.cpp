@@ -25,9 +25,8 @@ long double horner(const std::vector<double> &p, long double x) {
 }
 
 double ref_integral(const std::vector<double> &P, long double a, long double b) {
-    return elltest::integrate([&](long double t) {
-        return 1.0L / std::sqrt(horner(P, std::sin(t)));
-    }, a, b);
+    return elltest::integrate(
+        [&](long double t) { return 1.0L / std::sqrt(horner(P, std::sin(t))); }, a, b);
 }
 
 // Largest deviation of the node equation over the positive nodes, and the
@@ -48,8 +47,8 @@ double node_equation_error(const std::vector<double> &P, bs_long n, const double
 }
 
 TEST(EllipticTables, BernsteinEllipseParameter) {
-    for (std::complex<double> z : {std::complex<double>(2, 0), {0, 1}, {1.2, 0.3},
-                                   {-0.4, 0.05}, {-3, -2}, {0.99, 1e-3}}) {
+    for (std::complex<double> z :
+         {std::complex<double>(2, 0), {0, 1}, {1.2, 0.3}, {-0.4, 0.05}, {-3, -2}, {0.99, 1e-3}}) {
         double rho = 0;
         bs_long rc = RC_OK;
         BSkneumann(z.real(), z.imag(), &rho, &rc);
@@ -111,14 +110,15 @@ TEST(EllipticTables, NodeValuesSolveTheIntegralEquation) {
         // ones that alone would allow long steps with few nodes (sizing
         // the steps from the farthest root errs by about 1e-9 here).
         {"cubic, near and far roots",
-         {1.0019999999999998, -0.9582499999999999, -0.04124916666666666,
-          -0.0004166666666666667},
-         80, 2e-11},
+         {1.0019999999999998, -0.9582499999999999, -0.04124916666666666, -0.0004166666666666667},
+         80,
+         2e-11},
         // (1.0005 - s)(s + 30)(s^2 + 900) / 27000.
         {"quartic, near and far roots",
          {1.0005 / 30, -0.96665 / 30, -0.03222166666666667 / 30, -0.0010740555555555557 / 30,
           -3.7037037037037037e-05 / 30},
-         80, 2e-11},
+         80,
+         2e-11},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -110,8 +110,8 @@ TEST(GenusOneTabulation, PointsOffTheArcAreRejected) {
     double h[4], m, scale, ta, tb;
     bs_long nreal = 0, rc = RC_OK;
     // The middle point lies on the other positivity arc (|x| > 2).
-    BSukelltab(q, -0.5, 1, 3.0, 1, 0.5, 1, n, h, &m, &scale, &nreal, &ta, &tb, u.data(),
-               w.data(), &rc);
+    BSukelltab(q, -0.5, 1, 3.0, 1, 0.5, 1, n, h, &m, &scale, &nreal, &ta, &tb, u.data(), w.data(),
+               &rc);
     EXPECT_EQ(rc, RC_INVALID);
 }
 

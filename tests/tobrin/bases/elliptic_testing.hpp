@@ -9,16 +9,15 @@
 
 namespace elltest {
 
-template <class F> long double gauss5(F f, long double a, long double b) {
-    static const long double x[5] = {0.0L, 0.538469310105683091036314420700L,
-                                     -0.538469310105683091036314420700L,
-                                     0.906179845938663992797626878299L,
-                                     -0.906179845938663992797626878299L};
-    static const long double w[5] = {0.568888888888888888888888888889L,
-                                     0.478628670499366468041291514836L,
-                                     0.478628670499366468041291514836L,
-                                     0.236926885056189087514264040720L,
-                                     0.236926885056189087514264040720L};
+template <class F>
+long double gauss5(F f, long double a, long double b) {
+    static const long double x[5] = {
+        0.0L, 0.538469310105683091036314420700L, -0.538469310105683091036314420700L,
+        0.906179845938663992797626878299L, -0.906179845938663992797626878299L};
+    static const long double w[5] = {
+        0.568888888888888888888888888889L, 0.478628670499366468041291514836L,
+        0.478628670499366468041291514836L, 0.236926885056189087514264040720L,
+        0.236926885056189087514264040720L};
     const long double h = (b - a) / 2, c = (a + b) / 2;
     long double s = 0;
     for (int i = 0; i < 5; ++i) s += w[i] * f(c + h * x[i]);
@@ -46,10 +45,12 @@ double integrate(F f, long double a, long double b, long double tol = 1e-18L) {
 // that it does not cancel near m = 1.
 inline double ref_F(long double phi, double m) {
     const long double mc = 1.0 - m;
-    return integrate([m, mc](long double t) {
-        const long double c = std::cos(t);
-        return 1.0L / std::sqrt(mc + m * c * c);
-    }, 0.0, phi);
+    return integrate(
+        [m, mc](long double t) {
+            const long double c = std::cos(t);
+            return 1.0L / std::sqrt(mc + m * c * c);
+        },
+        0.0, phi);
 }
 // The upper end is pi/2 in long double: near m = 1 the integrand is large
 // there, and the double pi/2 would cut off a visible piece.

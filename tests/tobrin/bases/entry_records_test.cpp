@@ -43,8 +43,11 @@ TEST_F(EntryRecords, SurfaceRoundTrips) {
     struct Case {
         bool rational, planar;
         bs_long mode, ndim, rows;
-    } cases[] = {{true, true, 2, 2, 3}, {true, true, 1, 3, 4}, {false, true, 2, 2, 2},
-                 {false, false, 2, 3, 3}, {true, false, 1, 3, 4}};
+    } cases[] = {{true, true, 2, 2, 3},
+                 {true, true, 1, 3, 4},
+                 {false, true, 2, 2, 2},
+                 {false, false, 2, 3, 3},
+                 {true, false, 1, 3, 4}};
     for (const Case &c : cases) {
         bspline_surface *sf = make_surface(c.rational, c.planar, 1);
         double frame[9];
@@ -69,7 +72,9 @@ TEST_F(EntryRecords, SurfaceRoundTrips) {
         EXPECT_EQ(back->planar, ndim == 2 ? 1 : 0);
         EXPECT_EQ(back->rational, c.rational ? 1 : 0);
         for (int i = 0; i < 18; ++i) EXPECT_NEAR(back->poles[i], sf->poles[i], 1e-14);
-        if (c.rational) { for (int i = 0; i < 6; ++i) EXPECT_EQ(back->weights[i], sf->weights[i]); }
+        if (c.rational) {
+            for (int i = 0; i < 6; ++i) EXPECT_EQ(back->weights[i], sf->weights[i]);
+        }
         for (int i = 0; i < 4; ++i) EXPECT_EQ(back->v_knots[i], sf->v_knots[i]);
         BSfreesf(&rc, back);
         BSfreesf(&rc, sf);

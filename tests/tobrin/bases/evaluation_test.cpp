@@ -28,7 +28,8 @@ double cheb(int n, double x) {
 
 std::vector<double> coefs(size_t n, double seed) {
     std::vector<double> c(n);
-    for (size_t i = 0; i < n; ++i) c[i] = std::sin(seed + 1.7 * (double)i) / (1.0 + 0.3 * (double)i);
+    for (size_t i = 0; i < n; ++i)
+        c[i] = std::sin(seed + 1.7 * (double)i) / (1.0 + 0.3 * (double)i);
     return c;
 }
 

@@ -56,7 +56,7 @@ TEST(Joining, MixedOrdersAndRationalPiecesKeepEveryPiece) {
     // A line (order 2) from (0,0) to (1,0); a rational quarter circle
     // (order 3) from (1,0) about (1,1) to (2,1); weights stored multiplied.
     const double s = std::sqrt(0.5);
-    double line[] = {0, 1, 0, 0};                   // x row, y row
+    double line[] = {0, 1, 0, 0};                       // x row, y row
     double arc[] = {1, 2 * s, 2, 0, 0 * s, 1, 1, s, 1}; // x w, y w, w
     double *poles[] = {line, arc}, *work[2];
     const bs_long orders[] = {2, 3}, np[] = {2, 3};
@@ -124,10 +124,24 @@ TEST(Products, ProductEqualsThePointwiseProduct) {
     } cases[] = {
         {1, 1, {0, 1}, {2}, 4, 4, {0, 0, 0, 0, 1, 1, 1, 1}, {0, 0, 1, 2, 2, 2, 3, 0}, 0},
         {2, 2, {0, 0, 1, 1}, {1, 3}, 2, 2, {0, 0, 1, 1}, {2, 1, 5, 1}, 1},
-        {3, 4, {0, 0, 0, 0.6, 1, 1, 1}, {1, 2, -1, 0.5}, 4, 5,
-         {0, 0, 0, 0, 0.3, 1, 1, 1, 1}, {0, 1, 1, 2, 2, 1, 3, 3, 4, 2}, 2},
-        {2, 4, {0, 0, 0.25, 0.5, 1, 1}, {1, -1, 2, 0.5}, 3, 5, {0, 0, 0, 0.5, 0.5, 1, 1, 1},
-         {0, 1, 1, 2, 2, 1, 3, 3, 4, 2}, 0},
+        {3,
+         4,
+         {0, 0, 0, 0.6, 1, 1, 1},
+         {1, 2, -1, 0.5},
+         4,
+         5,
+         {0, 0, 0, 0, 0.3, 1, 1, 1, 1},
+         {0, 1, 1, 2, 2, 1, 3, 3, 4, 2},
+         2},
+        {2,
+         4,
+         {0, 0, 0.25, 0.5, 1, 1},
+         {1, -1, 2, 0.5},
+         3,
+         5,
+         {0, 0, 0, 0.5, 0.5, 1, 1, 1},
+         {0, 1, 1, 2, 2, 1, 3, 3, 4, 2},
+         0},
     };
     for (const Case &c : cases) {
         bs_long k = 0, N = 0, st = RC_OK;

@@ -25,9 +25,9 @@ double row_value(bs_long k, bs_long n, const double *row, const std::vector<doub
     return out[0];
 }
 
-double max_row_gap(bs_long k, bs_long n, const std::vector<double> &p, const std::vector<double> &kv,
-                   bs_long k2, bs_long n2, const std::vector<double> &p2,
-                   const std::vector<double> &kv2, bs_long rows) {
+double max_row_gap(bs_long k, bs_long n, const std::vector<double> &p,
+                   const std::vector<double> &kv, bs_long k2, bs_long n2,
+                   const std::vector<double> &p2, const std::vector<double> &kv2, bs_long rows) {
     double worst = 0.0;
     const double a = kv[k - 1], b = kv[n];
     for (bs_long r = 0; r < rows; ++r)
@@ -47,9 +47,13 @@ struct Spline {
 std::vector<Spline> splines() {
     std::vector<Spline> out;
     out.push_back({4, 4, {0, 0, 0, 0, 1, 1, 1, 1}, {0, 1, 3, 4, 0, 2, 2, 0, 1, 0, 1, 0}});
-    out.push_back({3, 6, {0, 0, 0, 0.2, 0.5, 0.5, 1, 1, 1},
+    out.push_back({3,
+                   6,
+                   {0, 0, 0, 0.2, 0.5, 0.5, 1, 1, 1},
                    {0, 1, 2, 3, 4, 5, 1, -1, 2, 0, 1, 3, 0.5, 0.1, 0.2, 0.7, 0.3, 0}});
-    out.push_back({4, 6, {-3, -2, -1, 0, 1, 2, 3, 4, 5, 6},
+    out.push_back({4,
+                   6,
+                   {-3, -2, -1, 0, 1, 2, 3, 4, 5, 6},
                    {0, 1, 3, 4, 3, 1, 0, 2, 1, 3, 2, 0, 1, 1, 0, 0, 1, 1}});
     return out;
 }
@@ -97,15 +101,17 @@ TEST(KnotInsertion, FewKnotsOnALongSplineKeepEveryRow) {
         for (bool clamped : {true, false}) {
             std::vector<double> kv((size_t)(n + k)), poles((size_t)(3 * n));
             for (bs_long i = 0; i < n + k; ++i)
-                kv[i] = clamped ? (i < k ? 0.0 : i >= n ? 1.0 : (double)(i - k + 1) / (n - k + 1))
+                kv[i] = clamped ? (i < k    ? 0.0
+                                   : i >= n ? 1.0
+                                            : (double)(i - k + 1) / (n - k + 1))
                                 : 0.1 * i + 0.01 * (i % 3);
             for (bs_long i = 0; i < 3 * n; ++i) poles[i] = std::sin(0.7 * i) + 0.1 * (i % 5);
             const double a = kv[k - 1], b = kv[n], old = kv[k + 5];
             const std::vector<std::vector<double>> adds = {
-                {a + 1e-3 * (b - a)},                 // near the range start
-                {a + 0.37 * (b - a)},                 // inside a span
-                {old},                                // on an old knot
-                {old, old},                           // raised to multiplicity 3
+                {a + 1e-3 * (b - a)},                    // near the range start
+                {a + 0.37 * (b - a)},                    // inside a span
+                {old},                                   // on an old knot
+                {old, old},                              // raised to multiplicity 3
                 std::vector<double>((size_t)k - 1, old), // to full multiplicity
                 {a + 0.1 * (b - a), a + 0.1 * (b - a) + 1e-9, a + 0.6 * (b - a),
                  a + 0.99 * (b - a)},
@@ -113,8 +119,8 @@ TEST(KnotInsertion, FewKnotsOnALongSplineKeepEveryRow) {
                  a + 0.7 * (b - a), a + 0.71 * (b - a), a + 0.9 * (b - a), old, b - 1e-6}};
             for (const std::vector<double> &add : adds) {
                 if (add.size() >= 2 && add[0] == add[1] && k < 3) continue; // beyond multiplicity k
-                SCOPED_TRACE(testing::Message() << "k " << k << " clamped " << clamped << " first " << add[0] << " m "
-                                                << add.size());
+                SCOPED_TRACE(testing::Message() << "k " << k << " clamped " << clamped << " first "
+                                                << add[0] << " m " << add.size());
                 std::vector<double> sorted = add;
                 std::sort(sorted.begin(), sorted.end());
                 const bs_long m = (bs_long)sorted.size();

@@ -63,9 +63,9 @@ TEST_F(LegendreBspline, CurvesPlainAndRationalWithClosure) {
     // A closed planar circle-like curve: x = P2-ish loop with equal ends.
     const int d = 4;
     // Rows x, y (z missing), weight: x(t) = t^2 - 1/3 + ..., ends equal.
-    std::vector<double> lgd = {0.2, 0.0, 1.0, 0.0, 0.3,   // x: even, equal at +-1
+    std::vector<double> lgd = {0.2, 0.0, 1.0, 0.0,  0.3,  // x: even, equal at +-1
                                0.0, 1.0, 0.0, -1.0, 0.0,  // y: y(1) = 0 = y(-1)
-                               1.5, 0.0, 0.2, 0.0, 0.1};  // weight, positive
+                               1.5, 0.0, 0.2, 0.0,  0.1}; // weight, positive
     for (bs_long rational : {0, 1}) {
         bspline_curve *cv = nullptr;
         bs_long rc = RC_OK;
@@ -84,7 +84,8 @@ TEST_F(LegendreBspline, SurfaceFromLegendrePatch) {
     const int blk = (du + 1) * (dv + 1);
     std::vector<double> lgd((ndim + 1) * blk, 0.0);
     for (int c = 0; c < ndim; ++c)
-        for (int i = 0; i < blk; ++i) lgd[c * blk + i] = std::sin(1.0 + c + 0.37 * i) / (1.0 + i % 4);
+        for (int i = 0; i < blk; ++i)
+            lgd[c * blk + i] = std::sin(1.0 + c + 0.37 * i) / (1.0 + i % 4);
     lgd[ndim * blk] = 2.0; // weight component: 2 + 0.1 P_1(u)
     lgd[ndim * blk + 1] = 0.1;
     for (bs_long rational : {0, 1}) {
@@ -94,7 +95,8 @@ TEST_F(LegendreBspline, SurfaceFromLegendrePatch) {
         std::vector<double> scaled = lgd;
         for (int c = 0; c <= ndim; ++c)
             for (int j = 0; j <= dv; ++j)
-                for (int i = 0; i <= du; ++i) scaled[c * blk + j * (du + 1) + i] /= std::sqrt(2.0 * j + 1);
+                for (int i = 0; i <= du; ++i)
+                    scaled[c * blk + j * (du + 1) + i] /= std::sqrt(2.0 * j + 1);
         BSlgdbspsts(du, dv, ndim, rational, scaled.data(), 4, 3, 1e-5, &sf, &rc);
         ASSERT_EQ(rc, RC_OK);
         double worst = 0.0;

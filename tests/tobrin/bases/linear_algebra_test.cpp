@@ -89,7 +89,7 @@ TEST(Jacobi, EigenvaluesOfKnownSpectra) {
         std::vector<double> spectrum, w;
     };
     const std::vector<Case> cases = {
-        {{3, 1}, {1, 1}},              // (2, 1 / 1, 2)
+        {{3, 1}, {1, 1}}, // (2, 1 / 1, 2)
         {{5, -2, 0.5}, {1, 2, 2}},
         {{1, 1, 4}, {0.3, -1, 2}},     // repeated eigenvalue
         {{2, 0, 0, -7}, {1, 0, 0, 1}}, // singular
@@ -134,7 +134,8 @@ TEST(Jacobi, DiagonalMatrixIsSortedWithPermutedVectors) {
 }
 
 // Q^T y from the Householder vectors left by BSqrdc (column-major x).
-void apply_qt(const Mat &x, int n, int p, const std::vector<double> &qraux, std::vector<double> &y) {
+void apply_qt(const Mat &x, int n, int p, const std::vector<double> &qraux,
+              std::vector<double> &y) {
     for (int l = 0; l < std::min(n - 1, p); ++l) {
         if (qraux[l] == 0.0) continue;
         std::vector<double> v(n, 0.0);
@@ -175,7 +176,8 @@ TEST(PivotingQr, SolvesFullRankAndRankDeficientSystems) {
         BSqrdc(x.data(), n, n, p, qraux.data(), jpvt.data(), work.data(), 1);
         // The diagonal of R decreases in magnitude and shows the rank.
         double r00 = std::fabs(x[0]);
-        for (int k = 1; k < p; ++k) EXPECT_LE(std::fabs(x[k + k * n]), std::fabs(x[(k - 1) + (k - 1) * n]) + 1e-12);
+        for (int k = 1; k < p; ++k)
+            EXPECT_LE(std::fabs(x[k + k * n]), std::fabs(x[(k - 1) + (k - 1) * n]) + 1e-12);
         for (int k = c.rank; k < p; ++k) EXPECT_LT(std::fabs(x[k + k * n]), 1e-12 * r00);
         // Basic solution: R11 z = (Q^T b)[0..rank), the free variables 0.
         std::vector<double> y = b;

@@ -114,11 +114,12 @@ TEST_F(PatchesRootsJacobi, LegendrePatchPolesReproduceTheSeries) {
         std::vector<double> pts(3 * nu * nv);
         for (int c = 0; c < ndim; ++c)
             for (int j = 0; j < nu; ++j)
-                for (int l = 0; l < nv; ++l) pts[3 * (l * nu + j) + c] = poles[(c * nu + j) * nv + l];
+                for (int l = 0; l < nv; ++l)
+                    pts[3 * (l * nu + j) + c] = poles[(c * nu + j) * nv + l];
         BSdbgfree(poles);
-        testsurf::Surface sf = testsurf::make(k.order_u, k.order_v, (int)nu, (int)nv, pts, {},
-                                              uniform_knots(k.order_u, (int)nu),
-                                              uniform_knots(k.order_v, (int)nv));
+        testsurf::Surface sf =
+            testsurf::make(k.order_u, k.order_v, (int)nu, (int)nv, pts, {},
+                           uniform_knots(k.order_u, (int)nu), uniform_knots(k.order_v, (int)nv));
         double worst = 0.0;
         for (int a = 0; a <= 20; ++a)
             for (int b = 0; b <= 20; ++b) {
@@ -170,8 +171,9 @@ TEST_F(PatchesRootsJacobi, ReservedBsplineEntriesSurviveGrowth) {
         EXPECT_EQ(idx, k);
         // Poles, then the knots of each non-uniform direction, in one run.
         EXPECT_EQ(ku, uniforms[k][0] ? nullptr : p + pole_doubles[k]);
-        EXPECT_EQ(kv, uniforms[k][1] ? nullptr
-                                     : p + pole_doubles[k] + (uniforms[k][0] ? 0 : np[0] + order[0]));
+        EXPECT_EQ(kv, uniforms[k][1]
+                          ? nullptr
+                          : p + pole_doubles[k] + (uniforms[k][0] ? 0 : np[0] + order[0]));
         for (bs_long i = 0; i < pole_doubles[k]; ++i) p[i] = pole_value(k, i);
         for (bs_long i = 0; ku && i < np[0] + order[0]; ++i) ku[i] = -1.0 - i - 10 * k;
         for (bs_long i = 0; kv && i < np[1] + order[1]; ++i) kv[i] = -2.0 - i - 10 * k;
@@ -260,7 +262,8 @@ Jac jacobi(double m, double mc, cplx w) {
 }
 
 void expect_close(cplx got, cplx want, double tol, const char *what) {
-    EXPECT_LE(std::abs(got - want), tol * (1 + std::abs(want))) << what << " " << got << " " << want;
+    EXPECT_LE(std::abs(got - want), tol * (1 + std::abs(want)))
+        << what << " " << got << " " << want;
 }
 
 TEST_F(PatchesRootsJacobi, JacobiFunctionsAtTheLimitsAndThePeriods) {

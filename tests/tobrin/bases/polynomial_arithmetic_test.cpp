@@ -42,9 +42,9 @@ TEST(PowerArithmetic, LongDivision) {
         Vec a, b;
     };
     const std::vector<Case> cases = {
-        {{-1, 0, 1}, {-1, 1}},          // (x^2 - 1)/(x - 1)
-        {{5, 4, 3, 2, 1}, {1, 0, 2}},   // with a remainder
-        {{2, 4}, {0.5}},                // by a constant
+        {{-1, 0, 1}, {-1, 1}},        // (x^2 - 1)/(x - 1)
+        {{5, 4, 3, 2, 1}, {1, 0, 2}}, // with a remainder
+        {{2, 4}, {0.5}},              // by a constant
     };
     for (const Case &c : cases) {
         const bs_long da = (bs_long)c.a.size() - 1, db = (bs_long)c.b.size() - 1;
@@ -216,8 +216,8 @@ TEST(BivariateTests, BoxZeroAndFactor) {
         bs_short box, zero;
     };
     const std::vector<Case> cases = {
-        {{3, 1, 1, 1}, 0.0, 1, 0},       // bound inclusive: 3 <= 3
-        {{3.5, 1, 1, 1}, 0.25, 0, 0},    // no zero on the square
+        {{3, 1, 1, 1}, 0.0, 1, 0},            // bound inclusive: 3 <= 3
+        {{3.5, 1, 1, 1}, 0.25, 0, 0},         // no zero on the square
         {{1e-9, -1e-9, 0, 1e-9}, 3e-9, 1, 0}, // sum equals tol: not zero (strict)
         {{1e-9, -1e-9, 0, 1e-9}, 4e-9, 1, 1},
     };

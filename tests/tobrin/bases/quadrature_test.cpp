@@ -59,15 +59,21 @@ TEST(ArcLength, KnownCurves) {
         // Half unit circle: (1 - t^2, 2t) / (1 + t^2).
         {"half circle", 2, 2, {1, 0, -1, 0, 2, 0, 1, 0, 1}, true, M_PI},
         {"line, unit weight", 1, 2, {1, 3, -2, 4, 1, 0}, true, 10.0},
-        {"parabola, weight 2", 2, 2, {0, 2, 0, 0, 0, 2, 2, 0, 0}, true,
+        {"parabola, weight 2",
+         2,
+         2,
+         {0, 2, 0, 0, 0, 2, 2, 0, 0},
+         true,
          std::sqrt(5.0) + std::asinh(2.0) / 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         double len = -1;
         bs_long rc = RC_OK;
-        if (c.rational) BSarclencar(c.d, c.ndim, c.can.data(), &len, &rc);
-        else BSarclencap(c.d, c.ndim, c.can.data(), &len, &rc);
+        if (c.rational)
+            BSarclencar(c.d, c.ndim, c.can.data(), &len, &rc);
+        else
+            BSarclencap(c.d, c.ndim, c.can.data(), &len, &rc);
         ASSERT_EQ(rc, RC_OK);
         EXPECT_NEAR(len, c.length, 1e-13);
     }
@@ -89,9 +95,9 @@ TEST(Arcsin, MatchesComplexArcsine) {
     struct Case {
         double x, a;
     };
-    const std::vector<Case> cases = {{0.5, 0},  {-0.3, 0}, {1, 0},    {0.5, 0.7}, {-0.2, -1.5},
-                                     {0, 2},    {2, 0.5},  {-2, 0.5}, {3, -1},    {-2.5, -0.25},
-                                     {0.9, 0.05}};
+    const std::vector<Case> cases = {{0.5, 0},     {-0.3, 0},     {1, 0},     {0.5, 0.7},
+                                     {-0.2, -1.5}, {0, 2},        {2, 0.5},   {-2, 0.5},
+                                     {3, -1},      {-2.5, -0.25}, {0.9, 0.05}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << " + i " << c.a);
         double re, im;
@@ -142,10 +148,10 @@ TEST(Sine, AccurateOddAndContinuous) {
         EXPECT_EQ(m, -s);
     }
     EXPECT_LT(worst, 4e-16);
-    const double bounds[] = {0.7853981633974483, 0.48166996739609136, 0.23776702212227438,
-                             0.08820389530342437, 0.02013349784099904, 0.0015579492376963544,
-                             5.289911774630049e-06, M_PI_2 - 0.6442719309119693,
-                             M_PI_2 - 0.0001797633735803486};
+    const double bounds[] = {
+        0.7853981633974483,    0.48166996739609136,         0.23776702212227438,
+        0.08820389530342437,   0.02013349784099904,         0.0015579492376963544,
+        5.289911774630049e-06, M_PI_2 - 0.6442719309119693, M_PI_2 - 0.0001797633735803486};
     for (double b : bounds) {
         double lo, hi;
         BSsin(std::nextafter(b, 0.0), &lo);

@@ -36,7 +36,8 @@ double power2(const double *c, int du, int dv, double u, double v) {
 
 std::vector<double> coefs(size_t n, double seed) {
     std::vector<double> c(n);
-    for (size_t i = 0; i < n; ++i) c[i] = std::cos(seed + 2.3 * (double)i) / (1.0 + 0.5 * (double)i);
+    for (size_t i = 0; i < n; ++i)
+        c[i] = std::cos(seed + 2.3 * (double)i) / (1.0 + 0.5 * (double)i);
     return c;
 }
 
@@ -225,7 +226,8 @@ TEST(Truncation, VectorCurve) {
             for (double x : {-1.0, -0.5, 0.2, 1.0}) {
                 double e2 = 0.0;
                 for (int r = 0; r < 2; ++r) {
-                    const double e = series(c + r * 5, 4, x) - series(kept + r * (deg + 1), (int)deg, x);
+                    const double e =
+                        series(c + r * 5, 4, x) - series(kept + r * (deg + 1), (int)deg, x);
                     e2 += e * e;
                 }
                 EXPECT_LE(std::sqrt(e2), std::max(k.tol, 0.0) + 1e-15);
@@ -323,7 +325,8 @@ TEST(Truncation, PowerPatchThroughLegendreForm) {
     for (int comp = 0; comp < 2; ++comp)
         for (double u : {-1.0, 0.4})
             for (double v : {-0.2, 1.0})
-                EXPECT_NEAR(power2(kept + comp * 4, 1, 1, u, v), power2(c.data() + comp * 12, 2, 3, u, v), 1e-6);
+                EXPECT_NEAR(power2(kept + comp * 4, 1, 1, u, v),
+                            power2(c.data() + comp * 12, 2, 3, u, v), 1e-6);
     BSdbgfree(kept);
     kept = nullptr;
     // Nothing dropped: the input comes back bit for bit.

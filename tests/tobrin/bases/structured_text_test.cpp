@@ -213,8 +213,12 @@ TEST_F(StructuredText, SurfacesRoundTrip) {
         EXPECT_EQ(d->uniform_u, u[0]);
         EXPECT_EQ(d->uniform_v, u[1]);
         EXPECT_EQ(0, std::memcmp(d->poles, p, 36 * sizeof(double)));
-        if (!u[0]) { EXPECT_EQ(0, std::memcmp(d->knots_u, ku, 7 * sizeof(double))); }
-        if (!u[1]) { EXPECT_EQ(0, std::memcmp(d->knots_v, kv, 5 * sizeof(double))); }
+        if (!u[0]) {
+            EXPECT_EQ(0, std::memcmp(d->knots_u, ku, 7 * sizeof(double)));
+        }
+        if (!u[1]) {
+            EXPECT_EQ(0, std::memcmp(d->knots_v, kv, 5 * sizeof(double)));
+        }
         std::fclose(f);
         BSendwrksf1(back, &rc);
         BSdeastrsf1(e, &rc);
@@ -294,7 +298,9 @@ TEST_F(StructuredText, NumbersBeyondThirtyTwoBitsDoNotWrap) {
         FILE *f = text_file(c.text);
         BSreadstrcv(f, nullptr, 0, c.max_count, heads, &count, &set, &rc);
         EXPECT_EQ(rc, c.rc) << c.text;
-        if (c.rc == RC_OK) { EXPECT_EQ(count, 1); }
+        if (c.rc == RC_OK) {
+            EXPECT_EQ(count, 1);
+        }
         bs_long ignored = RC_OK;
         if (set) BSendwrkcv1(set, &ignored);
         std::fclose(f);
@@ -362,7 +368,7 @@ TEST_F(StructuredText, TruncatedAndCraftedInputFailCleanly) {
         "type BSPLIN \nndim 3 \norder 4 \nnum_poles 2 \nrational RAT0 \nuniform 1 \n",
         "type BSPLIN \nndim 3 \norder 4 \nnum_poles 2147483647 \nrational RATALL \nuniform 0 \n",
         "type BSPLIN \nndim 3 \norder 100 \nnum_poles 200 \nrational RAT0 \nuniform 1 \n",
-        "type LEGEND\nndim 2 \ndegree 1 \nrational RAT0 \n",  // keyword not at a line start
+        "type LEGEND\nndim 2 \ndegree 1 \nrational RAT0 \n", // keyword not at a line start
         "type WRONG \n",
     };
     for (const char *text : crafted) {

@@ -47,8 +47,10 @@ TEST_F(WorkSets, StandaloneSurfaceSizesAndRelease) {
     struct Case {
         bs_long type, ndim, du, dv, rational, extra, ncoef;
     } cases[] = {
-        {LEGEND, 3, 2, 1, RAT0, 0, 18},  {LEGEND, 3, 2, 1, RATALL, 0, 24},
-        {BEZIER, 2, 0, 0, RAT12, 32, 4}, {CANONI, 1, 3, 3, RAT123, 5, 64},
+        {LEGEND, 3, 2, 1, RAT0, 0, 18},
+        {LEGEND, 3, 2, 1, RATALL, 0, 24},
+        {BEZIER, 2, 0, 0, RAT12, 32, 4},
+        {CANONI, 1, 3, 3, RAT123, 5, 64},
     };
     for (const Case &c : cases) {
         entry_head *e = nullptr;
@@ -158,8 +160,8 @@ TEST_F(WorkSets, CreationChecks) {
             EXPECT_EQ(s->count, 0);
             EXPECT_EQ(s->capacity, c.capacity);
             if (c.capacity == 0) {
-            EXPECT_EQ(s->data_base, nullptr);
-        }
+                EXPECT_EQ(s->data_base, nullptr);
+            }
             BSendwrksf1(s, &rc);
             EXPECT_EQ(rc, RC_OK);
         }
@@ -274,8 +276,8 @@ TEST_F(WorkSets, BsplineSurfaceEntries) {
     const bs_short uniforms[3][2] = {{0, 0}, {1, 0}, {1, 1}};
     entry_head *e = nullptr;
     for (auto &u : uniforms) {
-        BSwriwrksf6(&set, BSPLIN, 3, order, np, RATALL, u, poles.data(), ku.data(), kv.data(),
-                    &idx, &e, &rc);
+        BSwriwrksf6(&set, BSPLIN, 3, order, np, RATALL, u, poles.data(), ku.data(), kv.data(), &idx,
+                    &e, &rc);
         ASSERT_EQ(rc, RC_OK);
     }
     for (bs_long k = 0; k < 3; ++k) {
@@ -293,8 +295,8 @@ TEST_F(WorkSets, BsplineSurfaceEntries) {
         }
     }
     // Type and set-kind checks.
-    BSwriwrksf6(&set, LEGEND, 3, order, np, RAT0, uniforms[2], poles.data(), nullptr, nullptr,
-                &idx, &e, &rc);
+    BSwriwrksf6(&set, LEGEND, 3, order, np, RAT0, uniforms[2], poles.data(), nullptr, nullptr, &idx,
+                &e, &rc);
     EXPECT_EQ(rc, RC_INVALID);
     double *c;
     BSwriwrksf1(&set, LEGEND, 3, 1, 1, RAT0, &idx, &e, &c, &rc);
@@ -430,8 +432,8 @@ TEST_F(WorkSets, CopyListedEntries) {
     EXPECT_EQ(cf[7], pattern(0, 7));
 
     // Kind and count checks.
-    BScpywrkwr1(KIND_POLY_CURVE, src, KIND_BSPLINE_CURVE, reinterpret_cast<void **>(&dst), 1,
-                list, &rc);
+    BScpywrkwr1(KIND_POLY_CURVE, src, KIND_BSPLINE_CURVE, reinterpret_cast<void **>(&dst), 1, list,
+                &rc);
     EXPECT_EQ(rc, RC_INVALID);
     BScpywrkwr1(KIND_POLY_CURVE, src, KIND_POLY_CURVE, reinterpret_cast<void **>(&dst), 0, list,
                 &rc);
@@ -453,8 +455,8 @@ TEST_F(WorkSets, CopySurfaceEntriesAndBsplineCurves) {
     BSiniwrksf1(2, KIND_POLY_SURFACE, 2, 4, 4, &src, &rc);
     for (bs_long k = 0; k < 5; ++k) write_patch(&src, k, &idx);
     const bs_long list[2] = {4, 1};
-    BScpywrkwr1(KIND_POLY_SURFACE, src, KIND_POLY_SURFACE, reinterpret_cast<void **>(&dst), 2,
-                list, &rc);
+    BScpywrkwr1(KIND_POLY_SURFACE, src, KIND_POLY_SURFACE, reinterpret_cast<void **>(&dst), 2, list,
+                &rc);
     ASSERT_EQ(rc, RC_OK);
     BScpywrkwr4(KIND_POLY_SURFACE, src, KIND_POLY_SURFACE, reinterpret_cast<void **>(&dst), &rc);
     ASSERT_EQ(rc, RC_OK);
@@ -474,8 +476,8 @@ TEST_F(WorkSets, CopySurfaceEntriesAndBsplineCurves) {
     BSwriwrkcv6(&cs, BSPLIN, 3, 4, 6, RAT0, 1, poles, nullptr, &idx, &e, &rc);
     ASSERT_EQ(rc, RC_OK);
     const bs_long both[2] = {1, 0};
-    BScpywrkwr1(KIND_BSPLINE_CURVE, cs, KIND_BSPLINE_CURVE, reinterpret_cast<void **>(&cd), 2,
-                both, &rc);
+    BScpywrkwr1(KIND_BSPLINE_CURVE, cs, KIND_BSPLINE_CURVE, reinterpret_cast<void **>(&cd), 2, both,
+                &rc);
     ASSERT_EQ(rc, RC_OK);
     bs_long t, nd, k, n, r;
     bs_short u;
@@ -580,7 +582,8 @@ TEST_F(BasisChange, PatchListsTowardsBezier) {
             for (double u : {-1.0, 0.25, 1.0})
                 for (double v : {-0.5, 1.0})
                     EXPECT_NEAR(patch_value(BEZIER, c[k] + 12 * r, du, dv, u, v),
-                                patch_value(types[k], orig[k].data() + 12 * r, du, dv, u, v), 1e-12);
+                                patch_value(types[k], orig[k].data() + 12 * r, du, dv, u, v),
+                                1e-12);
     }
     for (int k = 0; k < 3; ++k) BSdeastrsf1(p[k], &rc);
 }
@@ -629,7 +632,8 @@ TEST_F(BasisChange, FailedSecondStepKeepsPowerFormUnderItsName) {
         // Whatever step failed, the coefficients match the type they carry.
         for (double u : {-1.0, 0.3})
             for (double v : {0.1, 1.0})
-                EXPECT_NEAR(patch_value(t, c, du, dv, u, v), patch_value(LEGEND, orig.data(), du, dv, u, v), 1e-12);
+                EXPECT_NEAR(patch_value(t, c, du, dv, u, v),
+                            patch_value(LEGEND, orig.data(), du, dv, u, v), 1e-12);
         seen_failure = seen_failure || t == CANONI;
     }
     EXPECT_TRUE(seen_failure);

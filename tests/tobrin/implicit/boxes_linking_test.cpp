@@ -60,8 +60,8 @@ struct Chains {
         rects[0] = rect_block.data();
     }
     void link(bs_long pieces, cell_box **boxes) {
-        BSlnkcvbox(pieces, boxes, &n, len.data(), rects.data(), closed.data(), su.data(),
-                   sv.data(), eu.data(), ev.data(), &rc);
+        BSlnkcvbox(pieces, boxes, &n, len.data(), rects.data(), closed.data(), su.data(), sv.data(),
+                   eu.data(), ev.data(), &rc);
     }
 };
 
@@ -69,8 +69,7 @@ TEST(BoxDecomposition, LoopInsideTheSquareIsOneClosedChain) {
     // circle radius 0.5: no side roots, extremum (0, 0), pts1 (0, +-0.5), pts2 (+-0.5, 0)
     Square sq({{}, {}, {}, {}});
     BoxRun r;
-    decompose(2, 2, rt::circle_can(0, 0, 0.5), sq, {0, 0}, {0, -0.5, 0, 0.5}, {-0.5, 0, 0.5, 0},
-              r);
+    decompose(2, 2, rt::circle_can(0, 0, 0.5), sq, {0, 0}, {0, -0.5, 0, 0.5}, {-0.5, 0, 0.5, 0}, r);
     ASSERT_EQ(r.rc, RC_OK);
     ASSERT_EQ(r.count, 1);
     const cell_box *b = r.boxes[0];
@@ -91,8 +90,7 @@ TEST(BoxDecomposition, TwoLoopBoxesGiveTwoClosedChains) {
     const Vec f = rt::mul_can(2, 2, a, 2, 2, b);
     Square sq({{}, {}, {}, {}});
     BoxRun r;
-    decompose(4, 4, f, sq, {-0.5, -0.5, 0.5, 0.5},
-              {-0.5, -0.7, -0.5, -0.3, 0.5, 0.3, 0.5, 0.7},
+    decompose(4, 4, f, sq, {-0.5, -0.5, 0.5, 0.5}, {-0.5, -0.7, -0.5, -0.3, 0.5, 0.3, 0.5, 0.7},
               {-0.7, -0.5, -0.3, -0.5, 0.3, 0.5, 0.7, 0.5}, r);
     ASSERT_EQ(r.rc, RC_OK);
     ASSERT_EQ(r.count, 2);
@@ -119,8 +117,7 @@ TEST(BoxDecomposition, LoopsCutByMidlinesLinkIntoClosedRings) {
     const Vec f = rt::mul_can(2, 2, a, 2, 2, b);
     Square sq({{}, {}, {}, {}});
     BoxRun r;
-    decompose(4, 4, f, sq, {-0.5, 0, 0.5, 0},
-              {-0.5, -0.2, -0.5, 0.2, 0.5, -0.2, 0.5, 0.2},
+    decompose(4, 4, f, sq, {-0.5, 0, 0.5, 0}, {-0.5, -0.2, -0.5, 0.2, 0.5, -0.2, 0.5, 0.2},
               {-0.7, 0, -0.3, 0, 0.3, 0, 0.7, 0}, r);
     ASSERT_EQ(r.rc, RC_OK);
     ASSERT_EQ(r.count, 8);
@@ -154,7 +151,8 @@ TEST(BoxDecomposition, CircleThroughAllSidesGivesFourArcs) {
     ASSERT_EQ(c.n, 4);
     for (bs_long k = 0; k < 4; ++k) {
         EXPECT_EQ(c.closed[k], 0);
-        for (double f : {c.su[k] * c.su[k] + c.sv[k] * c.sv[k], c.eu[k] * c.eu[k] + c.ev[k] * c.ev[k]})
+        for (double f :
+             {c.su[k] * c.su[k] + c.sv[k] * c.sv[k], c.eu[k] * c.eu[k] + c.ev[k] * c.ev[k]})
             EXPECT_NEAR(f, 1.44, 1e-12);
     }
 }
@@ -249,7 +247,12 @@ TEST(Linking, EndsAndStartsLinkIntoOrderedChains) {
     const Case cases[] = {
         {"end meets end", {-1, 0, 1, 0.5}, {0, 0.5, 0, 0.5}, 1, {0, 1}, {0, 1}, {2}},
         {"start meets start", {0, 0, 0, 0}, {-1, 0.2, 1, 0.3}, 1, {0, 1}, {1, 0}, {2}},
-        {"ring of three", {0, 0, 1, 0, 0, 1}, {1, 0, 0, 1, 0, 0}, 1, {0, 1, 2, 0}, {0, 0, 0, 0},
+        {"ring of three",
+         {0, 0, 1, 0, 0, 1},
+         {1, 0, 0, 1, 0, 0},
+         1,
+         {0, 1, 2, 0},
+         {0, 0, 0, 0},
          {4}},
         {"two separate", {-1, 0, 0.5, -1}, {1, 0, 0.5, 1}, 2, {0, 1}, {0, 0}, {1, 1}},
     };

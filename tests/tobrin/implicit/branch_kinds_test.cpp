@@ -82,8 +82,11 @@ Resolved resolve(bs_long du, bs_long dv, const Vec &can, double tol) {
     res.count = s->num_branches;
     const double *blk = s->coef_pool;
     for (bs_long k = 0; k < s->num_branches; ++k) {
-        Branch b{s->degrees[k], s->rationals[k], s->kinds[k],
-                 {s->starts[2 * k], s->starts[2 * k + 1]}, {s->ends[2 * k], s->ends[2 * k + 1]},
+        Branch b{s->degrees[k],
+                 s->rationals[k],
+                 s->kinds[k],
+                 {s->starts[2 * k], s->starts[2 * k + 1]},
+                 {s->ends[2 * k], s->ends[2 * k + 1]},
                  {}};
         for (int i = 0; i <= 400; ++i)
             b.samples.push_back(block_point(b.degree, b.code, blk, -1.0 + i / 200.0));
@@ -112,8 +115,10 @@ std::vector<Point> curve_points(bs_long du, bs_long dv, const Vec &can) {
                     double a = x0, b = x1, fa = f0;
                     for (int it = 0; it < 60; ++it) {
                         const double m = 0.5 * (a + b), fm = at(m);
-                        if ((fm < 0.0) == (fa < 0.0)) a = m, fa = fm;
-                        else b = m;
+                        if ((fm < 0.0) == (fa < 0.0))
+                            a = m, fa = fm;
+                        else
+                            b = m;
                     }
                     const double x = 0.5 * (a + b);
                     out.push_back(dir == 0 ? Point{c, x} : Point{x, c});
@@ -370,10 +375,13 @@ TEST(QuadraticInV, GenusTestDecidesTheSplit) {
         const double *f1 = out.data(), *f2 = out.data() + 2 * (degs[0] + 1);
         for (int i = -4; i <= 4; ++i) {
             const double u = 0.2 * i + 0.01;
-            const double r1 = -legendre_at(degs[0], f1, u) / legendre_at(degs[0], f1 + degs[0] + 1, u);
-            const double r2 = -legendre_at(degs[1], f2, u) / legendre_at(degs[1], f2 + degs[1] + 1, u);
+            const double r1 =
+                -legendre_at(degs[0], f1, u) / legendre_at(degs[0], f1 + degs[0] + 1, u);
+            const double r2 =
+                -legendre_at(degs[1], f2, u) / legendre_at(degs[1], f2 + degs[1] + 1, u);
             // F(u, v) = C2 (v - r1)(v - r2) with C2 = F's v^2 row at u
-            const double c2 = power_at(c.n, 0, Vec(c.can.begin() + 2 * (c.n + 1), c.can.end()), u, 0);
+            const double c2 =
+                power_at(c.n, 0, Vec(c.can.begin() + 2 * (c.n + 1), c.can.end()), u, 0);
             for (double v : {-0.7, 0.0, 0.9})
                 EXPECT_NEAR(power_at(c.n, 2, c.can, u, v), c2 * (v - r1) * (v - r2), 1e-9)
                     << c.name << " u " << u;

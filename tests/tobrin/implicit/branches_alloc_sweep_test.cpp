@@ -138,8 +138,10 @@ TEST(BranchesAllocSweep, EveryAllocationFailureIsReportedAndFreed) {
              uv_chain *chains[3] = {chain_of(u1, 2), chain_of(v1, 1), chain_of(mixed, 2)};
              bspline_curve *curves[3] = {nullptr, nullptr, nullptr};
              bs_long count = 3, rc = RC_OK;
-             if (chains[0] && chains[1] && chains[2]) BSrmdbbdry(3, 2, chains, curves, &count, &rc);
-             else rc = RC_NO_MEMORY;
+             if (chains[0] && chains[1] && chains[2])
+                 BSrmdbbdry(3, 2, chains, curves, &count, &rc);
+             else
+                 rc = RC_NO_MEMORY;
              for (uv_chain *c : chains) free_chain(c);
              return rc;
          }},

@@ -45,7 +45,9 @@ struct Quad {
 void point(bs_long kind, const double *C, const double *A, const double *B, double t, double *u,
            double *v) {
     double p1 = kind == CONIC_ELLIPSE ? std::cos(t) : kind == CONIC_HYPERBOLA ? std::cosh(t) : t;
-    double p2 = kind == CONIC_ELLIPSE ? std::sin(t) : kind == CONIC_HYPERBOLA ? std::sinh(t) : t * t;
+    double p2 = kind == CONIC_ELLIPSE     ? std::sin(t)
+                : kind == CONIC_HYPERBOLA ? std::sinh(t)
+                                          : t * t;
     *u = C[0] + p1 * A[0] + p2 * B[0];
     *v = C[1] + p1 * A[1] + p2 * B[1];
 }
@@ -269,8 +271,8 @@ TEST(ConicArcs, AllocationFailuresAreReportedAndFreed) {
     for (int i = 0; i < 2; ++i) {
         double *blk = nullptr;
         VStest_fail_nth_alloc(i + 1);
-        BSelcvlgd(C, A, B, -kPi, kPi, 2, 2, p.F.data(), p.Fu.data(), p.Fv.data(), 1e-14, 1e-12,
-                  &n, &blk, &rc);
+        BSelcvlgd(C, A, B, -kPi, kPi, 2, 2, p.F.data(), p.Fu.data(), p.Fv.data(), 1e-14, 1e-12, &n,
+                  &blk, &rc);
         VStest_fail_nth_alloc(0);
         EXPECT_EQ(rc, expect[i]);
         EXPECT_EQ(blk, nullptr);
@@ -287,9 +289,9 @@ TEST(ConicWalk, ReachesTheCurveOrFailsSafely) {
         bs_long code;
         bs_long rc;
     } cases[] = {
-        {0.7, 0.1, CONIC_ELLIPSE, RC_OK},  {0.3, -0.2, STEP_GRADIENT, RC_OK},
-        {0.5, 0.0, STEP_GRADIENT, RC_OK},  // on the curve: one step, no failure
-        {0.0, 0.0, STEP_GRADIENT, RC_FAILED}, // zero gradient
+        {0.7, 0.1, CONIC_ELLIPSE, RC_OK},      {0.3, -0.2, STEP_GRADIENT, RC_OK},
+        {0.5, 0.0, STEP_GRADIENT, RC_OK},      // on the curve: one step, no failure
+        {0.0, 0.0, STEP_GRADIENT, RC_FAILED},  // zero gradient
         {1e-9, 0.0, STEP_GRADIENT, RC_FAILED}, // tiny gradient: no far jump
     };
     for (const Case &k : cases) {
@@ -298,7 +300,9 @@ TEST(ConicWalk, ReachesTheCurveOrFailsSafely) {
         BSpntcvalg(2, 2, p.F.data(), p.Fu.data(), p.Fv.data(), 1e-13, k.u, k.v, A, B, k.code, &u,
                    &v, &rc);
         EXPECT_EQ(rc, k.rc) << k.u << " " << k.v;
-        if (k.rc == RC_OK) { EXPECT_NEAR(std::hypot(u, v), 0.5, 1e-12); }
+        if (k.rc == RC_OK) {
+            EXPECT_NEAR(std::hypot(u, v), 0.5, 1e-12);
+        }
     }
     // The direction satisfies d . grad F = -1 in every metric.
     for (bs_long code : {CONIC_ELLIPSE, CONIC_HYPERBOLA, STEP_GRADIENT}) {
@@ -317,24 +321,88 @@ TEST(LineConic, NearestIntersectionOfEachKind) {
         bs_long rc;
         bs_short flag;
     } cases[] = {
-        {"ellipse, line through centre", CONIC_ELLIPSE, {0.1, 0}, {0.5, 0}, {0, 0.3}, {1, 1},
-         {0.1, 0}, -0.5, RC_OK, 1},
-        {"ellipse, vertical side", CONIC_ELLIPSE, {0, 0}, {0.5, 0}, {0, 0.5}, {0, 1},
-         {0.3, -1}, 0.6, RC_OK, 1},
-        {"ellipse, b^2 = c^2", CONIC_ELLIPSE, {0, 0}, {0.5, 0}, {0, 0.5}, {1, 0},
-         {0, 0.5}, 0.0, RC_OK, 1},
-        {"ellipse missed", CONIC_ELLIPSE, {0, 0}, {0.5, 0}, {0, 0.5}, {0, 1}, {0.8, 0}, 0.0,
-         RC_INVALID, 1},
-        {"hyperbola, near branch", CONIC_HYPERBOLA, {0, 0}, {0.3, 0}, {0, 0.3}, {0, 1},
-         {0.5, 0}, 0.4, RC_OK, 1},
-        {"hyperbola, far branch", CONIC_HYPERBOLA, {0, 0}, {0.3, 0}, {0, 0.3}, {0, 1},
-         {-0.5, 0}, -0.4, RC_OK, 0},
+        {"ellipse, line through centre",
+         CONIC_ELLIPSE,
+         {0.1, 0},
+         {0.5, 0},
+         {0, 0.3},
+         {1, 1},
+         {0.1, 0},
+         -0.5,
+         RC_OK,
+         1},
+        {"ellipse, vertical side",
+         CONIC_ELLIPSE,
+         {0, 0},
+         {0.5, 0},
+         {0, 0.5},
+         {0, 1},
+         {0.3, -1},
+         0.6,
+         RC_OK,
+         1},
+        {"ellipse, b^2 = c^2",
+         CONIC_ELLIPSE,
+         {0, 0},
+         {0.5, 0},
+         {0, 0.5},
+         {1, 0},
+         {0, 0.5},
+         0.0,
+         RC_OK,
+         1},
+        {"ellipse missed",
+         CONIC_ELLIPSE,
+         {0, 0},
+         {0.5, 0},
+         {0, 0.5},
+         {0, 1},
+         {0.8, 0},
+         0.0,
+         RC_INVALID,
+         1},
+        {"hyperbola, near branch",
+         CONIC_HYPERBOLA,
+         {0, 0},
+         {0.3, 0},
+         {0, 0.3},
+         {0, 1},
+         {0.5, 0},
+         0.4,
+         RC_OK,
+         1},
+        {"hyperbola, far branch",
+         CONIC_HYPERBOLA,
+         {0, 0},
+         {0.3, 0},
+         {0, 0.3},
+         {0, 1},
+         {-0.5, 0},
+         -0.4,
+         RC_OK,
+         0},
         // a slanted line: the far-branch point is not the mirror of a root
-        {"hyperbola, far branch, slanted line", CONIC_HYPERBOLA, {0.1, 0.2}, {0.3, 0.1},
-         {0.05, 0.25}, {1, 0.3}, {-1, 0.5}, 0.6, RC_OK, 0},
+        {"hyperbola, far branch, slanted line",
+         CONIC_HYPERBOLA,
+         {0.1, 0.2},
+         {0.3, 0.1},
+         {0.05, 0.25},
+         {1, 0.3},
+         {-1, 0.5},
+         0.6,
+         RC_OK,
+         0},
         {"parabola", CONIC_PARABOLA, {0, -0.5}, {1, 0}, {0, 1}, {1, 0}, {-1, 0}, 0.3, RC_OK, 1},
-        {"straight guide", CONIC_PARABOLA, {0, 0}, {1, 1}, {0, 0}, {0, 1}, {0.25, -1}, 1.2,
-         RC_OK, 1},
+        {"straight guide",
+         CONIC_PARABOLA,
+         {0, 0},
+         {1, 1},
+         {0, 0},
+         {0, 1},
+         {0.25, -1},
+         1.2,
+         RC_OK,
+         1},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
@@ -347,8 +415,9 @@ TEST(LineConic, NearestIntersectionOfEachKind) {
         EXPECT_EQ(flag, k.flag);
         double u, v;
         point(k.kind, k.C, k.A, k.B, t, &u, &v);
-        if (flag == 0) u = k.C[0] - std::cosh(t) * k.A[0] + std::sinh(t) * k.B[0],
-                       v = k.C[1] - std::cosh(t) * k.A[1] + std::sinh(t) * k.B[1];
+        if (flag == 0)
+            u = k.C[0] - std::cosh(t) * k.A[0] + std::sinh(t) * k.B[0],
+            v = k.C[1] - std::cosh(t) * k.A[1] + std::sinh(t) * k.B[1];
         // On the line, and nearer to the estimate than any other point found
         // on the line at the same distance scale.
         const double cross = (u - k.P0[0]) * k.L[1] - (v - k.P0[1]) * k.L[0];
@@ -388,8 +457,8 @@ TEST(EndRefinement, WalkedPointLandsOnTheEndPoint) {
     const double t0 = 0.4;
     const double Q[2] = {0.6 * std::cos(t0), 0.6 * std::sin(t0)};
     double t1 = 0;
-    BScuteluv(C, A, B, t0, 2, 2, circle.F.data(), circle.Fu.data(), circle.Fv.data(), 2, 2,
-              1e-14, 1e-12, Q, &t1, &rc);
+    BScuteluv(C, A, B, t0, 2, 2, circle.F.data(), circle.Fu.data(), circle.Fv.data(), 2, 2, 1e-14,
+              1e-12, Q, &t1, &rc);
     ASSERT_EQ(rc, RC_OK);
     EXPECT_EQ(t1, t0);
 }
@@ -431,7 +500,6 @@ TEST(EndRefinement, ParabolaAndHyperbolaGuides) {
     EXPECT_NEAR(u, Ph[0], 1e-9);
     EXPECT_NEAR(v, Ph[1], 1e-9);
 }
-
 
 // The arc, walk and end routines of each conic kind called directly (not
 // through the dispatchers): parabola arcs and ends, hyperbola ends, and the

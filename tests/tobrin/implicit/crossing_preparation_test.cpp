@@ -37,8 +37,8 @@ TEST_F(CrossingPreparation, SubBoxAndRestrictionOfF) {
     crossing_lists cl{2, 2, pts1, pts2};
     double ul, uh, vl, vh, G[9], Gu[9], Gv[9], L[9];
     bs_long a = -1, b = -1, rc = 99;
-    BSpreuvcrs(2, 2, 2, chain, &table.t, &cl, 1e-10, -0.4, -0.1, 0.45, 0.05, &ul, &uh, &vl, &vh,
-               G, Gu, Gv, &a, &b, L, &rc);
+    BSpreuvcrs(2, 2, 2, chain, &table.t, &cl, 1e-10, -0.4, -0.1, 0.45, 0.05, &ul, &uh, &vl, &vh, G,
+               Gu, Gv, &a, &b, L, &rc);
     ASSERT_EQ(rc, RC_OK);
     EXPECT_EQ(ul, -0.48);
     EXPECT_EQ(uh, 0.45);
@@ -71,11 +71,11 @@ TEST_F(CrossingPreparation, SubBoxAndRestrictionOfF) {
     EXPECT_NEAR(Gu[0], -0.3 * (uh - ul) / 2, 1e-13);
     EXPECT_NEAR(Gv[0], (vh - vl) / 2, 1e-13);
 
-    BSpreuvcrs(2, 2, 0, chain, &table.t, &cl, 1e-10, -0.4, -0.1, 0.45, 0.05, &ul, &uh, &vl, &vh,
-               G, Gu, Gv, &a, &b, L, &rc);
+    BSpreuvcrs(2, 2, 0, chain, &table.t, &cl, 1e-10, -0.4, -0.1, 0.45, 0.05, &ul, &uh, &vl, &vh, G,
+               Gu, Gv, &a, &b, L, &rc);
     EXPECT_EQ(rc, RC_INVALID);
-    BSpreuvcrs(2, 2, 2, chain, nullptr, &cl, 1e-10, -0.4, -0.1, 0.45, 0.05, &ul, &uh, &vl, &vh,
-               G, Gu, Gv, &a, &b, L, &rc);
+    BSpreuvcrs(2, 2, 2, chain, nullptr, &cl, 1e-10, -0.4, -0.1, 0.45, 0.05, &ul, &uh, &vl, &vh, G,
+               Gu, Gv, &a, &b, L, &rc);
     EXPECT_EQ(rc, RC_INVALID);
 }
 

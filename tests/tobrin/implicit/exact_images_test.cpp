@@ -35,7 +35,9 @@ struct Ruled {
     const double *A(int r) const { return c.data() + r * 2 * (du + 1); }
     const double *B(int r) const { return A(r) + du + 1; }
     // Homogeneous row r at (u, v).
-    double row(int r, double u, double v) const { return power(du, A(r), u) + v * power(du, B(r), u); }
+    double row(int r, double u, double v) const {
+        return power(du, A(r), u) + v * power(du, B(r), u);
+    }
     void point(double u, double v, double *X) const {
         const double w = rows == 4 ? row(3, u, v) : 1.0;
         for (int r = 0; r < 3; ++r) X[r] = row(r, u, v) / w;
@@ -60,8 +62,8 @@ TEST(ExactImages, PolynomialBranchOnPatchLinearInV) {
     struct Case {
         const char *what;
         int du, rows, k;
-        double b_scale;     // size of the B rows
-        bool b_constant;    // B rows constant in u
+        double b_scale;  // size of the B rows
+        bool b_constant; // B rows constant in u
         int expected_degree;
     } cases[] = {
         {"general ruled patch", 3, 3, 2, 1.0, false, 5},
@@ -101,8 +103,8 @@ TEST(ExactImages, PolynomialBranchOnPatchLinearInV) {
 TEST(ExactImages, RationalBranchOnPolynomialPatch) {
     const Ruled p = wavy(2, 3, 1.0);
     const double block[] = {-0.2, 0.7, 0.0,  // u
-                            0.3, 0.5, -0.2,  // V
-                            1.0, 0.2, 0.1};  // D > 0 on [-1, 1]
+                            0.3,  0.5, -0.2, // V
+                            1.0,  0.2, 0.1}; // D > 0 on [-1, 1]
     const double tols[4] = {1e-10, 1e-10, 1e-10, 1e-10};
     Vec poles(4 * (2 + 2 + 1));
     bs_long degree = -1, rc = 7;
@@ -175,8 +177,10 @@ void check_image(const Ruled &p, const double *block, bs_long code, bs_long k, b
     for (double t : kTs) {
         double u = legendre(k, block, t), v = legendre(k, block + (k + 1), t);
         const double d = legendre(k, block + 2 * (k + 1), t);
-        if (code == 1) u /= d;
-        else v /= d;
+        if (code == 1)
+            u /= d;
+        else
+            v /= d;
         double X[3], Y[3];
         p.point(u, v, X);
         it::bezier_segment(degree, 3, weighted, poles, t, Y);
@@ -230,8 +234,9 @@ TEST(ExactImages, GeneralisedCylinderAndCone) {
                              2 * c.w[0] * D0 * D1 + c.w[1] * (U0 * D1 + D0 * U1) +
                                  2 * c.w[2] * U0 * U1,
                              c.w[0] * D1 * D1 + c.w[1] * U1 * D1 + c.w[2] * U1 * U1};
-        double block[9] = {U0, U1, 0, lambda * (H[0] + H[2] / 3) + f, lambda * H[1],
-                           lambda * 2 * H[2] / 3, D0, D1, 0};
+        double block[9] = {
+            U0, U1, 0, lambda * (H[0] + H[2] / 3) + f, lambda * H[1], lambda * 2 * H[2] / 3,
+            D0, D1, 0};
         BSresuvregv(2, 3, p.c.data(), 1, 2, 1, block, tols, &degree, poles.data(), &rc);
         ASSERT_EQ(rc, RC_OK);
         EXPECT_EQ(degree, 2);
@@ -267,7 +272,8 @@ TEST(ExactImages, ConeRowsWithWeightDependingOnV) {
 
 TEST(ExactImages, BadArgumentsAndAllocationFailures) {
     const Ruled p = wavy(3, 3, 1.0);
-    const double u_row[] = {0.1, 0.5, 0}, v_row[] = {0.2, 0.1, 0.3}, tols[4] = {1e-10, 1e-10, 1e-10, 1e-10};
+    const double u_row[] = {0.1, 0.5, 0}, v_row[] = {0.2, 0.1, 0.3},
+                 tols[4] = {1e-10, 1e-10, 1e-10, 1e-10};
     bs_long degree = 0, rc = 0;
     double *poles = nullptr;
     BSresuvcylv(3, 0, p.c.data(), 2, v_row, u_row, tols, &degree, &poles, &rc);
@@ -288,8 +294,10 @@ TEST(ExactImages, BadArgumentsAndAllocationFailures) {
         VStest_fail_nth_alloc(n);
         BSresuvcylv(3, 3, p.c.data(), 2, v_row, u_row, tols, &degree, &poles, &rc);
         VStest_fail_nth_alloc(0);
-        if (rc == RC_OK) BSdbgfree(poles);
-        else EXPECT_TRUE(rc == RC_NO_SCRATCH || rc == RC_NO_MEMORY) << rc;
+        if (rc == RC_OK)
+            BSdbgfree(poles);
+        else
+            EXPECT_TRUE(rc == RC_NO_SCRATCH || rc == RC_NO_MEMORY) << rc;
         VStest_fail_nth_alloc(n);
         BSresuvregv(2, 3, cone.c.data(), 1, 2, 2, block, tols, &degree, out.data(), &rc);
         VStest_fail_nth_alloc(0);

@@ -64,11 +64,19 @@ TEST(GenusTest, CurvesOfKnownDiscriminant) {
         {"square-free quartic", quartic, 1, 0, {1}, {}},
         {"square-free sextic", sextic, 2, 0, {1}, {}},
         {"quadratic", {0.5, 0.1, -1}, 0, 0, {1}, {}},
-        {"double root at 0.7", mul(mul({1, -1 / 0.7}, {1, -1 / 0.7}), quartic), 1, 1,
-         {1, -1 / 0.7}, quartic},
+        {"double root at 0.7",
+         mul(mul({1, -1 / 0.7}, {1, -1 / 0.7}), quartic),
+         1,
+         1,
+         {1, -1 / 0.7},
+         quartic},
         {"double root at 0", mul({0, 0, 1}, quartic), 1, 1, {0, 1}, quartic},
-        {"double conjugate pair", mul(mul({1, 0.4, 0.5}, {1, 0.4, 0.5}), {2, 1, -1}), 0, 2,
-         {1, 0.4, 0.5}, {2, 1, -1}},
+        {"double conjugate pair",
+         mul(mul({1, 0.4, 0.5}, {1, 0.4, 0.5}), {2, 1, -1}),
+         0,
+         2,
+         {1, 0.4, 0.5},
+         {2, 1, -1}},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);

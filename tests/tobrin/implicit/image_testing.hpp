@@ -49,8 +49,7 @@ inline double power_row(int du, int dv, const double *c, double u, double v) {
 
 // Point of a Bezier segment over t in [-1, 1] with nrows rows of d + 1
 // poles (the last row the weight when rational): out[r] for r < ndim.
-inline void bezier_segment(int d, int ndim, bool rational, const double *p, double t,
-                           double *out) {
+inline void bezier_segment(int d, int ndim, bool rational, const double *p, double t, double *out) {
     const double s = (t + 1) / 2;
     double h[4] = {0, 0, 0, 0};
     for (int r = 0; r < ndim + rational; ++r)
@@ -60,8 +59,7 @@ inline void bezier_segment(int d, int ndim, bool rational, const double *p, doub
 
 // Point at s in [0, 1] of a uniform clamped B-spline (order k, n poles per
 // row, rows x, y, z and the weight when rational), by de Boor.
-inline void uniform_bspline(int k, int n, bool rational, const double *poles, double s,
-                            double *X) {
+inline void uniform_bspline(int k, int n, bool rational, const double *poles, double s, double *X) {
     const int spans = n - k + 1;
     std::vector<double> knots(n + k);
     for (int i = 0; i < n + k; ++i)
@@ -116,8 +114,7 @@ inline Image image(const work_curve_set *set, bs_long i) {
     Image m;
     double *poles = nullptr, *knots = nullptr;
     BSredwrkcv1(set, i, &e, &rc);
-    BSredstrcv5(e, &type, &ndim, &m.order, &m.count, &m.rational, &m.uniform, &poles, &knots,
-                &rc);
+    BSredstrcv5(e, &type, &ndim, &m.order, &m.count, &m.rational, &m.uniform, &poles, &knots, &rc);
     m.poles = poles, m.knots = knots;
     return m;
 }

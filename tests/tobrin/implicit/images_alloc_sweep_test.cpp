@@ -14,18 +14,18 @@ namespace {
 
 // x = u, y = v, z = u^2 + v^2 on [-1, 1]^2: its Bezier net and its power
 // form (u index fastest).
-const double kBowlNet[27] = {-1, 0, 1, -1, 0, 1, -1, 0, 1,   // x
-                             -1, -1, -1, 0, 0, 0, 1, 1, 1,  // y
-                             2, 0, 2, 0, -2, 0, 2, 0, 2};   // z
-const double kBowlPower[27] = {0, 1, 0, 0, 0, 0, 0, 0, 0,  // x = u
-                               0, 0, 0, 1, 0, 0, 0, 0, 0,  // y = v
-                               0, 0, 1, 0, 0, 0, 1, 0, 0}; // z = u^2 + v^2
+const double kBowlNet[27] = {-1, 0,  1,  -1, 0,  1, -1, 0, 1,  // x
+                             -1, -1, -1, 0,  0,  0, 1,  1, 1,  // y
+                             2,  0,  2,  0,  -2, 0, 2,  0, 2}; // z
+const double kBowlPower[27] = {0, 1, 0, 0, 0, 0, 0, 0, 0,      // x = u
+                               0, 0, 0, 1, 0, 0, 0, 0, 0,      // y = v
+                               0, 0, 1, 0, 0, 0, 1, 0, 0};     // z = u^2 + v^2
 // A rational trough x = u, y = u^2 / w, z = v of weight w = 1 + 0.2 u in
 // power form (degrees 2, 1; coordinate rows weighted, the weight row last).
-const double kTroughPower[24] = {0, 1, 0.2, 0, 0, 0,  // w x
-                                 0, 0, 1, 0, 0, 0,    // w y
-                                 0, 0, 0, 1, 0.2, 0,  // w z
-                                 1, 0.2, 0, 0, 0, 0}; // w
+const double kTroughPower[24] = {0, 1,   0.2, 0, 0,   0,  // w x
+                                 0, 0,   1,   0, 0,   0,  // w y
+                                 0, 0,   0,   1, 0.2, 0,  // w z
+                                 1, 0.2, 0,   0, 0,   0}; // w
 
 TEST(ImagesAllocSweep, EveryAllocationFailureIsReportedAndFreed) {
     // Legendre rows of branches: a curved one u = 0.5 t, v = 0.3 P2(t), a

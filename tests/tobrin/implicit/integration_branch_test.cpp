@@ -24,10 +24,22 @@ TEST(IntegrationBranch, PointsLieOnTheCurveFromStartToEnd) {
         // y = x^2 / 2 + 0.1 x: Gy = 1, one segment.
         {"graph", 2, 1, {0, -0.1, -0.5, 1, 0, 0}, -0.8, 0.24, 0.9, 0.495},
         // Upper half of x^2 + y^2 = 0.81, Gy = 2y > 0.
-        {"circle arc", 2, 2, {-0.81, 0, 1, 0, 0, 0, 1, 0, 0}, -0.6, std::sqrt(0.45), 0.6,
+        {"circle arc",
+         2,
+         2,
+         {-0.81, 0, 1, 0, 0, 0, 1, 0, 0},
+         -0.6,
+         std::sqrt(0.45),
+         0.6,
          std::sqrt(0.45)},
         // The same run backwards (negative total integral).
-        {"reversed arc", 2, 2, {-0.81, 0, 1, 0, 0, 0, 1, 0, 0}, 0.7, std::sqrt(0.32), -0.5,
+        {"reversed arc",
+         2,
+         2,
+         {-0.81, 0, 1, 0, 0, 0, 1, 0, 0},
+         0.7,
+         std::sqrt(0.32),
+         -0.5,
          std::sqrt(0.56)},
     };
     for (const Case &k : cases) {

@@ -23,8 +23,8 @@ struct Loop {
 };
 
 // Loop of the power-basis F (degrees du, dv) with the given tangent points.
-Loop resolve(bs_long du, bs_long dv, const std::vector<double> &power,
-             std::vector<double> vext, std::vector<double> uext) {
+Loop resolve(bs_long du, bs_long dv, const std::vector<double> &power, std::vector<double> vext,
+             std::vector<double> uext) {
     std::vector<double> lgd(power.size());
     bs_long rc = 0;
     BScantlgd2(du, dv, power.data(), lgd.data(), &rc);
@@ -64,8 +64,12 @@ TEST(Loops, PointsLieOnTheCurveAndTheLoopCloses) {
         std::vector<double> vext, uext;
     } cases[] = {
         {"circle", 2, 2, {-0.36, 0, 1, 0, 0, 0, 1, 0, 0}, {0, -0.6, 0, 0.6}, {-0.6, 0, 0.6, 0}},
-        {"shifted ellipse", 2, 2, {-0.2 + 0.01 - 0.09, -0.2, 1, 0, 0, 0, 4, 0, 0},
-         {0.1, -0.15, 0.1, 0.15}, {0.1 - 0.3, 0, 0.1 + 0.3, 0}},
+        {"shifted ellipse",
+         2,
+         2,
+         {-0.2 + 0.01 - 0.09, -0.2, 1, 0, 0, 0, 4, 0, 0},
+         {0.1, -0.15, 0.1, 0.15},
+         {0.1 - 0.3, 0, 0.1 + 0.3, 0}},
         {"cubic in u", 3, 2, {-0.36, 0, 1, 0.05, 0, 0, 0, 0, 1, 0, 0, 0}, {}, {}},
         {"genus 1", 2, 2, {-0.25, 0, 1, 0, 0, 0, 1, 0, 1}, {0, -0.5, 0, 0.5}, {-0.5, 0, 0.5, 0}},
     };

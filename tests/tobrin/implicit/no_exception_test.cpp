@@ -19,7 +19,8 @@ namespace {
 using rt::Vec;
 
 // Runs f with every operator new failing; the number of calls it made.
-template <class Fn> long with_failing_new(Fn f) {
+template <class Fn>
+long with_failing_new(Fn f) {
     struct Disarm {
         ~Disarm() { allocfail::fail_all_new(false); }
     } disarm;
@@ -37,7 +38,8 @@ void release(uv_branch_set *set) {
 
 // Throwing operator new calls of f beyond the ones the trace log may make
 // (at most one per stored trace).
-template <class Fn> long news_beyond_traces(Fn f) {
+template <class Fn>
+long news_beyond_traces(Fn f) {
     VStest_trace_clear();
     const long before = allocfail::new_count();
     f();
@@ -70,9 +72,9 @@ TEST(NoException, ResolutionUsesOnlyTheOutsideAllocators) {
             release(warm);
             uv_branch_set *set = nullptr;
             bs_long rc = RC_FAILED;
-            EXPECT_LE(news_beyond_traces(
-                          [&] { BSreseuv(c.du, c.dv, c.can.data(), 1e-10, &set, &rc); }),
-                      0)
+            EXPECT_LE(
+                news_beyond_traces([&] { BSreseuv(c.du, c.dv, c.can.data(), 1e-10, &set, &rc); }),
+                0)
                 << c.name;
             EXPECT_EQ(rc, RC_OK) << c.name;
             ASSERT_NE(set, nullptr) << c.name;
@@ -85,9 +87,9 @@ TEST(NoException, ResolutionUsesOnlyTheOutsideAllocators) {
         const bs_long owned = VStest_live_owned(), scratch = VStest_live_scratch();
         uv_branch_set *set = nullptr;
         bs_long rc = RC_FAILED;
-        EXPECT_NO_THROW(with_failing_new(
-            [&] { BSreseuv(c.du, c.dv, c.can.data(), 1e-10, &set, &rc); }))
-            << c.name;
+        EXPECT_NO_THROW(with_failing_new([&] {
+            BSreseuv(c.du, c.dv, c.can.data(), 1e-10, &set, &rc);
+        })) << c.name;
         if (rc == RC_OK) {
             ASSERT_NE(set, nullptr) << c.name;
             EXPECT_EQ(set->num_branches, c.branches) << c.name;

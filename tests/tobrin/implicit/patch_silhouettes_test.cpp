@@ -160,7 +160,8 @@ TEST(PatchSilhouettes, EquationToleranceScalesWithThePatch) {
         {"square of side 2", square(), 2.0},
         {"square of side 6", square().scaled(3.0), 6.0},
         {"sphere patch", sphere, std::sqrt(kPi / 2 * kS * kPi / 2)},
-        {"sphere patch, scaled by 0.1", sphere.scaled(0.1), 0.1 * std::sqrt(kPi / 2 * kS * kPi / 2)},
+        {"sphere patch, scaled by 0.1", sphere.scaled(0.1),
+         0.1 * std::sqrt(kPi / 2 * kS * kPi / 2)},
     };
     for (const Case &cs : cases) {
         SCOPED_TRACE(cs.what);

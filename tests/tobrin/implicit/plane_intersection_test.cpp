@@ -75,8 +75,7 @@ struct Cut {
     work_curve_set *uv = nullptr, *space = nullptr;
     bs_long rc = 7;
     Cut(const Patch &p, const double *point, const double *normal, bs_long order, double tol) {
-        BSintplcar(point, normal, p.du, p.dv, p.rational, p.b.data(), order, tol, &uv, &space,
-                   &rc);
+        BSintplcar(point, normal, p.du, p.dv, p.rational, p.b.data(), order, tol, &uv, &space, &rc);
     }
     ~Cut() { it::release(&uv, &space); }
     bs_long count() const { return uv ? uv->count : -1; }
@@ -96,7 +95,8 @@ void check_pairs(const Cut &c, const Patch &p, const double *point, const double
     ASSERT_NE(c.uv, nullptr);
     ASSERT_NE(c.space, nullptr);
     ASSERT_EQ(c.uv->count, c.space->count);
-    const double len = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+    const double len =
+        std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
     for (bs_long i = 0; i < c.uv->count; ++i) {
         SCOPED_TRACE("branch " + std::to_string(i));
         const it::Branch b = it::branch(c.uv, i);
@@ -140,12 +140,20 @@ TEST(PlaneIntersection, StraightBranchesHaveExactImages) {
         double point[3], normal[3];
         std::function<void(double, double, double *)> expected; // along the image, by y
     } cases[] = {
-        {"iso-line u = 0.3", {0.3, 0, 0}, {1, 0, 0},
+        {"iso-line u = 0.3",
+         {0.3, 0, 0},
+         {1, 0, 0},
          [](double, double y, double *X) { X[0] = 0.3, X[1] = y, X[2] = 0.09 + y * y; }},
-        {"boundary u = -1", {-1, 0, 0}, {2, 0, 0},
+        {"boundary u = -1",
+         {-1, 0, 0},
+         {2, 0, 0},
          [](double, double y, double *X) { X[0] = -1, X[1] = y, X[2] = 1 + y * y; }},
-        {"segment u + v = 0.5", {0.5, 0, 0}, {1, 1, 0},
-         [](double x, double, double *X) { X[0] = x, X[1] = 0.5 - x, X[2] = x * x + (0.5 - x) * (0.5 - x); }},
+        {"segment u + v = 0.5",
+         {0.5, 0, 0},
+         {1, 1, 0},
+         [](double x, double, double *X) {
+             X[0] = x, X[1] = 0.5 - x, X[2] = x * x + (0.5 - x) * (0.5 - x);
+         }},
     };
     for (const Case &cs : cases) {
         SCOPED_TRACE(cs.what);
@@ -329,8 +337,8 @@ TEST(PlaneIntersection, BadArguments) {
     bs_long count = 0, flag = 0;
     double *poles = nullptr;
     const double line[4] = {0, 1, 0, 0};
-    BSintplcarz(1, 0, line, 2, 2, 2, 0, p.b.data(), 1e-10, point, normal, 4, &count, &flag,
-                &poles, &rc);
+    BSintplcarz(1, 0, line, 2, 2, 2, 0, p.b.data(), 1e-10, point, normal, 4, &count, &flag, &poles,
+                &rc);
     EXPECT_EQ(rc, RC_UNSUPPORTED);
 }
 
@@ -341,10 +349,11 @@ TEST(PlaneIntersection, AllocationFailures) {
     const double p3[3] = {0, 0, 0.25}, n3[3] = {0, 0, 1}; // a closed loop
     for (const auto &[patch, point, normal] :
          {std::tuple{&para, p1, n1}, std::tuple{&cyl, p2, n2}, std::tuple{&para, p3, n3}}) {
-        it::check_allocation_failures([&](work_curve_set **uv, work_curve_set **space, bs_long *rc) {
-            BSintplcar(point, normal, patch->du, patch->dv, patch->rational, patch->b.data(), 4,
-                       1e-10, uv, space, rc);
-        });
+        it::check_allocation_failures(
+            [&](work_curve_set **uv, work_curve_set **space, bs_long *rc) {
+                BSintplcar(point, normal, patch->du, patch->dv, patch->rational, patch->b.data(), 4,
+                           1e-10, uv, space, rc);
+            });
     }
 }
 

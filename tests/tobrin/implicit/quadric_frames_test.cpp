@@ -159,7 +159,9 @@ TEST(FrameChange, QuadricAndPointsAgreeInTheFrame) {
             }
             EXPECT_NEAR(form(Q, y), 0.0, 1e-13);
         }
-        if (three) { for (int c = 0; c < 3; ++c) EXPECT_EQ(out[9 + c], -123.0); }
+        if (three) {
+            for (int c = 0; c < 3; ++c) EXPECT_EQ(out[9 + c], -123.0);
+        }
         // The frame image of the sphere is the sphere about R^T (centre - o).
         double cy[3];
         for (int c = 0; c < 3; ++c) {
@@ -205,8 +207,8 @@ TEST(CircleParameter, TanOfHalfAngle) {
 TEST(CircleAngle, QuadrantsAndAxes) {
     struct {
         double x, y, a;
-    } cases[] = {{0, 0, -kPi / 2},  {0, 1, kPi / 2},         {0, -1, -kPi / 2},
-                 {-1, 0, kPi},      {-1, -0.0, kPi},         {1, 1, kPi / 4},
+    } cases[] = {{0, 0, -kPi / 2},     {0, 1, kPi / 2},        {0, -1, -kPi / 2},
+                 {-1, 0, kPi},         {-1, -0.0, kPi},        {1, 1, kPi / 4},
                  {-1, 1, 3 * kPi / 4}, {-1, -1, -3 * kPi / 4}, {2, -1, std::atan(-0.5)}};
     for (const auto &c : cases) {
         double a = 0;

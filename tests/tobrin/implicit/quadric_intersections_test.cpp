@@ -94,8 +94,7 @@ TEST(ParameterRotation, InfinityMovesIntoTheArcWithoutCurve) {
             BSintcyplyn(1.0, c.s.Q, &Ac, B, Cc, D);
         double M[4], R[16], s0, s1, s2, s3 = -5;
         bs_long rc = 7;
-        BSintcylrot(D, c.s.Q, CURVE_ONE_BRANCH, 0.1, 3.0, -0.4, 0.0, M, R, &s0, &s1, &s2, &s3,
-                    &rc);
+        BSintcylrot(D, c.s.Q, CURVE_ONE_BRANCH, 0.1, 3.0, -0.4, 0.0, M, R, &s0, &s1, &s2, &s3, &rc);
         ASSERT_EQ(rc, RC_OK);
         EXPECT_EQ(s3, -5.0);
         const double phi = std::atan2(M[1], M[0]);
@@ -111,8 +110,8 @@ TEST(ParameterRotation, InfinityMovesIntoTheArcWithoutCurve) {
         for (double v : D) scale = std::fmax(scale, std::fabs(v));
         for (double t : {-3.0, -1.0, -0.2, 0.0, 0.5, 2.0}) {
             const double s = std::tan((2 * std::atan(t) + phi) / 2);
-            EXPECT_NEAR(poly(4, D, t) / std::pow(1 + t * t, 2), poly(4, D2, s) / std::pow(1 + s * s, 2),
-                        1e-11 * scale);
+            EXPECT_NEAR(poly(4, D, t) / std::pow(1 + t * t, 2),
+                        poly(4, D2, s) / std::pow(1 + s * s, 2), 1e-11 * scale);
         }
         // The rotated quadric is the same surface in the rotated frame.
         for (double a : {0.2, 1.9, -2.4}) {
@@ -153,7 +152,8 @@ TEST(TwoConicPiece, NodalCurveOfCylinderAndSphereLiesOnBoth) {
         const double ang[3] = {arc.a0, arc.a1, arc.a2};
         double t[3], z[3], pts[3][3];
         for (int i = 0; i < 3; ++i) {
-            pts[i][0] = std::cos(ang[i]), pts[i][1] = std::sin(ang[i]), pts[i][2] = 2 * std::sin(ang[i] / 2);
+            pts[i][0] = std::cos(ang[i]), pts[i][1] = std::sin(ang[i]),
+            pts[i][2] = 2 * std::sin(ang[i] / 2);
             bs_short inf = 0;
             BSinvcircle(1.0, pts[i][0], pts[i][1], &inf, &t[i]);
             if (inf) t[i] = DBL_MAX;
@@ -192,7 +192,8 @@ TEST(TwoConicPiece, NodalCurveOfCylinderAndSphereLiesOnBoth) {
         double best = 1e9;
         for (int k = 0; k <= 2000; ++k) {
             at(-1 + k / 1000.0, x);
-            best = std::fmin(best, std::hypot(x[0] - pts[1][0], x[1] - pts[1][1], x[2] - pts[1][2]));
+            best =
+                std::fmin(best, std::hypot(x[0] - pts[1][0], x[1] - pts[1][1], x[2] - pts[1][2]));
         }
         EXPECT_LT(best, 1e-2) << arc.a0;
     }

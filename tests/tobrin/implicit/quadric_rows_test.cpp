@@ -28,7 +28,8 @@ struct Rows {
 void rows_point(bs_long n, const double *rows, double s, double *x) {
     double h[4] = {0, 0, 0, 0};
     for (int k = 0; k < 4; ++k)
-        for (bs_long i = 0; i <= n; ++i) h[k] += rows[k * (n + 1) + i] * std::legendre((unsigned)i, s);
+        for (bs_long i = 0; i <= n; ++i)
+            h[k] += rows[k * (n + 1) + i] * std::legendre((unsigned)i, s);
     for (int k = 0; k < 3; ++k) x[k] = h[k] / h[3];
 }
 

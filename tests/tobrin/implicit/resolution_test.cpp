@@ -147,7 +147,9 @@ TEST(Resolution, BadInputAndMemoryFailures) {
             VStest_fail_nth_alloc(n);
             BSreseuv(2, 2, can.data(), 1e-10, &q.s, &q.rc);
             VStest_fail_nth_alloc(0);
-            if (q.rc != RC_OK) { EXPECT_TRUE(q.rc == RC_NO_MEMORY || q.rc == RC_NO_SCRATCH) << n << " " << q.rc; }
+            if (q.rc != RC_OK) {
+                EXPECT_TRUE(q.rc == RC_NO_MEMORY || q.rc == RC_NO_SCRATCH) << n << " " << q.rc;
+            }
         }
         EXPECT_EQ(VStest_live_owned(), owned) << n;
         EXPECT_EQ(VStest_live_scratch(), scratch) << n;
@@ -160,8 +162,7 @@ namespace {
 
 TEST(QuadraticInV, CommonFactorOfTheRows) {
     // (u^2 + 2)(v^2 - u^3 + 0.1): the factor without real zero is removed
-    const Vec can = rt::mul_can(2, 0, {2, 0, 1}, 3, 2,
-                                {0.1, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0});
+    const Vec can = rt::mul_can(2, 0, {2, 0, 1}, 3, 2, {0.1, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0});
     const Vec F = rt::lgd(5, 2, can);
     bs_long kind = -1, degs[2] = {0, 0}, rc = RC_OK;
     Vec out(36, 0.0);
@@ -197,7 +198,8 @@ TEST(CrossingBranch, ExplicitGraphOfALinearRestriction) {
     const uv_rect box{-1, 1, -1, 1};
     bs_long deg = 0, code = -1, rc = RC_OK;
     double *blk = nullptr;
-    BSeuvcrsbnd(2, 1, 1, &box, -1.0, vof(-1.0), 1.0, vof(1.0), &t, &cl, 1e-12, &deg, &code, &blk, &rc);
+    BSeuvcrsbnd(2, 1, 1, &box, -1.0, vof(-1.0), 1.0, vof(1.0), &t, &cl, 1e-12, &deg, &code, &blk,
+                &rc);
     ASSERT_EQ(rc, RC_OK);
     EXPECT_EQ(code, 2);
     for (double s = -1; s <= 1.0001; s += 0.25) {

@@ -42,7 +42,8 @@ double contour(int du, int dv, const std::vector<double> &rows, bool rational, c
     double q[4][3];
     for (int c = 0; c < 3 + rational; ++c) eval3(du, dv, rows.data() + c * n, u, v, q[c]);
     double Su[3], Sv[3];
-    const double w = rational ? q[3][0] : 1.0, wu = rational ? q[3][1] : 0, wv = rational ? q[3][2] : 0;
+    const double w = rational ? q[3][0] : 1.0, wu = rational ? q[3][1] : 0,
+                 wv = rational ? q[3][2] : 0;
     for (int c = 0; c < 3; ++c) {
         Su[c] = (q[c][1] * w - q[c][0] * wu) / (w * w);
         Sv[c] = (q[c][2] * w - q[c][0] * wv) / (w * w);
@@ -53,7 +54,8 @@ double contour(int du, int dv, const std::vector<double> &rows, bool rational, c
 
 std::vector<double> patch(int du, int dv, int rows, double seed) {
     std::vector<double> c(rows * (du + 1) * (dv + 1));
-    for (size_t k = 0; k < c.size(); ++k) c[k] = std::sin(seed + 1.7 * k) * (k % 3 == 0 ? 1.0 : 0.5);
+    for (size_t k = 0; k < c.size(); ++k)
+        c[k] = std::sin(seed + 1.7 * k) * (k % 3 == 0 ? 1.0 : 0.5);
     return c;
 }
 
@@ -107,7 +109,8 @@ std::vector<double> outer(const std::vector<double> &p, const std::vector<double
 
 TEST(SilhouetteEquations, RationalPatchIsCubeOfWeightTimesContourLessExactFactors) {
     const int du = 2, dv = 2;
-    const std::vector<double> Pfull = {2.0, 0.3, 0.4}, Pconst = {1.5, 0, 0}, Qfull = {1.0, -0.2, 0.3};
+    const std::vector<double> Pfull = {2.0, 0.3, 0.4}, Pconst = {1.5, 0, 0},
+                              Qfull = {1.0, -0.2, 0.3};
     // F is divided by a factor of a product weight only where that is exact:
     // whatever comes back times the factors taken out is W^3 det(Su, Sv, d).
     struct Case {
@@ -116,8 +119,8 @@ TEST(SilhouetteEquations, RationalPatchIsCubeOfWeightTimesContourLessExactFactor
     } cases[] = {
         {{2.0, 0.1, 0.2, 0.3, 0.05, 0.1, 0.2, -0.1, 0.1}, 5, 5}, // not a product
         {outer(Pconst, {2.0, 0, 0}), 5, 5},                      // constant weight
-        {outer(Pfull, Qfull), -1, -1},                            // both factors full
-        {outer(Pconst, Qfull), 5, -1},                            // only Q full
+        {outer(Pfull, Qfull), -1, -1},                           // both factors full
+        {outer(Pconst, Qfull), 5, -1},                           // only Q full
     };
     for (const Case &c : cases) {
         const auto R = rational_patch(du, dv, c.W);
@@ -125,8 +128,12 @@ TEST(SilhouetteEquations, RationalPatchIsCubeOfWeightTimesContourLessExactFactor
         bs_long rc = 7, mu = 0, mv = 0;
         BScntappeqr(du, dv, R.data(), kD, 1e-10, &mu, &mv, F.data(), &rc);
         ASSERT_EQ(rc, RC_OK);
-        if (c.mu >= 0) { EXPECT_EQ(mu, c.mu); }
-        if (c.mv >= 0) { EXPECT_EQ(mv, c.mv); }
+        if (c.mu >= 0) {
+            EXPECT_EQ(mu, c.mu);
+        }
+        if (c.mv >= 0) {
+            EXPECT_EQ(mv, c.mv);
+        }
         EXPECT_TRUE(mu == 5 || mu == 3);
         EXPECT_TRUE(mv == 5 || mv == 3);
         // The factors as the product test splits them: scale 1/sqrt(w00).
@@ -162,8 +169,10 @@ TEST(SilhouetteEquations, FilterOnPlanesAndCurvedPatches) {
         bs_long rational;
         const double *d;
         bs_short flag;
-    } cases[] = {{plane, 0, normal, 0}, {plane, 0, inplane, 1},
-                 {rplane, 1, normal, 0}, {rplane, 1, inplane, 1}};
+    } cases[] = {{plane, 0, normal, 0},
+                 {plane, 0, inplane, 1},
+                 {rplane, 1, normal, 0},
+                 {rplane, 1, inplane, 1}};
     for (const auto &c : cases) {
         bs_short flag = 9;
         bs_long rc = 7;
@@ -192,7 +201,9 @@ TEST(SilhouetteEquations, FilterOnPlanesAndCurvedPatches) {
         BSpartfilt(side, 2, 2, 0, dome, 1e-9, &flag, &rc);
         VStest_fail_nth_alloc(0);
         EXPECT_TRUE(rc == RC_OK || rc == RC_NO_SCRATCH) << rc;
-        if (rc != RC_OK) { EXPECT_EQ(flag, 9); }
+        if (rc != RC_OK) {
+            EXPECT_EQ(flag, 9);
+        }
         EXPECT_EQ(VStest_live_scratch(), scratch);
     }
 }

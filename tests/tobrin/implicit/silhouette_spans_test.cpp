@@ -101,7 +101,9 @@ TEST(SilhouetteSpans, EverySpanCrossedByTheSilhouetteIsReportedAndSomeAreDropped
                             << "span " << i << "," << j << " rational " << rational;
                     }
             // The two side views cross the patch, the near top view does not.
-            if (d[2] != 1.0) { EXPECT_GT(crossed, 0); }
+            if (d[2] != 1.0) {
+                EXPECT_GT(crossed, 0);
+            }
             EXPECT_TRUE(std::is_sorted(c.begin(), c.end()));
         }
     // Seen from nearly above, the convex-hull bounds drop spans.
@@ -189,7 +191,8 @@ TEST(DerivativePoles, MatchDifferenceQuotientsOfTheCurve) {
     };
     for (double t : {0.05, 0.2, 0.45, 0.65, 0.9}) {
         const double h = 1e-6;
-        const double fd = (eval(4, 7, knots, poles, t + h) - eval(4, 7, knots, poles, t - h)) / (2 * h);
+        const double fd =
+            (eval(4, 7, knots, poles, t + h) - eval(4, 7, knots, poles, t - h)) / (2 * h);
         EXPECT_NEAR(eval(3, 6, knots + 1, dp, t), fd, 1e-6) << t;
     }
     // Second direction of a 2 x 7 net with that column in both columns.

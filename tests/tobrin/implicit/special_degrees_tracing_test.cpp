@@ -17,7 +17,7 @@ using rt::Vec;
 
 struct LinearCase {
     const char *name;
-    Vec A, B; // Legendre coefficients in u, degree n
+    Vec A, B;                                    // Legendre coefficients in u, degree n
     std::vector<std::array<double, 4>> branches; // start u, v, end u, v
     std::vector<bs_long> codes;
 };
@@ -27,8 +27,11 @@ TEST(LinearInV, BranchesFollowTheGraphInsideTheSquare) {
         {"v = -0.5", {0.5, 0}, {1, 0}, {{-1, -0.5, 1, -0.5}}, {0}},
         {"v = -u", {0, 1}, {1, 0}, {{-1, 1, 1, -1}}, {0}},
         {"v = -2u", {0, 2}, {1, 0}, {{-0.5, 1, 0.5, -1}}, {0}},
-        {"v = 0.25 / u^2", {-0.25, 0, 0}, {1.0 / 3, 0, 2.0 / 3},
-         {{-1, 0.25, -0.5, 1}, {0.5, 1, 1, 0.25}}, {1, 1}},
+        {"v = 0.25 / u^2",
+         {-0.25, 0, 0},
+         {1.0 / 3, 0, 2.0 / 3},
+         {{-1, 0.25, -0.5, 1}, {0.5, 1, 1, 0.25}},
+         {1, 1}},
         {"v = -u / (1.5 + u)", {0, 1}, {1.5, 1}, {{-0.75, 1, 1, -0.4}}, {2}},
         {"no crossing", {3, 0}, {1, 0}, {}, {}},
         {"constant u: n = 0", {0.25}, {1}, {{-1, -0.25, 1, -0.25}}, {0}},
@@ -100,8 +103,10 @@ TEST(Extrema, DefiniteCriticalPointsOnly) {
             // the centre: gradient zero
             const double u = pts[0], v = pts[1];
             const double h = 1e-6;
-            const double gu = (rt::horn(2, 2, c.can, u + h, v) - rt::horn(2, 2, c.can, u - h, v)) / (2 * h);
-            const double gv = (rt::horn(2, 2, c.can, u, v + h) - rt::horn(2, 2, c.can, u, v - h)) / (2 * h);
+            const double gu =
+                (rt::horn(2, 2, c.can, u + h, v) - rt::horn(2, 2, c.can, u - h, v)) / (2 * h);
+            const double gv =
+                (rt::horn(2, 2, c.can, u, v + h) - rt::horn(2, 2, c.can, u, v - h)) / (2 * h);
             EXPECT_NEAR(gu, 0.0, 1e-8) << c.name;
             EXPECT_NEAR(gv, 0.0, 1e-8) << c.name;
         }
@@ -142,8 +147,10 @@ TEST(Tracing, PointsLieOnTheCurveAndEndOnTheBorder) {
         }
         // the end lies on the end point's side
         const double *last = t.pts + 2 * (t.count - 1);
-        if (std::fabs(c.e[0]) == 1.0) EXPECT_EQ(last[0], c.e[0]) << c.name;
-        else EXPECT_EQ(last[1], c.e[1]) << c.name;
+        if (std::fabs(c.e[0]) == 1.0)
+            EXPECT_EQ(last[0], c.e[0]) << c.name;
+        else
+            EXPECT_EQ(last[1], c.e[1]) << c.name;
         EXPECT_NEAR(last[0], c.e[0], 1e-9) << c.name;
         EXPECT_NEAR(last[1], c.e[1], 1e-9) << c.name;
     }
@@ -209,7 +216,9 @@ TEST(BorderChains, ChainsOnTheFarBordersAreRemoved) {
         ASSERT_EQ(rc, RC_OK) << c.name;
         bs_long j = 0;
         for (int k = 0; k < 4; ++k)
-            if (c.expect_kept[k]) { EXPECT_EQ(chains[j++], orig[k]) << c.name << " chain " << k; }
+            if (c.expect_kept[k]) {
+                EXPECT_EQ(chains[j++], orig[k]) << c.name << " chain " << k;
+            }
         EXPECT_EQ(count, j) << c.name;
         for (bs_long k = 0; k < count; ++k) {
             bs_long r2 = RC_OK;
